@@ -1,0 +1,51 @@
+// A node's line to its caller: a serial port, a pseudo-terminal, or the virtual
+// modem in front of a TCP listener.  The port and line routines of the terminal
+// layer talk to a Line and never to the operating system.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace plat {
+
+class Line {
+public:
+    virtual ~Line() = default;
+
+    // Opens the device; false (with a reason in LastError()) when it cannot be opened.
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    // Line speed in bits per second (8N1).  Lines without a speed ignore it.
+    virtual bool SetSpeed(std::uint32_t bps) = 0;
+    // Data terminal ready: dropping it hangs a modem up.
+    virtual void SetDtr(bool up) = 0;
+    // Carrier detect: a caller is connected.
+    virtual bool Carrier() = 0;
+
+    // Non-blocking: returns the number of bytes read (0 when nothing waits), -1 on error.
+    virtual long Read(std::span<std::uint8_t> into) = 0;
+    // Writes all of the bytes unless the line fails; returns the count written, -1 on error.
+    virtual long Write(std::span<const std::uint8_t> bytes) = 0;
+    // Waits until input is available or ms milliseconds have passed; true when input waits.
+    virtual bool WaitInput(std::uint32_t ms) = 0;
+    // Bytes written but not yet sent (0 when the line cannot tell).
+    virtual std::size_t OutputPending() { return 0; }
+    // The descriptor to poll for input, -1 when there is none.
+    virtual int PollFd() const = 0;
+
+    const std::string& LastError() const { return lastError_; }
+
+protected:
+    std::string lastError_;
+};
+
+// Makes the line a node configuration names: ComPort 1..4 is /dev/ttyS0..3; ComPort 5
+// takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT".
+// Returns null for ComPort 0 (local only) and for a name it does not understand.
+std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud);
+
+}  // namespace plat

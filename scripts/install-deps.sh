@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the board needs to build and run (and, with --test,
+# what its tests need).  As root it installs them; otherwise it names them.
+set -euo pipefail
+
+build_pkgs=(build-essential cmake ninja-build libsodium-dev lrzsz zip unzip arj lhasa)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev telnet socat)
+
+want=("${build_pkgs[@]}")
+if [[ "${1:-}" == "--test" ]]; then want+=("${test_pkgs[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "Please install these Debian packages first (as root):" >&2
+  echo "  apt-get install ${missing[*]}" >&2
+  exit 1
+fi

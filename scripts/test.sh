@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs every test: installs what the tests need, builds, runs CTest, then builds and
+# runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs each fuzz target for a bounded time.  Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/install-deps.sh --test
+
+echo "== build (release with debug info)"
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j 2 --timeout 900)
+
+echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBENCH=OFF >/dev/null
+cmake --build build-asan -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800)
+
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  echo "== fuzz targets (libFuzzer, bounded)"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$(nproc)"
+  secs="${FUZZ_SECONDS:-20}"
+  fails=0; runs=0
+  for f in build-fuzz/fuzz_*; do
+    [[ -x "$f" ]] || continue
+    name=$(basename "$f")
+    corpus="build-fuzz/corpus/$name"; mkdir -p "$corpus"
+    seeds="$root/fuzz/seeds/${name#fuzz_}"
+    runs=$((runs + 1))
+    if "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 "$corpus" $( [[ -d "$seeds" ]] && echo "$seeds" ) \
+        >"build-fuzz/$name.log" 2>&1; then
+      echo "fuzz: $name ok"
+    else
+      echo "fuzz: $name FAILED"; tail -40 "build-fuzz/$name.log"; fails=$((fails + 1))
+    fi
+  done
+  echo "fuzz: $((runs - fails)) passed, $fails failed"
+  [[ $fails -eq 0 ]]
+fi
+echo "All tests passed."
