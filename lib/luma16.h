@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 #include "config_records.h"
+#include "dir_records.h"
+#include "message_records.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -34,8 +36,6 @@ typedef struct AreaCfg AreaCfg;
 typedef struct UsrAreaReg UsrAreaReg;
 typedef struct LocalUsr LocalUsr;
 typedef struct NetUsr NetUsr;
-typedef struct MsgHeader MsgHeader;
-typedef struct DirCfg DirCfg;
 
 /*  1 */ LUMA16_API void APIVERSION(unsigned char* result);
 /*  2 */ LUMA16_API void APIINITDLL(const unsigned char* systemPath);
