@@ -13,6 +13,7 @@
 #define LUMA16_H
 
 #include <stdint.h>
+#include "area_records.h"
 #include "config_records.h"
 #include "dir_records.h"
 #include "message_records.h"
@@ -32,7 +33,6 @@ typedef int32_t LumaLong;
 typedef unsigned char LumaStr[256];
 
 /* Record types of the area, user, message and directory files. */
-typedef struct AreaCfg AreaCfg;
 typedef struct UsrAreaReg UsrAreaReg;
 typedef struct LocalUsr LocalUsr;
 typedef struct NetUsr NetUsr;

@@ -27,17 +27,17 @@ TEST(MessageStamp, CountsTenthsFromTheLastDayOf1991) {
         {At(1992, 3, 1), 61 * 864000},
         {At(1993, 1, 2, 12), 368 * 864000 + 432000},
         {At(1992, 1, 1, 1, 2, 3, 45), 864000 + 36000 + 1200 + 30 + 4},
-        {At(1996, 12, 31, 23, 59, 59, 99), (5 * 365 + 2) * 864000 - 1},
+        {At(1996, 12, 31, 23, 59, 59, 99), (5 * 365 + 3) * 864000 - 1},
     };
     for (const auto& c : cases) EXPECT_EQ(luma::StampOf(c.when), c.stamp);
 }
 
 TEST(MessageStamp, GoesOnInSecondsOnceTheTenthsNoLongerFit) {
-    // Day 2485 (12 October 1998) is the last day whose tenths fit 31 bits.
-    const auto last = luma::StampTenths(At(1998, 10, 12, 23, 59, 59, 99));
+    // The tenths outgrow 31 bits on day 2485, 20 October 1998.
+    const auto last = luma::StampTenths(At(1998, 10, 19, 23, 59, 59, 99));
     EXPECT_LE(last, INT32_MAX);
-    EXPECT_GT(luma::StampTenths(At(1998, 10, 14)), INT32_MAX);
-    const std::int32_t a = luma::StampOf(At(1998, 10, 14));
+    EXPECT_GT(luma::StampTenths(At(1998, 10, 21)), INT32_MAX);
+    const std::int32_t a = luma::StampOf(At(1998, 10, 21));
     const std::int32_t b = luma::StampOf(At(2026, 12, 12, 13, 30, 0));
     const std::int32_t c = luma::StampOf(At(2026, 12, 12, 13, 30, 1));
     const std::int32_t d = luma::StampOf(At(2066, 1, 1));

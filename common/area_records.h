@@ -1,0 +1,51 @@
+/* Message areas: MAIN/AREAS.CFG holds one AreaCfg per area. */
+#ifndef TARN_COMMON_AREA_RECORDS_H
+#define TARN_COMMON_AREA_RECORDS_H
+
+#include "record_types.h"
+
+#pragma pack(push, 1)
+
+#define AREACFG_SIZE 128
+#define AREA_ACCESS_LEVELS 16
+
+/* AreaFlags */
+#define AREAFLAG_AUTO_JOIN 0x01   /* new users join automatically */
+#define AREAFLAG_MAY_RESIGN 0x02  /* members may resign */
+#define AREAFLAG_PUBLIC 0x04      /* public messages allowed */
+#define AREAFLAG_PRIVATE 0x08     /* private messages allowed */
+#define AREAFLAG_TARNNET 0x10     /* messages exchanged with other boards */
+#define AREAFLAG_EXTERNAL 0x40    /* selecting the area runs an external program */
+
+typedef struct AreaCfg {
+    LUMA_PSTR(Name, 30);
+    LUMA_PSTR(AreaCode, 4);   /* unique; names the area's files */
+    LUMA_PSTR(FileCode, 4);   /* area whose file directories this one uses */
+    LUMA_PSTR(DoorCode, 4);   /* area whose doors this one uses */
+    LUMA_PSTR(BullCode, 4);   /* area whose bulletins this one shows */
+    uint8_t Reserved51[2];
+    uint16_t OldMsgs;         /* old messages a new member is given to read; 0 = all */
+    uint8_t AreaFlags;
+    uint8_t Reserved56[6];
+    uint8_t AccessRights[AREA_ACCESS_LEVELS]; /* rights per access level */
+    uint8_t Reserved78[46];
+    int32_t RecNo;
+} AreaCfg;
+
+#pragma pack(pop)
+
+LUMA_STATIC_ASSERT(sizeof(AreaCfg) == AREACFG_SIZE, "AreaCfg size");
+LUMA_FIELD(AreaCfg, Name, 0, 31);
+LUMA_FIELD(AreaCfg, AreaCode, 31, 5);
+LUMA_FIELD(AreaCfg, FileCode, 36, 5);
+LUMA_FIELD(AreaCfg, DoorCode, 41, 5);
+LUMA_FIELD(AreaCfg, BullCode, 46, 5);
+LUMA_FIELD(AreaCfg, Reserved51, 51, 2);
+LUMA_FIELD(AreaCfg, OldMsgs, 53, 2);
+LUMA_FIELD(AreaCfg, AreaFlags, 55, 1);
+LUMA_FIELD(AreaCfg, Reserved56, 56, 6);
+LUMA_FIELD(AreaCfg, AccessRights, 62, 16);
+LUMA_FIELD(AreaCfg, Reserved78, 78, 46);
+LUMA_FIELD(AreaCfg, RecNo, 124, 4);
+
+#endif
