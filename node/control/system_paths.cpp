@@ -1,0 +1,50 @@
+#include "node/control/system_paths.h"
+
+#include <string>
+
+#include "node/control/node_state.h"
+#include "platform/file_names.h"
+
+namespace node {
+
+std::string NodeDigits(unsigned number) {
+    if (number > 999) return "Error!";
+    std::string s = std::to_string(number);
+    return std::string(3 - s.size(), '0') + s;
+}
+
+void BuildPaths(std::string_view systemDir, std::string_view workDir) {
+    const std::string sys(systemDir.substr(0, 67));
+    const std::string work(workDir.substr(0, 67));
+    const std::string nnn = NodeDigits(NodeNumber);
+    SystemPathTable& p = SystemPaths;
+
+    p.SystemDir = sys;
+    p.MainDir = sys + "/MAIN";
+    const std::string main = p.MainDir.str();
+    p.MenusDir = sys + "/MENUS";
+    p.BulletsDir = sys + "/BULLETS";
+    p.ScriptsDir = sys + "/SCRIPTS";
+    p.AreaDir = main + "/AREA";
+    // WorkDir is filled last; until then it holds the value of the previous build.
+    p.MainCfgFile = "MAIN/LUMA.CFG";
+    p.LocalUsrReg = main + "/LOCALUSR.REG";
+    p.LocalUsrIdx = main + "/LOCALUSR.IDX";
+    p.NetUsrReg = main + "/NETUSR.REG";
+    p.NetUsrIdx = main + "/NETUSR.IDX";
+    p.TextFileBase = sys + "/MENUS" + "/LUMATEXT.";
+    p.AreaFileBase = main + "/AREA/AREA";
+    p.NodeLogFile = main + "/USAGELOG." + nnn;
+
+    const std::string w = (!work.empty() && plat::DirExists(work)) ? work : main;
+    p.SwapFile = w + "/LUMA$WAP." + nnn;
+    p.NodeStatFile = w + "/NODESTAT";
+    p.NodeMsgBase = w + "/NODEMSG.";
+    p.WorkTempFile = w + "/$$$$$$$$." + nnn;
+    p.TempFile1 = sys + "/$$$$$$$1." + nnn;
+    p.TempFile2 = sys + "/$$$$$$$2." + nnn;
+    p.LastReadFile = w + "/LASTREAD." + nnn;
+    p.WorkDir = w;
+}
+
+}  // namespace node
