@@ -1,11 +1,50 @@
-// The node's local console: the process's terminal when there is one, headless
-// otherwise.  Bytes written here are board text in the console code page.
+// The node's local console: the process's terminal when standard input and output
+// are one, headless otherwise.  Bytes written here are board text in the console
+// code page with ANSI sequences; the console keeps an 80 x 25 image of what it
+// shows, and on a UTF-8 terminal it draws the code page's characters as UTF-8.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+
+#include "platform/console_keys.h"
+#include "platform/screen_image.h"
 
 namespace plat {
 
+// Takes the terminal into raw mode when there is one (once; later calls do nothing)
+// and arranges for it to be restored on every way out: normal end, signals, aborts.
+void ConsoleStart();
+// Gives the terminal its settings back (safe to call more than once, and from the
+// error trap).
+void ConsoleRestore();
+// True when the console is a terminal (not headless).
+bool ConsoleIsTerminal();
+
 // Writes board text to the local console.
 void ConsoleWrite(std::string_view bytes);
+// Cursor position, 0-based.
+void ConsoleGotoXY(int col, int row);
+int ConsoleWhereX();
+int ConsoleWhereY();
+// Clears the whole screen with blanks in the attribute, cursor to the top left.
+void ConsoleClear(std::uint8_t attr);
+// The screen as it is now.
+const ScreenImage& ConsoleScreen();
+
+// True when a whole key waits (reads what the terminal has sent, without waiting).
+bool ConsoleKeyReady();
+// Takes the next key, waiting at most waitMs milliseconds for one (a negative wait
+// waits for ever when a terminal is there); false when none came.
+bool ConsoleReadKey(ConsoleKey& key, int waitMs);
+// The descriptor that wakes a wait when the sysop types, -1 when headless.
+int ConsoleInputFd();
+
+// For tests and drivers: run headless whatever the process has (and start with a
+// clean screen image), feed bytes as if typed, and see every write.
+void ConsoleUseHeadless();
+void ConsoleFeedInput(std::string_view bytes);
+void ConsoleSetTap(std::function<void(std::string_view)> tap);
 
 }  // namespace plat

@@ -19,6 +19,14 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 
+    // Programming steps of a serial port after Open(), each reported on its own
+    // so the caller can log what failed and go on: the character frame (8N1), and
+    // reading and writing back the port's settings with the handshake (RTS/CTS,
+    // non-blocking reads).  Lines without such settings accept them all.
+    virtual bool SetLineControl() { return true; }
+    virtual bool ReadDeviceConfig() { return true; }
+    virtual bool WriteDeviceConfig() { return true; }
+
     // Line speed in bits per second (8N1).  Lines without a speed ignore it.
     virtual bool SetSpeed(std::uint32_t bps) = 0;
     // Data terminal ready: dropping it hangs a modem up.
@@ -38,9 +46,12 @@ public:
     virtual int PollFd() const = 0;
 
     const std::string& LastError() const { return lastError_; }
+    // The system error number of the last failure (0 when there is none).
+    int LastErrorNumber() const { return lastErrorNumber_; }
 
 protected:
     std::string lastError_;
+    int lastErrorNumber_ = 0;
 };
 
 // Makes the line a node configuration names: ComPort 1..4 is /dev/ttyS0..3; ComPort 5

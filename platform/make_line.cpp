@@ -1,0 +1,19 @@
+#include <string>
+
+#include "platform/line.h"
+#include "platform/serial_line.h"
+#include "platform/virtual_modem.h"
+
+namespace plat {
+
+std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud) {
+    if (comPort >= 1 && comPort <= 4)
+        return std::make_unique<SerialLine>("/dev/ttyS" + std::to_string(comPort - 1), initBaud);
+    if (comPort != 5 || ioDevice.empty()) return nullptr;
+    if (ioDevice.rfind("telnet:", 0) == 0 || ioDevice.rfind("tcp:", 0) == 0)
+        return MakeVirtualModemLine(ioDevice, initBaud);
+    if (ioDevice.front() != '/') return nullptr;
+    return std::make_unique<SerialLine>(ioDevice, initBaud);
+}
+
+}  // namespace plat

@@ -1,0 +1,18 @@
+// Takes the console into raw mode, then leaves the way its argument says:
+// "exit" (normal end), "term" (killed by a signal), "abort", "segv" (a fault).
+// It prints "raw" once the terminal is in raw mode.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+
+int main(int argc, char** argv) {
+    plat::ConsoleStart();
+    plat::ConsoleWrite(plat::ConsoleIsTerminal() ? "raw\r\n" : "headless\r\n");
+    const char* how = argc > 1 ? argv[1] : "exit";
+    if (std::strcmp(how, "term") == 0) std::raise(SIGTERM);
+    if (std::strcmp(how, "abort") == 0) std::abort();
+    if (std::strcmp(how, "segv") == 0) std::raise(SIGSEGV);
+    return 0;
+}
