@@ -3,15 +3,12 @@
 #include <string>
 
 #include "node/control/node_state.h"
-#include "platform/file_names.h"
+#include "node/support/file_routines.h"
+#include "node/support/number_routines.h"
 
 namespace node {
 
-std::string NodeDigits(unsigned number) {
-    if (number > 999) return "Error!";
-    std::string s = std::to_string(number);
-    return std::string(3 - s.size(), '0') + s;
-}
+std::string NodeDigits(unsigned number) { return IntToStr(static_cast<std::int32_t>(number), 3); }
 
 void BuildPaths(std::string_view systemDir, std::string_view workDir) {
     const std::string sys(systemDir.substr(0, 67));
@@ -36,7 +33,7 @@ void BuildPaths(std::string_view systemDir, std::string_view workDir) {
     p.AreaFileBase = main + "/AREA/AREA";
     p.NodeLogFile = main + "/USAGELOG." + nnn;
 
-    const std::string w = (!work.empty() && plat::DirExists(work)) ? work : main;
+    const std::string w = (!work.empty() && DirExists(work)) ? work : main;
     p.SwapFile = w + "/LUMA$WAP." + nnn;
     p.NodeStatFile = w + "/NODESTAT";
     p.NodeMsgBase = w + "/NODEMSG.";
