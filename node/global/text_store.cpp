@@ -5,19 +5,23 @@
 
 #include <memory>
 
+#include "node/control/node_state.h"
+
 namespace node {
 
 namespace {
-std::unique_ptr<std::uint8_t[]> g_block;  // allocated on first use, zeroed
-std::size_t g_offset = 0;                 // running offset into the text area
+std::size_t g_offset = 0;  // running offset into the text area
 }  // namespace
 
 std::span<std::uint8_t, TextStoreBytes> TextStoreBlock() {
-    if (!g_block) {
-        g_block = std::make_unique<std::uint8_t[]>(TextStoreBytes);
+    static_assert(SystemTextMemorySize == TextStoreBytes);
+    // The block is one of the node's long-lived buffers; a program part that runs
+    // before start-up allocated them (a tool, a test) gets it here, zeroed.
+    if (!Buffers.SystemTextMemory) {
+        Buffers.SystemTextMemory = std::make_unique<std::uint8_t[]>(SystemTextMemorySize);
         g_offset = 0;
     }
-    return std::span<std::uint8_t, TextStoreBytes>(g_block.get(), TextStoreBytes);
+    return std::span<std::uint8_t, TextStoreBytes>(Buffers.SystemTextMemory.get(), TextStoreBytes);
 }
 
 void ClearTextStore() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/text_case.h"
+#include "common/text_insert.h"
 
 namespace node {
 
@@ -45,6 +46,10 @@ std::string Between(std::string_view text, int startPosition, char endChar);
 // The text between the first start character and the first end character after it
 // (to the end when there is none); empty when start does not occur.
 std::string Between(std::string_view text, char startChar, char endChar);
+
+// Text with every placeholder ("&&", "&1" ...) replaced by value, cut to 255: the
+// library's STRINSERTIDX.
+using luma::InsertIdx;
 
 // The first character, or 0 for an empty text.
 char FirstChar(std::string_view text);
