@@ -35,7 +35,7 @@ bool StoreText(int number, std::string_view text) {
     text = text.substr(0, 255);
     auto block = TextStoreBlock();
     if (text.size() > TextAreaBytes - g_offset) return false;
-    std::memcpy(block.data() + TextIndexBytes + g_offset, text.data(), text.size());
+    if (!text.empty()) std::memcpy(block.data() + TextIndexBytes + g_offset, text.data(), text.size());
     std::uint8_t* entry = block.data() + static_cast<std::size_t>(number) * 3;
     entry[0] = static_cast<std::uint8_t>(g_offset & 0xFF);
     entry[1] = static_cast<std::uint8_t>(g_offset >> 8);
