@@ -1,0 +1,163 @@
+#include "platform/shared_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace plat {
+
+SharedFile::~SharedFile() { Close(); }
+
+SharedFile::SharedFile(SharedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), lastError_(other.lastError_) {}
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        lastError_ = other.lastError_;
+    }
+    return *this;
+}
+
+OpenStatus SharedFile::Open(const std::string& name, FileAccess access, FileShare share,
+                            FileDisposition disposition) {
+    Close();
+    int flags = O_CLOEXEC;
+    switch (access) {
+        case FileAccess::Read: flags |= O_RDONLY; break;
+        case FileAccess::Write: flags |= O_WRONLY; break;
+        case FileAccess::ReadWrite: flags |= O_RDWR; break;
+    }
+    // Emptying waits for the lock, so a file is never emptied under another handle.
+    if (disposition != FileDisposition::OpenExisting) flags |= O_CREAT;
+    if (disposition == FileDisposition::CreateOrEmpty && access == FileAccess::Read) flags = (flags & ~O_RDONLY) | O_RDWR;
+
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        lastError_ = errno;
+        return lastError_ == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
+    }
+
+    if (share != FileShare::DenyNone) {
+        const int op = (share == FileShare::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        int rc;
+        do {
+            rc = ::flock(fd, op);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            lastError_ = errno;
+            ::close(fd);
+            return lastError_ == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
+        }
+    }
+    if (disposition == FileDisposition::CreateOrEmpty && ::ftruncate(fd, 0) != 0) {
+        lastError_ = errno;
+        ::close(fd);
+        return OpenStatus::Failed;
+    }
+    fd_ = fd;
+    lastError_ = 0;
+    return OpenStatus::Opened;
+}
+
+std::int64_t SharedFile::Read(std::span<std::byte> buffer) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    lastError_ = 0;
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t SharedFile::Write(std::span<const std::byte> buffer) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::write(fd_, buffer.data() + done, buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    lastError_ = 0;
+    return static_cast<std::int64_t>(done);
+}
+
+bool SharedFile::Seek(std::int64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    lastError_ = 0;
+    return true;
+}
+
+std::int64_t SharedFile::Position() {
+    const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    lastError_ = pos < 0 ? errno : 0;
+    return pos;
+}
+
+std::int64_t SharedFile::Size() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        lastError_ = errno;
+        return -1;
+    }
+    lastError_ = 0;
+    return st.st_size;
+}
+
+bool SharedFile::Resize(std::int64_t size) {
+    int rc;
+    do {
+        rc = ::ftruncate(fd_, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    lastError_ = rc != 0 ? errno : 0;
+    return rc == 0;
+}
+
+bool SharedFile::Close() {
+    if (fd_ < 0) return true;
+    // The descriptor is gone whatever close reports (retrying could close another's).
+    const int rc = ::close(std::exchange(fd_, -1));
+    lastError_ = rc != 0 && errno != EINTR ? errno : 0;
+    return lastError_ == 0;
+}
+
+bool FileExists(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) ::chmod(name.c_str(), st.st_mode | S_IWUSR);
+    return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace plat
