@@ -83,9 +83,9 @@ TEST(ConfigExports, OutOfRangeValuesReadCorrectedAndStayOnDisk) {
             FIOWRITEMAINCFG(&out);
             MainCfg in{};
             ASSERT_TRUE(FIOREADMAINCFG(&in));
-            EXPECT_EQ(in.ResponseTime, r.wantResponse) << int(r.responseTime);
-            EXPECT_EQ(in.NewUserTime, r.wantTime) << r.newUserTime;
-            EXPECT_EQ(in.NewUserLevel, r.wantLevel) << int(r.newUserLevel);
+            EXPECT_EQ(+in.ResponseTime, r.wantResponse) << int(r.responseTime);
+            EXPECT_EQ(+in.NewUserTime, r.wantTime) << r.newUserTime;
+            EXPECT_EQ(+in.NewUserLevel, r.wantLevel) << int(r.newUserLevel);
             const auto disk = ReadFile(board.File("MAIN/LUMA.CFG"));
             ASSERT_EQ(disk.size(), sizeof(MainCfg));
             EXPECT_EQ(std::memcmp(disk.data(), &out, sizeof out), 0);
@@ -124,14 +124,14 @@ TEST(ConfigExports, NodeWritesAppendOrReplaceAndReportTheRecordNumber) {
             std::int32_t recNo = r.asked;
             FIOWRITENODECFG(&n, &recNo);
             EXPECT_EQ(recNo, r.got) << r.asked;
-            EXPECT_EQ(n.RecNo, r.got);
+            EXPECT_EQ(+n.RecNo, r.got);
             EXPECT_EQ(FIOGETNODECNT(), r.got == 3 ? 4 : 3);
 
             NodeCfg back{};
             ASSERT_TRUE(FIOREADNODECFG(&back, r.got));
-            EXPECT_EQ(back.ComPort, 5);
-            EXPECT_EQ(back.InitBaud, 19200);
-            EXPECT_EQ(back.RecNo, r.got);
+            EXPECT_EQ(+back.ComPort, 5);
+            EXPECT_EQ(+back.InitBaud, 19200);
+            EXPECT_EQ(+back.RecNo, r.got);
             // The stored RecNo is what the caller's buffer held.
             const auto disk = ReadFile(board.File("MAIN/NODES.CFG"));
             std::int32_t stored;
@@ -148,12 +148,12 @@ TEST(ConfigExports, NodeReadsOutsideTheFileFailAndLeaveTheRecord) {
         for (std::int32_t recNo : {3, 4, -1}) {
             NodeCfg n = Node(9, 1);
             EXPECT_FALSE(FIOREADNODECFG(&n, recNo)) << recNo;
-            EXPECT_EQ(n.ComPort, 9);
+            EXPECT_EQ(+n.ComPort, 9);
         }
         NodeCfg n{};
         ASSERT_TRUE(FIOREADNODECFG(&n, 2));
-        EXPECT_EQ(n.ComPort, 2);
-        EXPECT_EQ(n.RecNo, 2);
+        EXPECT_EQ(+n.ComPort, 2);
+        EXPECT_EQ(+n.RecNo, 2);
     }));
 }
 
