@@ -4,6 +4,7 @@
 
 namespace node {
 
+std::vector<std::string> CommandArgs;
 std::uint16_t NodeNumber = 0;
 std::string SystemDir;
 bool DebugMode = false;

@@ -10,8 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/area_records.h"
 #include "common/config_records.h"
+#include "common/dir_records.h"
+#include "common/message_records.h"
 #include "common/pstring.h"
 #include "node/control/system_paths.h"
 
@@ -28,6 +32,7 @@ using NodeCfgRecord = ::NodeCfg;
 inline constexpr std::string_view VersionId = "Tarn HUB/2 v1.0\xE1" "3";
 static_assert(VersionId.size() == 17);
 
+extern std::vector<std::string> CommandArgs; // the arguments after the program name, upper case
 extern std::uint16_t NodeNumber;     // 0 = the local console node
 extern std::string SystemDir;        // board root, at most 67 characters
 extern bool DebugMode;               // "DEBUG" on the command line
@@ -118,14 +123,22 @@ inline constexpr std::size_t CommandHistorySize = 32772;
 inline constexpr std::size_t CallerHistorySize = 5398;
 
 struct LongLivedBuffers {
-    std::unique_ptr<std::uint8_t[]> DirCfgBuffer;
+    std::unique_ptr<::DirCfg> DirCfgBuffer;
     std::unique_ptr<std::uint8_t[]> ProtocolCfgBuffer;
     std::unique_ptr<std::uint8_t[]> SystemTextMemory;
     std::unique_ptr<std::uint8_t[]> GlobalBuffer;
     std::unique_ptr<std::uint16_t[]> MessageMarks; // MarkEntries entries, entry 1 at index 0
     std::unique_ptr<std::uint8_t[]> CommandHistory;
     std::unique_ptr<std::uint8_t[]> CallerHistory;
+    std::unique_ptr<::MsgHeader> MessageMemory;    // the current message header
+    std::unique_ptr<::AreaCfg> AreaMemory;         // the current area record
 };
 extern LongLivedBuffers Buffers;
+
+// Allocates the buffers in their order, each announced by its check line; false when
+// one cannot be had (its check line is then the last one shown).
+bool AllocateBuffers();
+// Releases them in the same order, the two objects last (area, then message).
+void ReleaseBuffers();
 
 }  // namespace node

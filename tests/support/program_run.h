@@ -1,0 +1,33 @@
+// Runs a real program for a test: in a given directory, with standard input from
+// /dev/null and its output collected, ended by an alarm when it outlives its limit.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+    int ExitCode = -1;   // 128 + N when signal N ended it
+    std::string Output;  // standard output and standard error together
+};
+
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, unsigned limitSeconds = 20);
+
+// A fresh, empty directory under the system's temporary directory, removed again
+// when the object goes.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& tag);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadWholeFile(const std::string& name);
+void WriteWholeFile(const std::string& name, const std::string& text);
+
+}  // namespace testsupport
