@@ -9,7 +9,6 @@ TEST(LibraryBinding, EveryPresentExportIsBoundToItsOrdinal) {
     EXPECT_EQ(node::Lib.APIINITDLL, &APIINITDLL);
     EXPECT_EQ(node::Lib.STRUPCASE, &STRUPCASE);
     EXPECT_EQ(node::Lib.STRINSERTIDX, &STRINSERTIDX);
-    // What the table leaves out stays unbound rather than pointing anywhere.
-    for (int ord = 1; ord <= LUMA16_EXPORT_COUNT; ++ord)
-        if (LUMA16_ORDINALS[ord].Function == nullptr && ord == 3) EXPECT_EQ(node::Lib.FIOREADMAINCFG, nullptr);
+    // An export the table leaves out stays unbound rather than pointing anywhere.
+    EXPECT_EQ(reinterpret_cast<void (*)(void)>(node::Lib.FIOREADMAINCFG), LUMA16_ORDINALS[3].Function);
 }
