@@ -1,0 +1,96 @@
+#include "node/terminal/com_line.h"
+
+#include <algorithm>
+
+#include "node/control/node_state.h"
+#include "node/terminal/port.h"
+#include "node/terminal/terminal_hooks.h"
+#include "node/terminal/terminal_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/wait.h"
+
+namespace node {
+namespace {
+int LineFd() {
+    plat::Line* line = PortLine();
+    return line ? line->PollFd() : -1;
+}
+}  // namespace
+
+std::uint32_t PollPause() { return std::max<std::uint32_t>(MainCfg.ResponseTime, 10); }
+
+void WaitForKeys(std::uint32_t ms) {
+    if (plat::ConsoleKeyReady()) return;
+    plat::WaitForInput({ComFlagSet(RemoteOn) ? LineFd() : -1, plat::ConsoleInputFd()}, ms);
+}
+
+bool ComOpen() {
+    TermTrace("ZCom.ComOpen");
+    TypeAhead.clear();
+    if (NodeCfg.ComPort == 0) {
+        SetComFlag(RemoteOn, false);
+        return true;
+    }
+    std::string device = NodeCfg.ComPort == 5 ? NodeCfg.IODevice.str() : "COM" + std::to_string(NodeCfg.ComPort);
+    bool ok = false;
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) ok = PortOpen(device, NodeCfg.InitBaud);
+    SetComFlag(RemoteOn, ok);
+    return ok;
+}
+
+void ComClose(bool dropDtr) {
+    TermTrace("ZCom.ComClose");
+    if (!ComFlagSet(RemoteOn)) return;
+    PortClose(dropDtr);
+    SetComFlag(RemoteOn, false);
+}
+
+void ComPut(std::string_view s) {
+    TermTrace("ZCom.ComPut");
+    if (ComFlagSet(RemoteOn)) PortSend(s);
+}
+
+void ComPutln(std::string_view s) {
+    TermTrace("ZCom.ComPutln");
+    if (ComFlagSet(RemoteOn)) PortSend(std::string(s) + "\r\n");
+}
+
+void ComSetBaud(std::uint16_t baud) {
+    TermTrace("ZCom.ComSetBaud");
+    PortSetBaud(baud);
+}
+
+void ComSwapDTR() {
+    TermTrace("ZCom.ComSwapDTR");
+    if (!ComFlagSet(RemoteOn)) return;
+    PortSetDTR(false);
+    plat::SleepMs(1000);
+    PortSetDTR(true);
+}
+
+void ComWait2Sent() { TermTrace("ZCom.ComWait2Sent"); }
+
+bool ComCarrier() { return !ComFlagSet(RemoteOn) || PortCarrier(); }
+
+bool ComReadByte(std::uint8_t& b) { return ComFlagSet(RemoteOn) && PortReadByte(b); }
+
+bool ComWaitByte(std::uint32_t limitMs, std::uint8_t& b) {
+    if (!ComFlagSet(RemoteOn)) return false;
+    std::uint32_t start = plat::NowMs();
+    for (;;) {
+        if (PortReadByte(b)) return true;
+        std::uint32_t spent = plat::ElapsedMs(start);
+        if (spent >= limitMs) return false;
+        plat::WaitForInput({LineFd()}, std::min(PollPause(), limitMs - spent));
+    }
+}
+
+std::string ComReadAll() {
+    std::string s;
+    std::uint8_t b = 0;
+    while (ComFlagSet(RemoteOn) && s.size() < 255 && ComReadByte(b)) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+}  // namespace node

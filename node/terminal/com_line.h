@@ -1,0 +1,30 @@
+// Line routines: the node's line to the caller as the rest of the node sees it.
+// ComCarrier, ComReadByte, ComWaitByte and ComReadAll act only while RemoteOn is set.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace node {
+
+// Opens the line NodeCfg names (ComPort, IODevice, InitBaud); true for a local node.
+bool ComOpen();
+void ComClose(bool dropDtr);
+void ComPut(std::string_view s);
+void ComPutln(std::string_view s);
+void ComSetBaud(std::uint16_t baud);
+// Hangs the modem up: DTR down for a second, then up again.
+void ComSwapDTR();
+void ComWait2Sent();
+bool ComCarrier();
+bool ComReadByte(std::uint8_t& b);
+bool ComWaitByte(std::uint32_t limitMs, std::uint8_t& b);
+std::string ComReadAll();
+
+// Milliseconds to sleep between two polls (MainCfg ResponseTime, at least 10).
+std::uint32_t PollPause();
+// Waits at most ms milliseconds for a key from the caller or the sysop; returns at
+// once when one arrives.
+void WaitForKeys(std::uint32_t ms);
+
+}  // namespace node

@@ -1,0 +1,60 @@
+#include <climits>
+#include <string>
+
+#include "common/text_case.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/local_console.h"
+#include "node/terminal/output.h"
+#include "node/terminal/terminal_hooks.h"
+#include "node/terminal/terminal_state.h"
+
+namespace node {
+namespace {
+
+constexpr int kMorePrompt = 125;
+constexpr int kMoreHelp = 126;
+constexpr int kMoreLetters = 127;
+
+// Waits for a key; false when the carrier goes while waiting.
+bool WaitKey(std::uint8_t& key, bool& extended) {
+    while (!TermGetKey(key, extended)) {
+        if (!ComCarrier()) return false;
+        WaitForKeys(PollPause());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool More() {
+    TermTrace("ZCom.More");
+    if (ConWhereX() < 80) ComPrint(" \b");
+    std::string colour = ANSIColorStr();
+    ComPrint(TermSystemText(kMorePrompt));
+    std::uint8_t key = 0;
+    bool extended = false;
+    for (;;) {
+        if (!WaitKey(key, extended)) return false;
+        if (!extended) key = luma::UpCaseChar(key);
+        if (extended || key != '?') break;
+        ComPrint(std::string(static_cast<std::size_t>(ConWhereX() - 1), '\b'));
+        ComPrint(TermSystemText(kMoreHelp));
+    }
+    // The answer letters are the second and third characters of the text, whatever the language.
+    std::string letters = TermSystemText(kMoreLetters);
+    bool goOn = true;
+    if (!extended && letters.size() > 1 && key == static_cast<std::uint8_t>(letters[1])) {
+        goOn = false;
+        LineCount = 0;
+    } else if (!extended && letters.size() > 2 && key == static_cast<std::uint8_t>(letters[2])) {
+        LineCount = INT32_MIN;
+    } else {
+        LineCount = 1;
+    }
+    std::size_t n = static_cast<std::size_t>(ConWhereX() - 1);
+    ComPrint(std::string(n, '\b') + std::string(n, ' ') + std::string(n, '\b'));
+    ComPrint(colour);
+    return goOn;
+}
+
+}  // namespace node

@@ -1,0 +1,124 @@
+#include "node/terminal/port.h"
+
+#include <cerrno>
+#include <string>
+
+#include "common/text_case.h"
+#include "node/terminal/local_console.h"
+#include "node/terminal/terminal_hooks.h"
+#include "platform/clock.h"
+#include "platform/wait.h"
+
+namespace node {
+namespace {
+
+std::unique_ptr<plat::Line> g_line;
+
+std::unique_ptr<plat::Line> MakePortLine(std::string_view device, std::uint32_t baud) {
+    std::string name(device);
+    std::string upper = luma::UpCase(name);
+    if (upper.size() > 3 && upper.compare(0, 3, "COM") == 0 &&
+        upper.find_first_not_of("0123456789", 3) == std::string::npos)
+        return plat::MakeLine(std::stoi(upper.substr(3, 4)), "", baud);
+    return plat::MakeLine(5, name, baud);
+}
+
+// A device name that is part of the word PIPE is no device to open.
+bool IsPipeName(std::string_view name) {
+    return std::string_view("PIPE").find(luma::UpCase(name)) != std::string_view::npos;
+}
+
+void LogError(const char* what, int number) { TermLog(std::string(what) + std::to_string(number)); }
+
+}  // namespace
+
+bool PortIsOpen = false;
+std::unique_ptr<plat::Line> (*PortLineFactory)(std::string_view, std::uint32_t) = MakePortLine;
+
+plat::Line* PortLine() { return PortIsOpen ? g_line.get() : nullptr; }
+
+bool PortOpen(std::string_view device, std::uint32_t baud) {
+    device = device.substr(0, 16);
+    if (IsPipeName(device)) return false;
+    if (PortIsOpen) PortClose(false);
+    g_line = PortLineFactory(device, baud);
+    if (!g_line || !g_line->Open()) {
+        int number = g_line ? g_line->LastErrorNumber() : ENODEV;
+        g_line.reset();
+        ConWrite("\r\n");
+        ConWriteln("Error: Unable to open COM port");
+        LogError("Error: Unable to open COM port: ", number);
+        return false;
+    }
+    PortIsOpen = true;
+    if (!g_line->SetLineControl()) LogError("Error: Unable to set line characteristics: ", g_line->LastErrorNumber());
+    PortSetBaud(static_cast<std::uint16_t>(baud));
+    PortSetDTR(true);
+    if (!g_line->ReadDeviceConfig()) LogError("Error: Unable to read device config block: ", g_line->LastErrorNumber());
+    if (!g_line->WriteDeviceConfig())
+        LogError("Error: Unable to write device config block: ", g_line->LastErrorNumber());
+    return true;
+}
+
+void PortSetBaud(std::uint16_t baud) {
+    if (!PortIsOpen) return;
+    if (!g_line->SetSpeed(baud)) LogError("Error: Unable to set baud rate: ", g_line->LastErrorNumber());
+}
+
+void PortSetDTR(bool on) {
+    if (PortIsOpen) g_line->SetDtr(on);
+}
+
+void PortClose(bool dropDtr) {
+    if (!PortIsOpen) return;
+    if (dropDtr) PortSetDTR(false);
+    g_line->Close();
+    g_line.reset();
+    PortIsOpen = false;
+}
+
+void PortSendByte(std::uint8_t b) { PortWrite(std::span(&b, 1)); }
+
+bool PortReadByte(std::uint8_t& b) { return PortRead(std::span(&b, 1)) == 1; }
+
+void PortSend(std::string_view s) {
+    PortWrite(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+}
+
+long PortWrite(std::span<const std::uint8_t> bytes) {
+    if (!PortIsOpen || bytes.empty()) return 0;
+    long n = g_line->Write(bytes);
+    return n < 0 ? 0 : n;
+}
+
+long PortRead(std::span<std::uint8_t> into) {
+    if (!PortIsOpen || into.empty()) return 0;
+    long n = g_line->Read(into);
+    return n < 0 ? 0 : n;
+}
+
+long PortWriteWait(std::span<const std::uint8_t> bytes, std::uint32_t limitSeconds) {
+    std::size_t done = 0;
+    std::uint32_t start = plat::NowMs();
+    while (PortIsOpen && done < bytes.size()) {
+        done += static_cast<std::size_t>(PortWrite(bytes.subspan(done)));
+        if (done >= bytes.size() || plat::ElapsedMs(start) > limitSeconds * 1000u) break;
+        plat::SleepMs(10);
+    }
+    return static_cast<long>(done);
+}
+
+long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds) {
+    std::size_t done = 0;
+    std::uint32_t start = plat::NowMs();
+    while (PortIsOpen && done < into.size()) {
+        done += static_cast<std::size_t>(PortRead(into.subspan(done)));
+        if (done >= into.size() || plat::ElapsedMs(start) > limitSeconds * 1000u) break;
+        plat::WaitForInput({g_line->PollFd()}, 100);
+    }
+    return static_cast<long>(done);
+}
+
+bool PortCarrier() { return PortIsOpen && g_line->Carrier(); }
+
+}  // namespace node

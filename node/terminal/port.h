@@ -1,0 +1,39 @@
+// Port routines: the open serial device of the node.  They act only while a port
+// is open; otherwise they do nothing and report nothing read, nothing written and
+// no carrier.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/line.h"
+
+namespace node {
+
+extern bool PortIsOpen;
+
+// Opens and programs the device ("COM1".."COM4", a device path or a virtual modem
+// name; the first 16 characters count) at the bit rate.
+bool PortOpen(std::string_view device, std::uint32_t baud);
+void PortSetBaud(std::uint16_t baud);
+void PortSetDTR(bool on);
+void PortClose(bool dropDtr);
+void PortSendByte(std::uint8_t b);
+bool PortReadByte(std::uint8_t& b);
+void PortSend(std::string_view s);
+long PortWrite(std::span<const std::uint8_t> bytes);
+long PortRead(std::span<std::uint8_t> into);
+// Repeat until all is moved or more than limitSeconds have passed; the count moved.
+long PortWriteWait(std::span<const std::uint8_t> bytes, std::uint32_t limitSeconds);
+long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds);
+bool PortCarrier();
+
+// The open line (null when none), for waits on its descriptor and for handing it
+// to external programs.
+plat::Line* PortLine();
+// Makes the line object for a device name; tests replace it to watch the port.
+extern std::unique_ptr<plat::Line> (*PortLineFactory)(std::string_view device, std::uint32_t baud);
+
+}  // namespace node

@@ -1,0 +1,40 @@
+// The places where subsystems built on top of the terminal layer plug into it:
+// the node log, the procedure trace, the system texts, the key source of the
+// input layer, the text macro expander of shown files and the input/output error
+// trap.  Each starts with a plain behaviour of its own; the subsystem that owns the
+// service sets the hook when it starts.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace node {
+
+struct TerminalHooks {
+    // Appends a line to the node log.
+    void (*WriteLog)(std::string_view line) = nullptr;
+    // Records a routine's trace name on entry ("ZCom.ComPrint").
+    void (*Trace)(const char* name) = nullptr;
+    // System text by number, ready to print.
+    std::string (*SystemText)(int number) = nullptr;
+    // Fetches one key without waiting (the merged key source of the input layer);
+    // false when none is there.  extended: key is a scan code.
+    bool (*GetKey)(std::uint8_t& key, bool& extended) = nullptr;
+    // Expands the text macros of one line of a shown file; sets stop when a pause
+    // inside it was answered with stop.
+    std::string (*ExpandMacros)(std::string_view line, bool& stop) = nullptr;
+    // An input/output error the code does not expect: ends the node.
+    void (*IoError)(std::string_view what) = nullptr;
+};
+
+extern TerminalHooks Hooks;
+
+// The calls the terminal layer makes through the hooks.
+void TermLog(std::string_view line);
+void TermTrace(const char* name);
+std::string TermSystemText(int number);
+bool TermGetKey(std::uint8_t& key, bool& extended);
+std::string TermExpandMacros(std::string_view line, bool& stop);
+void TermIoError(std::string_view what);
+
+}  // namespace node

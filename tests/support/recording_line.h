@@ -1,0 +1,59 @@
+// A line for tests that keeps what is written to it (each write on its own), hands
+// out scripted input, and shows its DTR and carrier.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/line.h"
+
+namespace testsupport {
+
+struct RecordingLineState {
+    bool open = false;
+    bool dtr = false;
+    bool carrier = true;
+    int opens = 0;
+    std::vector<std::string> writes;
+    std::string input;
+
+    std::string Output() const {
+        std::string all;
+        for (const auto& w : writes) all += w;
+        return all;
+    }
+};
+
+class RecordingLine final : public plat::Line {
+public:
+    explicit RecordingLine(std::shared_ptr<RecordingLineState> s) : s_(std::move(s)) {}
+    bool Open() override {
+        s_->open = true;
+        ++s_->opens;
+        return true;
+    }
+    void Close() override { s_->open = false; }
+    bool IsOpen() const override { return s_->open; }
+    bool SetSpeed(std::uint32_t) override { return true; }
+    void SetDtr(bool up) override { s_->dtr = up; }
+    bool Carrier() override { return s_->carrier; }
+    long Read(std::span<std::uint8_t> into) override {
+        std::size_t n = std::min(into.size(), s_->input.size());
+        for (std::size_t i = 0; i < n; ++i) into[i] = static_cast<std::uint8_t>(s_->input[i]);
+        s_->input.erase(0, n);
+        return static_cast<long>(n);
+    }
+    long Write(std::span<const std::uint8_t> bytes) override {
+        s_->writes.emplace_back(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return static_cast<long>(bytes.size());
+    }
+    bool WaitInput(std::uint32_t) override { return !s_->input.empty(); }
+    int PollFd() const override { return -1; }
+
+private:
+    std::shared_ptr<RecordingLineState> s_;
+};
+
+}  // namespace testsupport

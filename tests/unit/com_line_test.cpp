@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "node/terminal/output.h"
+#include "platform/clock.h"
+#include "platform/pseudo_terminal.h"
+#include "support/terminal_fixture.h"
+
+namespace {
+
+using namespace node;
+
+class ComLineTest : public testsupport::TerminalTest {
+protected:
+    // The node's line is the real device named in IODevice.
+    void UseDevice(const std::string& path) {
+        PortLineFactory = savedFactory;
+        node::NodeCfg.ComPort = 5;
+        node::NodeCfg.IODevice = path;
+    }
+};
+
+TEST_F(ComLineTest, LocalNodeOpensNothing) {
+    node::NodeCfg.ComPort = 0;
+    TypeAhead = "abc";
+    EXPECT_TRUE(ComOpen());
+    EXPECT_FALSE(ComFlagSet(RemoteOn));
+    EXPECT_TRUE(TypeAhead.empty());
+    EXPECT_EQ(cap.line->opens, 0);
+    EXPECT_TRUE(ComCarrier());
+    std::uint8_t b;
+    EXPECT_FALSE(ComReadByte(b));
+    EXPECT_FALSE(ComWaitByte(1000, b));  // at once, without a line
+}
+
+TEST_F(ComLineTest, MissingDeviceIsTriedFiveTimesAndTheNodeStaysLocal) {
+    UseDevice("/dev/no-such-tty");
+    EXPECT_FALSE(ComOpen());
+    EXPECT_FALSE(ComFlagSet(RemoteOn));
+    EXPECT_FALSE(PortIsOpen);
+    std::string shown = cap.Console();
+    std::string once = "\r\nError: Unable to open COM port\r\n";
+    EXPECT_EQ(shown, once + once + once + once + once);
+    EXPECT_EQ(cap.log, std::vector<std::string>(5, "Error: Unable to open COM port: 2"));
+    EXPECT_TRUE(ComCarrier());
+}
+
+TEST_F(ComLineTest, DeviceThatRefusesTheSettingsStillOpens) {
+    UseDevice("/dev/null");
+    EXPECT_TRUE(ComOpen());
+    EXPECT_TRUE(ComFlagSet(RemoteOn));
+    bool configBlock = false;
+    for (const auto& l : cap.log) configBlock |= l.find("device config block") != std::string::npos;
+    EXPECT_TRUE(configBlock);
+    EXPECT_NE(std::find(cap.log.begin(), cap.log.end(), "Error: Unable to set line characteristics: 25"), cap.log.end());
+}
+
+TEST_F(ComLineTest, PseudoTerminalCarriesTheCall) {
+    plat::PseudoTerminal caller;
+    ASSERT_TRUE(caller.Open());
+    UseDevice(caller.SlavePath());
+    ASSERT_TRUE(ComOpen());
+    EXPECT_TRUE(cap.log.empty());
+    EXPECT_TRUE(ComCarrier());
+
+    ComPut("AT\r");
+    ComPutln("hello");
+    EXPECT_EQ(caller.ReadFor(300, 10), "AT\rhello\r\n");
+
+    ComPrint("+++ATH0\r");  // the caller never sees three plus signs in a row
+    EXPECT_EQ(caller.ReadFor(300, 13), "++ \b+ATH0\r\n");
+
+    std::uint8_t b = 0;
+    EXPECT_FALSE(ComReadByte(b));  // nothing there: returns at once
+    ASSERT_TRUE(caller.Write("x"));
+    ASSERT_TRUE(ComWaitByte(1000, b));
+    EXPECT_EQ(b, 'x');
+
+    std::uint32_t start = plat::NowMs();
+    EXPECT_FALSE(ComWaitByte(150, b));
+    std::uint32_t spent = plat::ElapsedMs(start);
+    EXPECT_GE(spent, 145u);
+    EXPECT_LT(spent, 600u);
+
+    ASSERT_TRUE(caller.Write("rest of it"));
+    plat::SleepMs(50);
+    EXPECT_EQ(ComReadAll(), "rest of it");
+
+    caller.Close();
+    EXPECT_FALSE(ComCarrier());
+    ComClose(true);
+    EXPECT_FALSE(ComFlagSet(RemoteOn));
+    EXPECT_TRUE(ComCarrier());
+}
+
+TEST_F(ComLineTest, CloseKeepsDtrUpUnlessAskedToDropIt) {
+    Connect();
+    EXPECT_TRUE(cap.line->dtr);
+    ComClose(false);
+    EXPECT_FALSE(cap.line->open);
+    EXPECT_TRUE(cap.line->dtr);
+    EXPECT_FALSE(ComFlagSet(RemoteOn));
+
+    Connect();
+    ComClose(true);
+    EXPECT_FALSE(cap.line->open);
+    EXPECT_FALSE(cap.line->dtr);
+}
+
+TEST_F(ComLineTest, SwapDtrHangsUpForASecond) {
+    Connect();
+    plat::SetFakeMs(1000);
+    ComSwapDTR();
+    EXPECT_EQ(plat::NowMs(), 2000u);
+    plat::SetFakeMs(std::nullopt);
+    EXPECT_TRUE(cap.line->dtr);
+}
+
+TEST_F(ComLineTest, PipeNameOpensNoDevice) {
+    node::NodeCfg.IODevice = "PIPE";
+    EXPECT_FALSE(ComOpen());
+    EXPECT_EQ(cap.line->opens, 0);
+    EXPECT_TRUE(cap.log.empty());
+}
+
+TEST_F(ComLineTest, ConsoleCursorKeyComesAsZeroThenScanCode) {
+    plat::ConsoleFeedInput("\x1B[Aa");
+    EXPECT_TRUE(ConKeyPressed());
+    EXPECT_EQ(ConReadKey(), 0);
+    EXPECT_TRUE(ConKeyPressed());
+    EXPECT_EQ(ConReadKey(), 72);
+    EXPECT_EQ(ConReadKey(), 'a');
+    EXPECT_FALSE(ConKeyPressed());
+}
+
+TEST_F(ComLineTest, ConsoleCursorAndClear) {
+    ConWrite("\x1B[1;31mred");
+    EXPECT_EQ(ConWhereX(), 4);
+    EXPECT_EQ(ConWhereY(), 1);
+    ConGotoXY(10, 5);
+    EXPECT_EQ(ConWhereX(), 10);
+    EXPECT_EQ(ConWhereY(), 5);
+    ConAttr = 0x1F;
+    ConClrScr();
+    EXPECT_EQ(ConWhereX(), 1);
+    EXPECT_EQ(plat::ConsoleScreen().At(40, 20).Attr, 0x1F);
+    ConAttr = 7;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalProgram, CallerSeesThePrescribedBytes) {
+    plat::PseudoTerminal caller;
+    ASSERT_TRUE(caller.Open());
+    std::string cmd = std::string(BINARY_DIR) + "/terminal_output_driver " + caller.SlavePath();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(caller.ReadFor(500, 200),
+              "abc|ab\r\nc|++ \b+|word     . .|\x1B[0;1;34m|\x1B[0;1;34m|end\r\n");
+}
+
+TEST(TerminalProgram, IdleWaitCostsNoProcessorTime) {
+    plat::PseudoTerminal caller;
+    ASSERT_TRUE(caller.Open());
+    node::NodeCfg.ComPort = 5;
+    node::NodeCfg.IODevice = caller.SlavePath();
+    node::MainCfg.ResponseTime = 10;
+    ASSERT_TRUE(node::ComOpen());
+    std::clock_t cpu = std::clock();
+    std::uint8_t b = 0;
+    EXPECT_FALSE(node::ComWaitByte(400, b));
+    double used = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    node::ComClose(true);
+    node::NodeCfg.ComPort = 0;
+    EXPECT_LT(used, 0.1);  // a spinning wait would use all 0.4 s
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "node/terminal/output.h"
+#include "support/terminal_fixture.h"
+
+namespace {
+
+using namespace node;
+namespace fs = std::filesystem;
+
+class ShowFileTest : public testsupport::TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        Connect();
+        dir = fs::path(BINARY_DIR) / ("show_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::create_directories(dir);
+        ScreenLength = 0;
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        TerminalTest::TearDown();
+    }
+    std::string Write(const std::string& name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+        return (dir / name).string();
+    }
+    fs::path dir;
+};
+
+TEST_F(ShowFileTest, MissingFileShowsNothing) {
+    ComShowFile((dir / "NOFILE.ANS").string());
+    EXPECT_TRUE(cap.line->writes.empty());
+    EXPECT_TRUE(cap.consoleWrites.empty());
+}
+
+TEST_F(ShowFileTest, NameWithoutExtensionIsTheFallback) {
+    Write("WELCOME", "Hello\r\nthere");
+    ComShowFile((dir / "WELCOME.ANS").string());
+    EXPECT_EQ(cap.line->Output(), "Hello\r\nthere\r\n");
+    EXPECT_EQ(LineCount, 3);  // 1 at the start, and one per line end
+}
+
+TEST_F(ShowFileTest, StartsOnAFreshLineInPlainColour) {
+    SetComFlag(AnsiOn, true);
+    Write("MENU.ANS", "\x1B[1;31mRed\r\n\x1B[0mPlain\r\n\x1A" "SAUCE00 trailer");
+    ComPrint("before");
+    LineCount = 3;
+    cap.line->writes.clear();
+    ComShowFile((dir / "MENU.ANS").string());
+    EXPECT_EQ(cap.line->Output(), "\x1B[0m\r\n\x1B[1;31mRed\r\n\x1B[0mPlain\r\n");
+}
+
+TEST_F(ShowFileTest, WithoutAnsiCursorUpLinesContinueTheLine) {
+    Write("SCREEN.ANS", "\x1B[1mfirst half\r\n\x1B[A\x1B[10C second half\r\nnext\r\nlast");
+    ComShowFile((dir / "SCREEN.ANS").string());
+    EXPECT_EQ(cap.line->Output(), "first half second half\r\nnext\r\nlast\r\n");
+}
+
+TEST_F(ShowFileTest, MacroHookSeesEveryLine) {
+    Hooks.ExpandMacros = [](std::string_view line, bool& stop) {
+        if (line == "@PAUSE") stop = true;
+        return "<" + std::string(line) + ">";
+    };
+    Write("BULL1", "a\r\nb\r\n@PAUSE\r\nnot shown\r\n");
+    ComShowFile((dir / "BULL1").string());
+    EXPECT_EQ(cap.line->Output(), "<a>\r\n<b>\r\n<@PAUSE>\r\n");
+}
+
+TEST_F(ShowFileTest, KeyDuringDisplayEndsItAndIsKeptForTheNextPrompt) {
+    std::string text;
+    for (int i = 1; i <= 50; ++i) text += "line " + std::to_string(i) + "\r\n";
+    Write("LONG.TXT", text);
+    cap.line->input = "Q";  // arrives while the first lines are shown
+    ComShowFile((dir / "LONG.TXT").string());
+    EXPECT_EQ(TypeAhead, "Q");
+    std::string out = cap.line->Output();
+    EXPECT_NE(out.find("line 1\r\n"), std::string::npos);
+    EXPECT_EQ(out.find("line 2"), std::string::npos);
+}
+
+}  // namespace
