@@ -5,7 +5,9 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/terminal_hooks.h"
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
+#include "node/terminal/translation_tables.h"
 
 namespace node {
 namespace {

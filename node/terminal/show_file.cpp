@@ -5,8 +5,10 @@
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
 #include "node/terminal/terminal_hooks.h"
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
-#include "platform/file_names.h"
+#include "node/terminal/translation_tables.h"
+#include "node/support/file_routines.h"
 
 namespace node {
 namespace {
@@ -45,13 +47,13 @@ private:
 
 // The name to show: as given, or without its extension when only that exists.
 std::string FindShownFile(const std::string& name) {
-    if (plat::FileExists(name)) return name;
+    if (FileExists(name)) return name;
     std::size_t base = name.find_last_of('/');
     base = base == std::string::npos ? 0 : base + 1;
     std::size_t dot = name.find('.', base);
     if (dot == std::string::npos) return {};
     std::string cut = name.substr(0, dot);
-    return plat::FileExists(cut) ? cut : std::string();
+    return FileExists(cut) ? cut : std::string();
 }
 
 }  // namespace

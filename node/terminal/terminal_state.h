@@ -1,10 +1,8 @@
 // The terminal layer's program-wide state: where output goes, line counting for
-// the page prompt, the colour followed through printed sequences, the output
-// translation and the keys typed ahead.  One node per process, so one copy.
+// the page prompt, the colour followed through printed sequences.
+// One node per process, so one copy.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string>
 
 namespace node {
 
@@ -40,16 +38,11 @@ extern ColourState CurColour;
 
 extern std::uint8_t PlusRun;  // "+" characters in a row sent to the caller so far
 
-// Output translation of the characters 32..255.
-extern std::array<std::uint8_t, 256> OutTable;
-extern bool OutTableReady;
-// Output table for a terminal with the IBM character set: every character as it is.
-void OutIBM();
+// The output table (OutTable, OutIBM) and TypeAhead belong to key input; they are
+// declared with it and used here.
 
-inline constexpr std::size_t TypeAheadMax = 255;
-extern std::string TypeAhead;  // keys waiting to be read before any new key
-
-// Sets every item above back to its value at program start (tests, and a new process image).
+// Sets every item above back to its value at program start, and empties TypeAhead
+// and the output table (tests).
 void ResetTerminalState();
 
 }  // namespace node

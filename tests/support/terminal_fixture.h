@@ -12,7 +12,9 @@
 #include "node/terminal/local_console.h"
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_hooks.h"
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
+#include "node/terminal/translation_tables.h"
 #include "platform/console.h"
 #include "support/recording_line.h"
 
