@@ -1,11 +1,11 @@
-// The process's standard output as a plain byte stream (for a node without a
+// The process's standard output as a plain text stream (for a node without a
 // terminal, whose console shows nothing).
 #pragma once
 #include <string_view>
 
 namespace plat {
 
-// Writes all of the bytes unless standard output fails.
+// Writes board text (code page bytes, shown as UTF-8) unless standard output fails.
 void WriteStandardOutput(std::string_view bytes);
 
 }  // namespace plat

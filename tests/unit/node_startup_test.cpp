@@ -43,7 +43,8 @@ TEST(NodeStartup, ParameterListIsPrintedExactly) {
         "/I [address]        - Import net messages\r\n";
     ASSERT_GE(r.Output.size(), list.size());
     EXPECT_EQ(r.Output.substr(r.Output.size() - list.size()), list);
-    EXPECT_NE(r.Output.find("\r\nTarn HUB/2 v1.0\xE1" "3"), std::string::npos);
+    // Without a terminal the console text reaches standard output as UTF-8 (beta sign).
+    EXPECT_NE(r.Output.find("\r\nTarn HUB/2 v1.0\xC3\x9F" "3"), std::string::npos);
     EXPECT_NE(r.Output.find("System brief:\r\nOS version...........: Linux Version "), std::string::npos);
     EXPECT_NE(r.Output.find("DLL versions.........: LUMA16.DLL v1.0"), std::string::npos);
     EXPECT_NE(r.Output.find("Checking: [Allocate caller history mem]    \r"), std::string::npos);
