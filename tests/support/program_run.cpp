@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,16 +37,6 @@ RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, un
     r.Output = ReadWholeFile(outName);
     unlink(outName);
     return r;
-}
-
-ScratchDir::ScratchDir(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("tarn-" + tag + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 std::string ReadWholeFile(const std::string& name) {

@@ -13,20 +13,6 @@ struct RunResult {
 
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, unsigned limitSeconds = 20);
 
-// A fresh, empty directory under the system's temporary directory, removed again
-// when the object goes.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& tag);
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 std::string ReadWholeFile(const std::string& name);
 void WriteWholeFile(const std::string& name, const std::string& text);
 

@@ -5,11 +5,12 @@
 
 #include "node/control/luma_cmd.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadWholeFile;
 using testsupport::RunIn;
-using testsupport::ScratchDir;
+using testsupport::TempDir;
 using testsupport::WriteWholeFile;
 
 namespace {
@@ -18,10 +19,10 @@ const std::string kProgram = std::string(BINARY_DIR) + "/tarn-hub";
 
 // A board root: the program linked in as TARN-HUB, and LUMA.CMD written by the node.
 struct BoardRoot {
-    ScratchDir dir{"board"};
+    TempDir dir;
     std::string root;
     explicit BoardRoot(const std::string& sub = "") {
-        root = dir.Path() + sub;
+        root = dir.Path().string() + sub;
         fs::create_directories(root);
         fs::create_symlink(kProgram, root + "/TARN-HUB");
         RunIn(root, {"./TARN-HUB"});
@@ -55,8 +56,8 @@ TEST(NodeStartup, ParameterListIsPrintedExactly) {
 }
 
 TEST(NodeStartup, OutsideTheBoardRootStopsWithExitZero) {
-    ScratchDir elsewhere("elsewhere");
-    auto r = RunIn(elsewhere.Path(), {kProgram, "1"});
+    TempDir elsewhere;
+    auto r = RunIn(elsewhere.Path().string(), {kProgram, "1"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_NE(r.Output.find("\rError: LUMA/2 must be executed from the LUMA-root directory\r\n"
                             "       (the directory where TARN-HUB.EXE is located)\r\n"),
@@ -65,14 +66,15 @@ TEST(NodeStartup, OutsideTheBoardRootStopsWithExitZero) {
 }
 
 TEST(NodeStartup, MissingLumaCmdIsWrittenAndTheNodeStops) {
-    ScratchDir d("nocmd");
-    fs::create_symlink(kProgram, d.Path() + "/TARN-HUB");
-    auto r = RunIn(d.Path(), {"./TARN-HUB", "2"});
+    TempDir d;
+    const std::string dir = d.Path().string();
+    fs::create_symlink(kProgram, dir + "/TARN-HUB");
+    auto r = RunIn(dir, {"./TARN-HUB", "2"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_NE(r.Output.find("Error: No LUMA.CMD file found, created, access LUMA through this file.\r\n"),
               std::string::npos);
-    EXPECT_EQ(ReadWholeFile(d.Path() + "/LUMA.CMD"), node::LumaCmdText(d.Path()));
-    EXPECT_FALSE(fs::exists(d.Path() + "/TAKEDOWN.2"));
+    EXPECT_EQ(ReadWholeFile(dir + "/LUMA.CMD"), node::LumaCmdText(dir));
+    EXPECT_FALSE(fs::exists(dir + "/TAKEDOWN.2"));
 }
 
 TEST(NodeStartup, CommandLineIsReadInUpperCase) {
