@@ -11,10 +11,6 @@
 namespace node {
 namespace {
 
-constexpr int kMorePrompt = 125;
-constexpr int kMoreHelp = 126;
-constexpr int kMoreLetters = 127;
-
 // Waits for a key; false when the carrier goes while waiting.
 bool WaitKey(std::uint8_t& key, bool& extended) {
     while (!TermGetKey(key, extended)) {
@@ -30,7 +26,7 @@ bool More() {
     TermTrace("ZCom.More");
     if (ConWhereX() < 80) ComPrint(" \b");
     std::string colour = ANSIColorStr();
-    ComPrint(TermSystemText(kMorePrompt));
+    ComPrint(TermSystemText(125));
     std::uint8_t key = 0;
     bool extended = false;
     for (;;) {
@@ -38,10 +34,10 @@ bool More() {
         if (!extended) key = luma::UpCaseChar(key);
         if (extended || key != '?') break;
         ComPrint(std::string(static_cast<std::size_t>(ConWhereX() - 1), '\b'));
-        ComPrint(TermSystemText(kMoreHelp));
+        ComPrint(TermSystemText(126));
     }
     // The answer letters are the second and third characters of the text, whatever the language.
-    std::string letters = TermSystemText(kMoreLetters);
+    std::string letters = TermSystemText(127);
     bool goOn = true;
     if (!extended && letters.size() > 1 && key == static_cast<std::uint8_t>(letters[1])) {
         goOn = false;

@@ -1,0 +1,62 @@
+// Text printed to callers holds whatever a message writer or a board file put in it:
+// ComPrint, its escape-sequence handling and the console's screen image must end and
+// stay within their buffers for any bytes, with ANSI on and off.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "node/terminal/output.h"
+#include "node/terminal/port.h"
+#include "node/terminal/terminal_state.h"
+#include "platform/console.h"
+
+namespace {
+
+// A caller's line that takes everything and has no input.
+class SinkLine final : public plat::Line {
+public:
+    bool Open() override { return open_ = true; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    bool SetSpeed(std::uint32_t) override { return true; }
+    void SetDtr(bool) override {}
+    bool Carrier() override { return true; }
+    long Read(std::span<std::uint8_t>) override { return 0; }
+    long Write(std::span<const std::uint8_t> b) override {
+        if (b.size() > 255 + 2) __builtin_trap();  // one pending text and its line end at most
+        return static_cast<long>(b.size());
+    }
+    bool WaitInput(std::uint32_t) override { return false; }
+    int PollFd() const override { return -1; }
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool ready = [] {
+        plat::ConsoleUseHeadless();
+        node::PortLineFactory = [](std::string_view, std::uint32_t) -> std::unique_ptr<plat::Line> {
+            return std::make_unique<SinkLine>();
+        };
+        node::PortOpen("sink", 38400);
+        node::SetComFlag(node::RemoteOn, true);
+        return true;
+    }();
+    (void)ready;
+    if (size == 0) return 0;
+    node::SetComFlag(node::AnsiOn, (data[0] & 1) != 0);
+    node::ScreenLength = 0;
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    while (!text.empty()) {
+        node::ComPrint(text.substr(0, 255));
+        text.remove_prefix(std::min<std::size_t>(text.size(), 255));
+    }
+    const auto& s = plat::ConsoleScreen();
+    if (s.CursorX() < 0 || s.CursorX() >= 80 || s.CursorY() < 0 || s.CursorY() >= 25) __builtin_trap();
+    node::ANSIColorStr();
+    return 0;
+}
