@@ -270,6 +270,36 @@ bool ConsoleReadKey(ConsoleKey& key, int waitMs) {
     }
 }
 
+std::string ConsoleReadLine(std::size_t max) {
+    std::string line;
+    Console& c = C();
+    if (!c.terminal && c.input.empty()) {
+        char ch = 0;
+        for (;;) {
+            ssize_t n = ::read(STDIN_FILENO, &ch, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || ch == '\n') break;
+            if (ch != '\r' && line.size() < max) line.push_back(ch);
+        }
+        return line;
+    }
+    ConsoleKey key;
+    while (ConsoleReadKey(key, -1)) {
+        if (key.Char == 13) break;
+        if (key.Char == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                ConsoleWrite("\b \b");
+            }
+        } else if (key.Char >= 32 && line.size() < max) {
+            line.push_back(static_cast<char>(key.Char));
+            ConsoleWrite(std::string_view(&line.back(), 1));
+        }
+    }
+    ConsoleWrite("\r\n");
+    return line;
+}
+
 int ConsoleInputFd() { return C().terminal ? STDIN_FILENO : -1; }
 
 void ConsoleUseHeadless() {

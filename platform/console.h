@@ -38,6 +38,11 @@ bool ConsoleKeyReady();
 // Takes the next key, waiting at most waitMs milliseconds for one (a negative wait
 // waits for ever when a terminal is there); false when none came.
 bool ConsoleReadKey(ConsoleKey& key, int waitMs);
+// Reads one line typed at the console with echo (the process's standard input as
+// a text stream): printable characters while there is room for max, BS removes the
+// last one, Enter ends the line (not stored).  Without a terminal the line is read
+// from standard input as it comes; end of input ends it.
+std::string ConsoleReadLine(std::size_t max);
 // The descriptor that wakes a wait when the sysop types, -1 when headless.
 int ConsoleInputFd();
 

@@ -33,6 +33,8 @@ std::uint8_t ConReadKey() {
     return key.Char;
 }
 
+std::string ConReadln() { return plat::ConsoleReadLine(126); }
+
 void ConClrScr() { plat::ConsoleClear(ConAttr); }
 
 void ConGotoXY(int col, int row) { plat::ConsoleGotoXY(col - 1, row - 1); }

@@ -1,6 +1,7 @@
 // Local console routines: the sysop's screen and keyboard of the node.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace node {
@@ -16,6 +17,9 @@ bool ConKeyPressed();
 // next call.
 std::uint8_t ConReadKey();
 void ConClrScr();
+// Reads a line typed at the console with echo (at most 126 characters), as the
+// process's standard input: BS edits, Enter ends it.
+std::string ConReadln();
 // Cursor position, 1-based.
 void ConGotoXY(int col, int row);
 std::uint8_t ConWhereX();

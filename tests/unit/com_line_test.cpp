@@ -180,3 +180,20 @@ TEST(TerminalProgram, IdleWaitCostsNoProcessorTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class ConsoleLineTest : public testsupport::TerminalTest {};
+
+TEST_F(ConsoleLineTest, TypedLineIsEditedAndEchoed) {
+    plat::ConsoleFeedInput("YEX\x7FS\x1B[A\r");
+    EXPECT_EQ(node::ConReadln(), "YES");
+    EXPECT_EQ(cap.Console(), "YEX\b \bS\r\n");
+}
+
+TEST_F(ConsoleLineTest, LineHoldsAtMost126Characters) {
+    plat::ConsoleFeedInput(std::string(200, 'a') + "\r");
+    EXPECT_EQ(node::ConReadln(), std::string(126, 'a'));
+}
+
+}  // namespace
