@@ -1,5 +1,6 @@
 #include "node/terminal/terminal_hooks.h"
 
+#include "node/files/usage_log.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 
@@ -9,6 +10,7 @@ TerminalHooks Hooks;
 
 void TermLog(std::string_view line) {
     if (Hooks.WriteLog) Hooks.WriteLog(line);
+    else WriteLog(line);
 }
 
 void TermTrace(const char* name) {

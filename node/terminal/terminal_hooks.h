@@ -1,8 +1,8 @@
 // The places where subsystems built on top of the terminal layer plug into it:
-// the node log, the procedure trace, the system texts, the key source of the
-// input layer, the text macro expander of shown files and the input/output error
-// trap.  Each starts with a plain behaviour of its own; the subsystem that owns the
-// service sets the hook when it starts.
+// the procedure trace, the system texts, the key source of the input layer, the
+// text macro expander of shown files and the input/output error trap.  Each starts
+// with a plain behaviour of its own; the subsystem that owns the service sets the
+// hook when it starts.  The log goes to the node log unless a test catches it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@
 namespace node {
 
 struct TerminalHooks {
-    // Appends a line to the node log.
+    // Catches the node log's lines instead of the log writer (tests).
     void (*WriteLog)(std::string_view line) = nullptr;
     // Records a routine's trace name on entry ("ZCom.ComPrint").
     void (*Trace)(const char* name) = nullptr;

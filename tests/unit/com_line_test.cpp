@@ -168,6 +168,7 @@ TEST(TerminalProgram, IdleWaitCostsNoProcessorTime) {
     ASSERT_TRUE(caller.Open());
     node::NodeCfg.ComPort = 5;
     node::NodeCfg.IODevice = caller.SlavePath();
+    node::NodeCfg.InitBaud = 38400;
     node::MainCfg.ResponseTime = 10;
     ASSERT_TRUE(node::ComOpen());
     std::clock_t cpu = std::clock();
