@@ -13,11 +13,13 @@ void ExpectRestored(const std::string& how) {
     plat::PseudoTerminal pty;
     ASSERT_TRUE(pty.Open(false));
     ASSERT_TRUE(pty.Cooked());
-    std::string cmd = std::string(BINARY_DIR) + "/console_exit_driver " + how + " <" + pty.SlavePath() +
+    std::string cmd = "LC_ALL=C.UTF-8 " + std::string(BINARY_DIR) + "/console_exit_driver " + how + " <" + pty.SlavePath() +
                       " >" + pty.SlavePath() + " 2>/dev/null";
     std::system(cmd.c_str());
     std::string shown = pty.ReadFor(200);
     EXPECT_NE(shown.find("raw"), std::string::npos) << how << ": " << shown;
+    // Code page characters are drawn as UTF-8; the sequences pass as they are.
+    EXPECT_NE(shown.find("\x1B[1;33m╔═╗ ø\x1B[0m\r\n"), std::string::npos) << how << ": " << shown;
     EXPECT_TRUE(pty.Cooked()) << how;
 }
 
