@@ -1,0 +1,17 @@
+// NODESTAT: one NodeStat record per node (record n is node n), through which the nodes
+// see what each other is doing.
+#pragma once
+#include <cstdint>
+
+#include "common/node_records.h"
+
+namespace node {
+
+// Reads node's record into rec; false (rec unchanged) when NODESTAT has no such record.
+bool ReadStat(NodeStat& rec, std::uint8_t nodeNo);
+
+// Writes this node's record, built from the node's state, with the given status; a
+// file too short for this node is first padded with copies marked down (status 0).
+void WriteStat(std::uint16_t status);
+
+}  // namespace node
