@@ -33,14 +33,14 @@ TEST_F(NetLinkFilesTest, ProtocolsAppendReadAndDelete) {
     }
     ProtocolCfg p = Protocol('W');  // RecNo 65535 on a file of three records appends record 3
     node::WriteProtocol(p);
-    EXPECT_EQ(p.RecNo, 3);
+    EXPECT_EQ(+p.RecNo, 3);
     EXPECT_EQ(std::filesystem::file_size(board.File("MAIN/PROTOCOL.CFG")), 4u * PROTOCOLCFG_SIZE);
 
     ProtocolCfg r = Protocol('?');
     r.RecNo = 4;  // equal to the record count: nothing there, r unchanged
     EXPECT_FALSE(node::ReadProtocol(r));
     EXPECT_EQ(r.Letter, '?');
-    EXPECT_EQ(r.RecNo, 4);
+    EXPECT_EQ(+r.RecNo, 4);
 
     node::DeleteProtocol(1);
     const char expect[] = {'Z', 'X', 'W'};
@@ -56,7 +56,7 @@ TEST_F(NetLinkFilesTest, ProtocolsAppendReadAndDelete) {
     ASSERT_TRUE(node::ReadProtocol(r));
     r.Name = "ZModem";
     node::WriteProtocol(r);
-    EXPECT_EQ(r.RecNo, 0);
+    EXPECT_EQ(+r.RecNo, 0);
     ProtocolCfg again{};
     ASSERT_TRUE(node::ReadProtocol(again));
     EXPECT_EQ(again.Name.view(), "ZModem");
@@ -103,8 +103,8 @@ TEST_F(NetLinkFilesTest, ExistingLinkAndExportPointersReadAndWrite) {
     EXPECT_EQ(std::filesystem::file_size(board.File("MAIN/AREA/AREA0MAI.NET")), 3u * NETEXPORT_SIZE);
     NetExport r{};
     ASSERT_TRUE(node::ReadNetExport(r, area, 2));
-    EXPECT_EQ(r.Confirmed, 400);
-    EXPECT_EQ(r.Exported, 410);
+    EXPECT_EQ(+r.Confirmed, 400);
+    EXPECT_EQ(+r.Exported, 410);
     EXPECT_FALSE(node::ReadNetExport(r, area, 3));
 }
 
