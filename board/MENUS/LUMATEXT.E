@@ -107,7 +107,7 @@
 ----- Input warnings
 170 [0;1;31mHello? Are you still there? Press a key or I will hang up soon![0m
 171 [0;1;31mNo keys for too long. Goodbye, and call again soon![0m
-172 [0;1;33mYou have &1 minutes left (&2 minutes warning).[0m
+172 [0;1;33mOnly &1 minutes left today (next reminder at &2).[0m
 173 [0;1;31mYour time for today is used up. Thank you for calling![0m
 175 Your time per day: && minutes.
 176 Time left today  : && minutes.

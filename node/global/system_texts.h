@@ -17,6 +17,10 @@ constexpr int TextNo(int number) { return number; }
 // Marks a literal help number that is handed to another routine (ComReadLine ...).
 constexpr std::uint16_t HelpNo(std::uint16_t number) { return number; }
 
+// Gives the terminal output layer its system texts and its key source (done by the
+// first LoadLanguage, at take-up).
+void ConnectTextAndKeyLayers();
+
 // Loads language <letter> (MENUS/LUMATEXT.<letter>) with the texts for the current
 // user's graphics setting, unless it is the current language already.  True when the
 // language's texts are in the store; false for "?", "*" and a missing file (the
