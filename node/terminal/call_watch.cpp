@@ -7,6 +7,7 @@
 #include "node/global/user_fields.h"
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
+#include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
