@@ -1,6 +1,7 @@
 #include "node/global/system_texts.h"
 
 #include "node/control/node_state.h"
+#include "node/files/usage_log.h"
 #include "node/global/language_file.h"
 #include "node/global/text_store.h"
 #include "node/global/user_fields.h"
@@ -16,6 +17,7 @@ std::string TextFileBase() { return SystemPaths.TextFileBase.str(); }
 }  // namespace
 
 void ConnectTextAndKeyLayers() {
+    if (!Hooks.WriteLog) Hooks.WriteLog = &WriteLog;
     Hooks.SystemText = &SystemText;
     Hooks.GetKey = &ComGetKey;
 }

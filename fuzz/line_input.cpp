@@ -1,0 +1,83 @@
+// Keys a caller sends: the key source and the line editor must end and keep their line
+// within its limits for any bytes, whatever options the prompt has.  The first bytes
+// choose the options; the rest arrive on the line, and the carrier drops when they run out.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "node/control/node_state.h"
+#include "node/terminal/input_history.h"
+#include "node/terminal/key_buffers.h"
+#include "node/terminal/port.h"
+#include "node/terminal/prompts.h"
+#include "node/terminal/terminal_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+std::string g_input;
+
+class ScriptLine final : public plat::Line {
+public:
+    bool Open() override { return open_ = true; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    bool SetSpeed(std::uint32_t) override { return true; }
+    void SetDtr(bool) override {}
+    bool Carrier() override { return !g_input.empty(); }
+    long Read(std::span<std::uint8_t> into) override {
+        const std::size_t n = std::min(into.size(), g_input.size());
+        for (std::size_t i = 0; i < n; ++i) into[i] = static_cast<std::uint8_t>(g_input[i]);
+        g_input.erase(0, n);
+        return static_cast<long>(n);
+    }
+    long Write(std::span<const std::uint8_t> b) override { return static_cast<long>(b.size()); }
+    bool WaitInput(std::uint32_t) override { return !g_input.empty(); }
+    int PollFd() const override { return -1; }
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool ready = [] {
+        plat::ConsoleUseHeadless();
+        plat::SetFakeMs(0);
+        node::PortLineFactory = [](std::string_view, std::uint32_t) -> std::unique_ptr<plat::Line> {
+            return std::make_unique<ScriptLine>();
+        };
+        node::PortOpen("script", 38400);
+        node::SetComFlag(node::RemoteOn, true);
+        node::MainCfg.ResponseTime = 10;
+        return true;
+    }();
+    (void)ready;
+    if (size < 6) return 0;
+    node::InputOptions o;
+    o.CaseMode = data[0] % 3;
+    o.Mask = (data[1] & 1) ? '*' : 0;
+    o.TimeChecks = 0;
+    o.MinWords = data[2] % 3;
+    o.MaxWords = data[3] % 4 == 0 ? 255 : data[3] % 4;
+    o.EscapeEnds = data[4] & 1;
+    o.EndWhenFull = data[4] & 2;
+    o.WrapWord = data[4] & 4;
+    node::SetComFlag(node::AnsiOn, data[4] & 8);
+    const auto max = static_cast<std::uint8_t>(data[5]);
+    node::TypeAhead.clear();
+    g_input.assign(reinterpret_cast<const char*>(data + 6), size - 6);
+    // One prompt after another until the caller's keys run out.
+    for (int prompts = 0; prompts < 64 && !g_input.empty(); ++prompts) {
+        const std::string line = node::ComReadLine("> ", "default words here", max, 0, o);
+        if (line.size() > 255 + 1) __builtin_trap();
+        if (node::TypeAhead.size() > node::TypeAheadMax) __builtin_trap();
+    }
+    if (node::History.ReadIndex >= node::HistoryEntries || node::History.WriteIndex >= node::HistoryEntries)
+        __builtin_trap();
+    return 0;
+}
