@@ -10,6 +10,16 @@
 
 namespace plat {
 
+class TelnetCodec;
+
+// What an external program is given when the node hands it the line (process.h):
+// the descriptor of the device or connection, and for a telnet connection the coder
+// its bytes pass through.  Fd -1: this line cannot be handed over.
+struct LineHandover {
+    int Fd = -1;
+    TelnetCodec* Telnet = nullptr;
+};
+
 class Line {
 public:
     virtual ~Line() = default;
@@ -44,6 +54,9 @@ public:
     virtual std::size_t OutputPending() { return 0; }
     // The descriptor to poll for input, -1 when there is none.
     virtual int PollFd() const = 0;
+    // The line for an external program.  Asked after Close() without dropping DTR, so a
+    // line that keeps its call while closed answers here.
+    virtual LineHandover Handover() { return {}; }
 
     const std::string& LastError() const { return lastError_; }
     // The system error number of the last failure (0 when there is none).

@@ -1,9 +1,710 @@
-// Placeholder until the virtual modem line is built: no such line can be made yet,
-// so a node configured for one stays local.
 #include "platform/virtual_modem.h"
 
-namespace plat {
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
-std::unique_ptr<Line> MakeVirtualModemLine(const std::string&, std::uint32_t) { return nullptr; }
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/fd.h"
+#include "platform/telnet.h"
+
+namespace plat {
+namespace {
+
+using Ms = std::uint64_t;
+
+Ms Now() {
+    return static_cast<Ms>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+}
+
+constexpr std::size_t kInboxCap = 64 * 1024;
+constexpr std::size_t kAnswerCap = 16 * 1024;
+constexpr std::size_t kCommandCap = 255;
+constexpr Ms kListenRetryMs = 1000;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool ParsePort(std::string_view s, std::string& port) {
+    if (s.empty() || s.size() > 5) return false;
+    unsigned long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (v == 0 || v > 65535) return false;
+    port = std::to_string(v);
+    return true;
+}
+
+// "PORT", "HOST:PORT" or "[ADDR]:PORT"; the host is optional only when allowed.
+bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std::string& port) {
+    host.clear();
+    if (!s.empty() && s.front() == '[') {
+        auto close = s.find(']');
+        if (close == std::string_view::npos || close + 1 >= s.size() || s[close + 1] != ':') return false;
+        host = std::string(s.substr(1, close - 1));
+        return !host.empty() && ParsePort(s.substr(close + 2), port);
+    }
+    auto colon = s.rfind(':');
+    if (colon == std::string_view::npos) return !hostRequired && ParsePort(s, port);
+    host = std::string(s.substr(0, colon));
+    if (host.empty() || host.find(':') != std::string::npos) return false;
+    return ParsePort(s.substr(colon + 1), port);
+}
+
+struct Endpoint {
+    bool telnet = false;
+    std::string host;  // empty: every address of the machine
+    std::string port;
+};
+
+bool ParseDevice(const std::string& dev, Endpoint& ep) {
+    std::string lower;
+    for (char c : dev.substr(0, std::min<std::size_t>(dev.size(), 7))) lower.push_back(static_cast<char>(c | 0x20));
+    std::string_view rest;
+    if (lower.rfind("telnet:", 0) == 0) {
+        ep.telnet = true;
+        rest = std::string_view(dev).substr(7);
+    } else if (lower.rfind("tcp:", 0) == 0) {
+        ep.telnet = false;
+        rest = std::string_view(dev).substr(4);
+    } else {
+        return false;
+    }
+    return ParseHostPort(rest, false, ep.host, ep.port);
+}
+
+enum class CallState { Idle, Ringing, Connected, Dialing };
+
+class VirtualModem final : public Line {
+public:
+    VirtualModem(Endpoint ep, std::uint32_t baud, const VirtualModemOptions& opt)
+        : ep_(std::move(ep)), baud_(baud), opt_(opt) {
+        epoll_.Reset(::epoll_create1(EPOLL_CLOEXEC));
+        timer_.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+        if (epoll_ && timer_) Watch(timer_.Get(), EPOLLIN);
+    }
+    ~VirtualModem() override {
+        StopListening();
+        EndCall();
+    }
+
+    bool Open() override;
+    void Close() override;
+    bool IsOpen() const override { return open_; }
+    bool SetSpeed(std::uint32_t) override { return true; }
+    void SetDtr(bool up) override;
+    bool Carrier() override;
+    long Read(std::span<std::uint8_t> into) override;
+    long Write(std::span<const std::uint8_t> bytes) override;
+    bool WaitInput(std::uint32_t ms) override;
+    std::size_t OutputPending() override { return answers_.size(); }
+    int PollFd() const override { return epoll_.Get(); }
+    LineHandover Handover() override;
+
+private:
+    std::size_t InboxSize() const { return inbox_.size() - inboxHead_; }
+    void Watch(int fd, std::uint32_t events);
+    void Unwatch(int fd);
+    void Service();
+    void UpdateListener(Ms now);
+    bool StartListening();
+    void StopListening();
+    void AcceptCaller(Ms now);
+    void ServiceRinging(Ms now);
+    void ServiceConnected();
+    void ServiceDialing(Ms now);
+    void StartCall(int fd, TelnetCodec::Role role);
+    void EndCall();
+    void TurnAwayCaller();
+    void Answer();
+    void Hangup(bool report);
+    void CommandByte(std::uint8_t b);
+    void Command(std::string_view line);
+    void Dial(std::string_view number);
+    void ResetSettings();
+    void Result(std::string_view text);
+    void PushInbox(std::string_view bytes);
+    void FlushAnswers();
+    bool SendAll(std::string_view bytes);
+    void Rearm();
+
+    Endpoint ep_;
+    std::uint32_t baud_;
+    VirtualModemOptions opt_;
+    bool open_ = false;
+    bool dtr_ = false;
+    bool echo_ = true;
+    bool offHook_ = false;  // ATH1: busy, nobody is taken
+    int autoAnswer_ = 0;    // S0
+    int rings_ = 0;
+    Ms nextRing_ = 0;
+    Ms dialDeadline_ = 0;
+    Ms nextListenTry_ = 0;
+    Ms armedAt_ = 0;
+    CallState state_ = CallState::Idle;
+    UniqueFd epoll_, timer_, listen_, conn_;
+    std::unique_ptr<TelnetCodec> codec_;
+    std::string inbox_;  // what the node reads: modem results, echo, the caller's data
+    std::size_t inboxHead_ = 0;
+    std::string answers_;  // telnet answers not sent yet
+    std::string command_;
+};
+
+void VirtualModem::Watch(int fd, std::uint32_t events) {
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.fd = fd;
+    if (::epoll_ctl(epoll_.Get(), EPOLL_CTL_MOD, fd, &ev) != 0) ::epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, fd, &ev);
+}
+
+void VirtualModem::Unwatch(int fd) { ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, fd, nullptr); }
+
+bool VirtualModem::Open() {
+    if (!epoll_ || !timer_) {
+        lastError_ = std::string("cannot set up the line: ") + std::strerror(errno);
+        return false;
+    }
+    if (open_) return true;
+    open_ = true;
+    dtr_ = true;
+    if (state_ == CallState::Idle && !offHook_ && !StartListening()) {
+        open_ = false;
+        return false;
+    }
+    Service();
+    return true;
+}
+
+void VirtualModem::Close() {
+    // A call that is up stays up (DTR was not dropped); one still ringing is turned away.
+    if (state_ == CallState::Ringing) TurnAwayCaller();
+    if (state_ == CallState::Dialing) EndCall();
+    StopListening();
+    open_ = false;
+    command_.clear();
+    Rearm();
+}
+
+void VirtualModem::SetDtr(bool up) {
+    if (!up && state_ != CallState::Idle) {
+        if (state_ == CallState::Ringing) TurnAwayCaller();
+        else Hangup(true);
+    }
+    dtr_ = up;
+    if (open_) Service();
+}
+
+bool VirtualModem::Carrier() {
+    if (state_ == CallState::Connected) {
+        // A reset connection shows at once, even while unread data waits.
+        pollfd p{conn_.Get(), POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) && InboxSize() >= kInboxCap) Hangup(true);
+    }
+    if (open_) Service();
+    return state_ == CallState::Connected;
+}
+
+long VirtualModem::Read(std::span<std::uint8_t> into) {
+    if (!open_) {
+        lastError_ = "the line is closed";
+        return -1;
+    }
+    Service();
+    std::size_t n = std::min(into.size(), InboxSize());
+    std::memcpy(into.data(), inbox_.data() + inboxHead_, n);
+    inboxHead_ += n;
+    if (inboxHead_ == inbox_.size()) {
+        inbox_.clear();
+        inboxHead_ = 0;
+    }
+    if (n > 0) Rearm();
+    return static_cast<long>(n);
+}
+
+long VirtualModem::Write(std::span<const std::uint8_t> bytes) {
+    if (!open_) {
+        lastError_ = "the line is closed";
+        return -1;
+    }
+    if (state_ == CallState::Connected) {
+        std::string out;
+        out.swap(answers_);
+        if (codec_) TelnetCodec::Encode(bytes, out);
+        else out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!SendAll(out)) {
+            lastError_ = "the caller is gone";
+            Hangup(true);
+            Service();
+            return -1;
+        }
+        return static_cast<long>(bytes.size());
+    }
+    for (std::uint8_t b : bytes) CommandByte(b);
+    Service();
+    return static_cast<long>(bytes.size());
+}
+
+bool VirtualModem::WaitInput(std::uint32_t ms) {
+    const Ms deadline = Now() + ms;
+    for (;;) {
+        Service();
+        if (InboxSize() > 0) return true;
+        Ms now = Now();
+        if (now >= deadline) return false;
+        pollfd p{epoll_.Get(), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(std::min<Ms>(deadline - now, INT_MAX)));
+    }
+}
+
+LineHandover VirtualModem::Handover() {
+    if (state_ != CallState::Connected) return {};
+    FlushAnswers();
+    return {conn_.Get(), codec_.get()};
+}
+
+void VirtualModem::Service() {
+    std::uint64_t ticks = 0;
+    while (::read(timer_.Get(), &ticks, sizeof ticks) > 0) {
+    }
+    const Ms now = Now();
+    UpdateListener(now);
+    switch (state_) {
+    case CallState::Idle:
+        if (listen_) AcceptCaller(now);
+        break;
+    case CallState::Ringing:
+        ServiceRinging(now);
+        break;
+    case CallState::Connected:
+        ServiceConnected();
+        break;
+    case CallState::Dialing:
+        ServiceDialing(now);
+        break;
+    }
+    FlushAnswers();
+    Rearm();
+}
+
+void VirtualModem::UpdateListener(Ms now) {
+    bool want = open_ && dtr_ && !offHook_ && state_ == CallState::Idle;
+    if (want && !listen_ && now >= nextListenTry_) {
+        if (!StartListening()) nextListenTry_ = now + kListenRetryMs;
+    } else if (!want && listen_) {
+        StopListening();
+    }
+}
+
+bool VirtualModem::StartListening() {
+    if (listen_) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* res = nullptr;
+    int rc = ::getaddrinfo(ep_.host.empty() ? nullptr : ep_.host.c_str(), ep_.port.c_str(), &hints, &res);
+    if (rc != 0) {
+        lastError_ = "cannot listen on " + ep_.host + ":" + ep_.port + ": " + ::gai_strerror(rc);
+        return false;
+    }
+    // Without a host, an IPv6 socket that takes IPv4 too comes first.
+    std::vector<addrinfo*> order;
+    for (addrinfo* ai = res; ai; ai = ai->ai_next) order.push_back(ai);
+    std::stable_sort(order.begin(), order.end(),
+                     [](addrinfo* a, addrinfo* b) { return a->ai_family == AF_INET6 && b->ai_family != AF_INET6; });
+    int err = 0;
+    for (addrinfo* ai : order) {
+        UniqueFd fd(::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol));
+        if (!fd) {
+            err = errno;
+            continue;
+        }
+        int one = 1, zero = 0;
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+        if (ai->ai_family == AF_INET6 && ep_.host.empty())
+            ::setsockopt(fd.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+        if (::bind(fd.Get(), ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd.Get(), 8) != 0) {
+            err = errno;
+            continue;
+        }
+        listen_ = std::move(fd);
+        Watch(listen_.Get(), EPOLLIN);
+        break;
+    }
+    ::freeaddrinfo(res);
+    if (!listen_) {
+        lastError_ = "cannot listen on " + (ep_.host.empty() ? std::string("port ") : ep_.host + ":") + ep_.port +
+                     ": " + std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+void TurnAway(int fd) {
+    // Read what the caller already sent, so that closing does not reset the connection
+    // before the text arrives.
+    char junk[512];
+    while (::recv(fd, junk, sizeof junk, MSG_DONTWAIT) > 0) {
+    }
+    ::send(fd, kVirtualModemBusyText.data(), kVirtualModemBusyText.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+}
+
+void VirtualModem::StopListening() {
+    if (!listen_) return;
+    // Callers the kernel queued for this node while it was free are told it is busy,
+    // never left hanging.
+    for (;;) {
+        int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) break;
+        TurnAway(fd);
+    }
+    Unwatch(listen_.Get());
+    listen_.Reset();
+}
+
+void VirtualModem::StartCall(int fd, TelnetCodec::Role role) {
+    conn_.Reset(fd);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    answers_.clear();
+    codec_.reset();
+    if (ep_.telnet) {
+        codec_ = std::make_unique<TelnetCodec>(role);
+        answers_ = codec_->Opening();
+    }
+}
+
+void VirtualModem::EndCall() {
+    if (conn_) {
+        Unwatch(conn_.Get());
+        conn_.Reset();
+    }
+    codec_.reset();
+    answers_.clear();
+    state_ = CallState::Idle;
+}
+
+void VirtualModem::TurnAwayCaller() {
+    if (conn_) {
+        Unwatch(conn_.Get());
+        TurnAway(conn_.Release());
+    }
+    EndCall();
+}
+
+void VirtualModem::AcceptCaller(Ms now) {
+    int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    StartCall(fd, TelnetCodec::Role::Server);
+    state_ = CallState::Ringing;
+    Watch(fd, EPOLLIN);
+    rings_ = 0;
+    nextRing_ = now;
+    StopListening();
+    ServiceRinging(now);
+}
+
+void VirtualModem::ServiceRinging(Ms now) {
+    // Until the node answers, what the caller types is dropped; the telnet options are
+    // settled meanwhile.
+    std::uint8_t buf[4096];
+    for (;;) {
+        ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            if (codec_) {
+                std::string data;
+                codec_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_, TelnetCodec::CrFold::Line);
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        EndCall();  // the caller gave up before the node answered
+        return;
+    }
+    if (now >= nextRing_) {
+        Result("RING");
+        ++rings_;
+        nextRing_ = now + opt_.RingIntervalMs;
+        if (autoAnswer_ > 0 && rings_ >= autoAnswer_) Answer();
+    }
+}
+
+void VirtualModem::ServiceConnected() {
+    std::uint8_t buf[16384];
+    while (InboxSize() < kInboxCap) {
+        ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
+            if (codec_) codec_->Decode(in, inbox_, answers_, TelnetCodec::CrFold::Line);
+            else inbox_.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        Hangup(true);  // the caller is gone: carrier lost
+        return;
+    }
+}
+
+void VirtualModem::ServiceDialing(Ms now) {
+    pollfd p{conn_.Get(), POLLOUT, 0};
+    if (::poll(&p, 1, 0) > 0) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        ::getsockopt(conn_.Get(), SOL_SOCKET, SO_ERROR, &err, &len);
+        if (err == 0) {
+            state_ = CallState::Connected;
+            Watch(conn_.Get(), EPOLLIN);
+            Result("CONNECT " + std::to_string(baud_));
+            return;
+        }
+        EndCall();
+        Result(err == ECONNREFUSED ? "BUSY" : "NO CARRIER");
+        return;
+    }
+    if (now >= dialDeadline_) {
+        EndCall();
+        Result("NO CARRIER");
+    }
+}
+
+void VirtualModem::Answer() {
+    if (state_ == CallState::Ringing) {
+        state_ = CallState::Connected;
+        Result("CONNECT " + std::to_string(baud_));
+        ServiceConnected();
+    } else if (state_ == CallState::Idle) {
+        Result("NO CARRIER");
+    }
+}
+
+void VirtualModem::Hangup(bool report) {
+    if (state_ == CallState::Idle) return;
+    bool wasCall = state_ == CallState::Connected;
+    EndCall();
+    if (report && wasCall) Result("NO CARRIER");
+}
+
+void VirtualModem::CommandByte(std::uint8_t b) {
+    if (state_ == CallState::Dialing) return;
+    if (echo_) PushInbox(std::string_view(reinterpret_cast<const char*>(&b), 1));
+    if (b == '\r') {
+        std::string line;
+        line.swap(command_);
+        Command(line);
+    } else if (b == '\b' || b == 127) {
+        if (!command_.empty()) command_.pop_back();
+    } else if (b != '\n' && command_.size() < kCommandCap) {
+        command_.push_back(static_cast<char>(b));
+    }
+}
+
+void VirtualModem::ResetSettings() {
+    echo_ = true;
+    autoAnswer_ = 0;
+    offHook_ = false;
+}
+
+void VirtualModem::Command(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.size() < 2 || Upper(line[0]) != 'A' || Upper(line[1]) != 'T') return;  // not for the modem
+    std::size_t i = 2;
+    auto number = [&]() {
+        int v = 0;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && v < 100000) v = v * 10 + (line[i++] - '0');
+        return v;
+    };
+    while (i < line.size()) {
+        char c = Upper(line[i++]);
+        switch (c) {
+        case 'A':
+            Answer();
+            return;
+        case 'D':
+            Dial(line.substr(i));
+            return;
+        case 'E':
+            echo_ = number() != 0;
+            break;
+        case 'H':
+            if (number() == 0) {
+                offHook_ = false;
+            } else {
+                offHook_ = true;
+                if (state_ == CallState::Ringing) TurnAwayCaller();
+            }
+            break;
+        case 'Z':
+            number();
+            ResetSettings();
+            break;
+        case '&':
+            if (i < line.size() && Upper(line[i++]) == 'F') ResetSettings();
+            number();
+            break;
+        case 'S': {
+            int reg = number();
+            if (i < line.size() && line[i] == '=') {
+                ++i;
+                int v = number();
+                if (reg == 0) autoAnswer_ = std::min(v, 255);
+            } else if (i < line.size() && line[i] == '?') {
+                ++i;
+            }
+            break;
+        }
+        default:
+            number();  // any other command with its number
+            break;
+        }
+    }
+    Result("OK");
+}
+
+void VirtualModem::Dial(std::string_view number) {
+    while (!number.empty() &&
+           (number.front() == ' ' || Upper(number.front()) == 'T' || Upper(number.front()) == 'P' ||
+            Upper(number.front()) == 'W' || number.front() == ','))
+        number.remove_prefix(1);
+    while (!number.empty() && (number.back() == ' ' || number.back() == ';')) number.remove_suffix(1);
+    if (state_ == CallState::Ringing) TurnAwayCaller();
+    if (state_ != CallState::Idle) {
+        Result("ERROR");
+        return;
+    }
+    std::string host, port;
+    if (!ParseHostPort(number, true, host, port)) {
+        Result("NO CARRIER");
+        return;
+    }
+    StopListening();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* res = nullptr;
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &res) != 0 || !res) {
+        Result("NO CARRIER");
+        return;
+    }
+    int fd = ::socket(res->ai_family, res->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, res->ai_protocol);
+    int rc = fd < 0 ? -1 : ::connect(fd, res->ai_addr, res->ai_addrlen);
+    int err = errno;
+    ::freeaddrinfo(res);
+    if (fd < 0) {
+        Result("NO CARRIER");
+        return;
+    }
+    StartCall(fd, TelnetCodec::Role::Client);
+    if (rc == 0) {
+        state_ = CallState::Connected;
+        Watch(fd, EPOLLIN);
+        Result("CONNECT " + std::to_string(baud_));
+    } else if (err == EINPROGRESS) {
+        state_ = CallState::Dialing;
+        dialDeadline_ = Now() + opt_.DialTimeoutMs;
+        Watch(fd, EPOLLOUT);
+    } else {
+        EndCall();
+        Result(err == ECONNREFUSED ? "BUSY" : "NO CARRIER");
+    }
+}
+
+void VirtualModem::Result(std::string_view text) {
+    PushInbox("\r\n");
+    PushInbox(text);
+    PushInbox("\r\n");
+}
+
+void VirtualModem::PushInbox(std::string_view bytes) {
+    if (inboxHead_ > 0 && inboxHead_ >= inbox_.size() / 2) {
+        inbox_.erase(0, inboxHead_);
+        inboxHead_ = 0;
+    }
+    inbox_.append(bytes);
+}
+
+void VirtualModem::FlushAnswers() {
+    if (answers_.empty() || !conn_ || state_ == CallState::Dialing) return;
+    ssize_t n = ::send(conn_.Get(), answers_.data(), answers_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) answers_.erase(0, static_cast<std::size_t>(n));
+    // A caller that floods requests without reading the answers loses the surplus.
+    if (answers_.size() > kAnswerCap) answers_.resize(kAnswerCap - kAnswerCap % 3);
+}
+
+bool VirtualModem::SendAll(std::string_view bytes) {
+    Ms lastProgress = Now();
+    while (!bytes.empty()) {
+        ssize_t n = ::send(conn_.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            lastProgress = Now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            Ms waited = Now() - lastProgress;
+            if (waited >= opt_.WriteStallMs) return false;
+            pollfd p{conn_.Get(), POLLOUT, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<Ms>(opt_.WriteStallMs - waited, 1000)));
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void VirtualModem::Rearm() {
+    // The timer makes PollFd() readable when the node has something to read that no
+    // socket announces: a result, an echo, the next RING, the end of a dial.
+    const Ms now = Now();
+    Ms due = 0;
+    if (open_ && InboxSize() > 0) due = now;
+    else if (state_ == CallState::Ringing) due = nextRing_;
+    else if (state_ == CallState::Dialing) due = dialDeadline_;
+    else if (open_ && dtr_ && !offHook_ && state_ == CallState::Idle && !listen_) due = nextListenTry_;
+    if (due != 0 && due > now && due == armedAt_) return;
+    itimerspec spec{};
+    if (due != 0) {
+        Ms wait = due > now ? due - now : 0;
+        spec.it_value.tv_sec = static_cast<time_t>(wait / 1000);
+        spec.it_value.tv_nsec = static_cast<long>(wait % 1000) * 1000000L;
+        if (wait == 0) spec.it_value.tv_nsec = 1;
+    }
+    armedAt_ = due;
+    ::timerfd_settime(timer_.Get(), 0, &spec, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud) {
+    return MakeVirtualModemLine(ioDevice, initBaud, VirtualModemOptions{});
+}
+
+std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud,
+                                           const VirtualModemOptions& options) {
+    Endpoint ep;
+    if (!ParseDevice(ioDevice, ep)) return nullptr;
+    return std::make_unique<VirtualModem>(std::move(ep), initBaud, options);
+}
 
 }  // namespace plat

@@ -1,15 +1,43 @@
-// The virtual modem: a Hayes modem played by the line layer in front of a TCP
-// listener, for IODevice names "telnet:PORT", "tcp:PORT" and "telnet:HOST:PORT".
+// The virtual modem: a line that plays a Hayes modem in front of a TCP listener, so
+// the node's modem dialogue (init, RING, answer, CONNECT, hang-up, dial) runs
+// unchanged for telnet and TCP callers.
+//
+//   AT command lines     "OK" (ATZ, AT&F, ATEn, ATS0=n, ATHn and any other AT line);
+//                        ATS0=n with n > 0 answers by itself after n rings
+//   waiting (on hook)    listens with SO_REUSEPORT, so several nodes share one port
+//   a caller connects    the listener closes (queued callers get the busy text),
+//                        "RING" every RingIntervalMs until answered or the caller leaves
+//   ATA                  "CONNECT <InitBaud>", carrier up while the connection is open
+//   DTR dropped, ATH0    the call ends, "NO CARRIER"; a caller leaving also gives it
+//   ATH1                 off hook: busy, nobody is taken
+//   ATDT host:port       dials out: "CONNECT <InitBaud>", "BUSY" (refused) or "NO CARRIER"
+//
+// Close() without dropping DTR keeps the call, as a modem does while a door runs;
+// Handover() then gives the connection to the external program.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/line.h"
 
 namespace plat {
 
-// Makes the virtual modem line for such a name; null when the name is not one.
+struct VirtualModemOptions {
+    std::uint32_t RingIntervalMs = 3000;  // the node resets its ring count after 5 s of silence
+    std::uint32_t DialTimeoutMs = 30000;
+    std::uint32_t WriteStallMs = 60000;   // a caller that takes no output this long is hung up
+};
+
+// The text a caller gets who reached a node that has just become busy.
+inline constexpr std::string_view kVirtualModemBusyText =
+    "\r\nAll lines are busy at the moment, please call again later.\r\n";
+
+// "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT" or "tcp:HOST:PORT" (HOST may be an
+// address in brackets); null for any other name.
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud);
+std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud,
+                                           const VirtualModemOptions& options);
 
 }  // namespace plat

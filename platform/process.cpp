@@ -1,0 +1,429 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fd.h"
+#include "platform/line.h"
+#include "platform/telnet.h"
+
+namespace plat {
+namespace {
+
+using Ms = std::uint64_t;
+constexpr Ms kNever = UINT64_MAX;
+
+Ms Now() {
+    return static_cast<Ms>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+}
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kBufferCap = 256 * 1024;
+constexpr std::uint64_t kDefaultOutputLimit = 1024 * 1024;
+constexpr Ms kTermGraceMs = 2000;     // SIGTERM, then SIGKILL this much later
+constexpr Ms kLostGraceMs = 5000;     // after the caller left, SIGHUP, then SIGKILL
+constexpr Ms kFinalFlushMs = 10000;   // output left when the program ends
+
+// A byte queue that is filled at the back and drained at the front.
+class Bytes {
+public:
+    std::size_t Size() const { return data_.size() - head_; }
+    bool Empty() const { return Size() == 0; }
+    const char* Front() const { return data_.data() + head_; }
+    std::string& Back() {
+        if (head_ > 0 && head_ >= data_.size() / 2) {
+            data_.erase(0, head_);
+            head_ = 0;
+        }
+        return data_;
+    }
+    void Consume(std::size_t n) {
+        head_ += n;
+        if (head_ == data_.size()) Clear();
+    }
+    void Clear() {
+        data_.clear();
+        head_ = 0;
+    }
+
+private:
+    std::string data_;
+    std::size_t head_ = 0;
+};
+
+bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+// Moves bytes between the program's end (a socket or a pseudo-terminal master) and the
+// line, through the telnet coder when the line is a telnet connection.
+struct Pump {
+    UniqueFd prog;
+    int conn = -1;
+    TelnetCodec* telnet = nullptr;
+    Bytes toProg, toConn;
+    bool progEof = false;
+    bool lost = false;
+
+    void FromConn() {
+        std::uint8_t buf[kChunk];
+        while (toProg.Size() < kBufferCap && !lost) {
+            ssize_t n = ::recv(conn, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) {
+                std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
+                if (telnet) telnet->Decode(in, toProg.Back(), toConn.Back(), TelnetCodec::CrFold::Rfc);
+                else toProg.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && WouldBlock()) return;
+            if (n < 0 && errno == ENOTSOCK) {  // a serial device handed over through a pseudo-terminal
+                n = ::read(conn, buf, sizeof buf);
+                if (n > 0) {
+                    toProg.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+                    continue;
+                }
+                if (n < 0 && (WouldBlock() || errno == EINTR)) return;
+            }
+            LineGone();
+            return;
+        }
+    }
+
+    void FromProg() {
+        std::uint8_t buf[kChunk];
+        while (prog && !progEof && toConn.Size() < kBufferCap) {
+            ssize_t n = ::read(prog.Get(), buf, sizeof buf);
+            if (n > 0) {
+                if (lost) continue;
+                std::span<const std::uint8_t> out{buf, static_cast<std::size_t>(n)};
+                if (telnet) TelnetCodec::Encode(out, toConn.Back());
+                else toConn.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && WouldBlock()) return;
+            progEof = true;  // end of file, or EIO from a pseudo-terminal whose program ended
+        }
+    }
+
+    void ToProg() {
+        while (prog && !toProg.Empty()) {
+            ssize_t n = ::write(prog.Get(), toProg.Front(), toProg.Size());
+            if (n > 0) {
+                toProg.Consume(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && WouldBlock()) return;
+            toProg.Clear();  // the program closed its input
+            return;
+        }
+    }
+
+    void ToConn() {
+        while (!lost && !toConn.Empty()) {
+            ssize_t n = ::send(conn, toConn.Front(), toConn.Size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == ENOTSOCK) n = ::write(conn, toConn.Front(), toConn.Size());
+            if (n > 0) {
+                toConn.Consume(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && WouldBlock()) return;
+            LineGone();
+            return;
+        }
+    }
+
+    void LineGone() {
+        // Like a carrier drop: the program's end is closed, so it reads end of file and
+        // its writes fail.
+        lost = true;
+        toConn.Clear();
+        toProg.Clear();
+        prog.Reset();
+    }
+};
+
+// Copies what the program prints (without a line) to the output file, up to its limit.
+struct OutputSink {
+    UniqueFd pipe;
+    UniqueFd file;
+    std::uint64_t left = 0;
+
+    void Drain() {
+        char buf[kChunk];
+        while (pipe) {
+            ssize_t n = ::read(pipe.Get(), buf, sizeof buf);
+            if (n > 0) {
+                std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(n)));
+                if (file && keep > 0 && ::write(file.Get(), buf, keep) > 0) left -= keep;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && WouldBlock()) return;
+            pipe.Reset();
+        }
+    }
+};
+
+int PidFdOpen(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+void MakeRaw(int fd) {
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ::ioctl(fd, TIOCSWINSZ, &ws);
+}
+
+}  // namespace
+
+std::vector<std::string> CommandProcessorArgs(const std::string& commandText) {
+    const char* comspec = std::getenv("COMSPEC");
+    return {comspec && *comspec ? comspec : "/bin/sh", "-c", commandText};
+}
+
+std::vector<std::string> CommandFileArgs(const std::string& commandFile, const std::vector<std::string>& args) {
+    const char* comspec = std::getenv("COMSPEC");
+    std::vector<std::string> argv{comspec && *comspec ? comspec : "/bin/sh", commandFile};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+    ProgramResult result;
+    if (run.Args.empty()) return result;
+
+    UniqueFd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    OutputSink sink;
+    sink.left = run.OutputLimit ? run.OutputLimit : kDefaultOutputLimit;
+    int outPipe[2];
+    if (!devNull || ::pipe2(outPipe, O_CLOEXEC) != 0) return result;
+    sink.pipe.Reset(outPipe[0]);
+    UniqueFd outWrite(outPipe[1]);
+    SetNonBlocking(sink.pipe.Get(), true);
+    if (!run.OutputFile.empty())
+        sink.file.Reset(::open(run.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+
+    // The program's standard handles.
+    int childIn = devNull.Get(), childOut = sink.file ? outWrite.Get() : devNull.Get(), childErr = childOut;
+    if (!sink.file) childErr = devNull.Get();
+    Pump pump;
+    UniqueFd childEnd;
+    bool pty = false;
+    int directFd = -1, directFlags = -1;
+    LineHandover line = (run.Use != LineUse::None && run.TheLine) ? run.TheLine->Handover() : LineHandover{};
+    if (line.Fd >= 0) {
+        bool tty = ::isatty(line.Fd) != 0;
+        if (!line.Telnet && (tty || run.Use == LineUse::Transfer)) {
+            // A serial line or a plain TCP connection: the program takes it as it is.
+            directFd = line.Fd;
+            directFlags = ::fcntl(directFd, F_GETFL);
+            SetNonBlocking(directFd, false);
+            childIn = childOut = directFd;
+        } else if (run.Use == LineUse::Transfer) {
+            int sv[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return result;
+            pump.prog.Reset(sv[0]);
+            childEnd.Reset(sv[1]);
+            int size = 1 << 20;
+            ::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+            ::setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        } else {
+            int master = -1, slave = -1;
+            if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return result;
+            pump.prog.Reset(master);
+            childEnd.Reset(slave);
+            ::fcntl(master, F_SETFD, FD_CLOEXEC);
+            ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+            MakeRaw(slave);
+            pty = true;
+        }
+        if (pump.prog) {
+            SetNonBlocking(pump.prog.Get(), true);
+            pump.conn = line.Fd;
+            pump.telnet = line.Telnet;
+            childIn = childOut = childEnd.Get();
+            if (pty) childErr = childEnd.Get();
+        }
+    }
+
+    std::vector<char*> argv;
+    for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const char* workDir = run.WorkDir.empty() ? nullptr : run.WorkDir.c_str();
+    int errPipe[2];
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) return result;
+    UniqueFd errRead(errPipe[0]), errWrite(errPipe[1]);
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child: its own session (so the watchdog can end everything it started),
+        // the standard handles, the working directory, default signals.
+        ::setsid();
+        if (pty) ::ioctl(childIn, TIOCSCTTY, 0);
+        int in = ::fcntl(childIn, F_DUPFD_CLOEXEC, 10), out = ::fcntl(childOut, F_DUPFD_CLOEXEC, 10),
+            err = ::fcntl(childErr, F_DUPFD_CLOEXEC, 10);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+#ifdef SYS_close_range
+        ::syscall(SYS_close_range, 3u, ~0u, 1u << 2);  // CLOSE_RANGE_CLOEXEC: the node's files stay its own
+#endif
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        int e = 0;
+        if (workDir && ::chdir(workDir) != 0) e = errno;
+        if (e == 0) {
+            ::execvp(argv[0], argv.data());
+            e = errno;
+        }
+        ssize_t w = ::write(errPipe[1], &e, sizeof e);
+        (void)w;
+        ::_exit(127);
+    }
+    errWrite.Reset();
+    childEnd.Reset();
+    outWrite.Reset();
+    if (pid < 0) {
+        if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
+        return result;
+    }
+    int execErr = 0;
+    ssize_t got;
+    do got = ::read(errRead.Get(), &execErr, sizeof execErr);
+    while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof execErr)) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
+        return result;  // could not be started
+    }
+    result.Started = true;
+
+    UniqueFd pidFd(PidFdOpen(pid));
+    const Ms start = Now();
+    Ms deadline = run.TimeLimitMs ? start + run.TimeLimitMs : kNever;
+    Ms killAt = kNever;
+    bool exited = false;
+    int status = 0;
+    const bool pumping = static_cast<bool>(pump.prog);
+
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        if (exited) break;
+        Ms now = Now();
+        if (now >= deadline) {
+            // The watchdog: the program outlived its time.
+            result.TimedOut = true;
+            ::kill(-pid, SIGTERM);
+            deadline = kNever;
+            killAt = now + kTermGraceMs;
+        }
+        if (pumping && pump.lost && !result.LineLost) {
+            result.LineLost = true;
+            ::kill(-pid, SIGHUP);
+            killAt = std::min(killAt, now + kLostGraceMs);
+        }
+        if (now >= killAt) {
+            ::kill(-pid, SIGKILL);
+            killAt = kNever;
+        }
+
+        pollfd fds[5];
+        int nfds = 0;
+        int iSink = -1, iProg = -1, iConn = -1;
+        if (pidFd) fds[nfds++] = {pidFd.Get(), POLLIN, 0};
+        if (sink.pipe) {
+            iSink = nfds;
+            fds[nfds++] = {sink.pipe.Get(), POLLIN, 0};
+        }
+        if (pumping && pump.prog) {
+            short ev = 0;
+            if (!pump.progEof && pump.toConn.Size() < kBufferCap) ev |= POLLIN;
+            if (!pump.toProg.Empty()) ev |= POLLOUT;
+            iProg = nfds;
+            fds[nfds++] = {pump.prog.Get(), ev, 0};
+        }
+        if (pumping && !pump.lost) {
+            short ev = 0;
+            if (pump.toProg.Size() < kBufferCap) ev |= POLLIN;
+            if (!pump.toConn.Empty()) ev |= POLLOUT;
+            iConn = nfds;
+            fds[nfds++] = {pump.conn, ev, 0};
+        }
+        Ms wake = std::min(deadline, killAt);
+        int timeout = wake == kNever ? -1 : static_cast<int>(std::min<Ms>(wake > now ? wake - now : 0, INT_MAX));
+        if (!pidFd) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
+        if (::poll(fds, static_cast<nfds_t>(nfds), timeout) < 0 && errno != EINTR) break;
+
+        if (iSink >= 0 && fds[iSink].revents) sink.Drain();
+        if (iConn >= 0 && fds[iConn].revents & (POLLIN | POLLHUP | POLLERR)) pump.FromConn();
+        if (iProg >= 0 && fds[iProg].revents & (POLLIN | POLLHUP | POLLERR)) pump.FromProg();
+        if (pumping) {
+            pump.ToProg();
+            pump.ToConn();
+        }
+    }
+
+    // The program has ended: what it wrote before it ended still goes to the caller.
+    sink.Drain();
+    if (pumping && !result.TimedOut) {
+        const Ms until = Now() + kFinalFlushMs;
+        while (!pump.lost && Now() < until) {
+            pump.FromProg();
+            pump.ToConn();
+            if (pump.toConn.Empty() && (pump.progEof || !pump.prog)) break;
+            if (pump.toConn.Empty()) {
+                // Nothing more waits at once: whatever still holds the program's end open
+                // (a child it left behind) does not keep the node.
+                pollfd p{pump.prog.Get(), POLLIN, 0};
+                if (::poll(&p, 1, 0) <= 0) break;
+                continue;
+            }
+            pollfd p{pump.conn, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        }
+    }
+    if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
+
+    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result.ExitCode = 128 + WTERMSIG(status);
+    return result;
+}
+
+}  // namespace plat
