@@ -109,12 +109,13 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
         switch (state_) {
         case State::Data: {
             if (crPending_) {
-                crPending_ = false;
                 std::uint8_t b = in[i];
                 if (b == 0 || (b == '\n' && fold == CrFold::Line)) {
+                    crPending_ = false;
                     ++i;
                     continue;
                 }
+                if (b != kIac) crPending_ = false;  // a command between CR and LF keeps it pending
             }
             // Copy the run up to the next byte that needs a look.
             std::size_t j = i;
@@ -140,6 +141,7 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
             std::uint8_t b = in[i++];
             if (b == kIac) {
                 data.push_back(static_cast<char>(kIac));
+                crPending_ = false;
                 state_ = State::Data;
             } else if (b >= kWill) {
                 verb_ = b;
@@ -161,13 +163,14 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
             // never ends is given up after kMaxSb bytes, so it cannot swallow the call.
             const void* hit = std::memchr(in.data() + i, kIac, n - i);
             std::size_t j = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - in.data()) : n;
-            sbLength_ += j - i;
-            if (sbLength_ > kMaxSb) {
+            if (sbLength_ + (j - i) > kMaxSb) {
+                i += kMaxSb - sbLength_;
                 state_ = State::Data;
-                i = j;
             } else if (j == n) {
+                sbLength_ += j - i;
                 i = n;
             } else {
+                sbLength_ += j - i;
                 i = j + 1;
                 state_ = State::SbIac;
             }

@@ -254,7 +254,12 @@ long VirtualModem::Write(std::span<const std::uint8_t> bytes) {
         }
         return static_cast<long>(bytes.size());
     }
-    for (std::uint8_t b : bytes) CommandByte(b);
+    for (std::uint8_t b : bytes) {
+        // After ATA or ATD the modem no longer takes commands: the rest of the line
+        // (the LF of CR LF) is not for the caller either.
+        if (state_ == CallState::Connected || state_ == CallState::Dialing) break;
+        CommandByte(b);
+    }
     Service();
     return static_cast<long>(bytes.size());
 }
