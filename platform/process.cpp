@@ -125,7 +125,9 @@ struct Pump {
 
     void ToProg() {
         while (prog && !toProg.Empty()) {
-            ssize_t n = ::write(prog.Get(), toProg.Front(), toProg.Size());
+            // send() so that a program that has gone cannot raise SIGPIPE in the node.
+            ssize_t n = ::send(prog.Get(), toProg.Front(), toProg.Size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == ENOTSOCK) n = ::write(prog.Get(), toProg.Front(), toProg.Size());
             if (n > 0) {
                 toProg.Consume(static_cast<std::size_t>(n));
                 continue;
@@ -193,12 +195,10 @@ int PidFdOpen(pid_t pid) {
 #endif
 }
 
-void MakeRaw(int fd) {
-    termios t{};
-    if (::tcgetattr(fd, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(fd, TCSANOW, &t);
-    }
+// A door finds the terminal a terminal program would give it (line editing, echo, CR
+// read as end of line) in the size of the board's screen; one that wants raw bytes
+// sets that itself, as on a serial port.
+void SetScreenSize(int fd) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -265,7 +265,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
             childEnd.Reset(slave);
             ::fcntl(master, F_SETFD, FD_CLOEXEC);
             ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-            MakeRaw(slave);
+            SetScreenSize(slave);
             pty = true;
         }
         if (pump.prog) {

@@ -530,8 +530,11 @@ void VirtualModem::ResetSettings() {
 }
 
 void VirtualModem::Command(std::string_view line) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.size() < 2 || Upper(line[0]) != 'A' || Upper(line[1]) != 'T') return;  // not for the modem
+    // As a Hayes modem does, wait for "AT": what comes before it is not a command.
+    std::size_t at = 0;
+    while (at + 1 < line.size() && !(Upper(line[at]) == 'A' && Upper(line[at + 1]) == 'T')) ++at;
+    if (at + 1 >= line.size()) return;
+    line.remove_prefix(at);
     std::size_t i = 2;
     auto number = [&]() {
         int v = 0;

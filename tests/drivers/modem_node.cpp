@@ -113,6 +113,7 @@ void Session(plat::Line& line, const Options& o) {
         if (!line.WaitInput(200)) continue;
         std::uint8_t buf[512];
         long n = line.Read(buf);
+        if (!line.Carrier()) continue;  // what came with the loss is the modem's NO CARRIER
         for (long i = 0; i < n; ++i) {
             std::uint8_t b = buf[i];
             if (b != '\r') {

@@ -383,7 +383,7 @@ int TestCaller::Run(const std::vector<std::string>& args, const std::string& wor
             }
         }
         if (progOpen && !toProg.empty()) {
-            ssize_t n = ::write(prog, toProg.data(), toProg.size());
+            ssize_t n = ::send(prog, toProg.data(), toProg.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n > 0) toProg.erase(0, static_cast<std::size_t>(n));
         }
         if (fd_ >= 0 && !closed_ && !toNet.empty()) {

@@ -100,7 +100,7 @@ TEST_F(VirtualModem, DeviceNames) {
 TEST_F(VirtualModem, AnswersAtLinesWithOkAndEchoesUntilE0) {
     NodeSide node(Device());
     ASSERT_TRUE(node.line->Open()) << node.line->LastError();
-    for (const char* cmd : {"ATZ", "at&f", "AT&C1&D2 X4 V1", "ATS0=0", "ATM0L0", "AT", "aTh0", "AT S7=45 S0=0"}) {
+    for (const char* cmd : {"ATZ", "at&f", "AT&C1&D2 X4 V1", "ATS0=0", "ATM0L0", "AT", "aTh0", "AT S7=45 S0=0", "> ATZ"}) {
         node.Send(std::string(cmd) + "\r\n");
         ASSERT_TRUE(node.Until(std::string(cmd) + "\r\r\nOK\r\n")) << cmd << ": " << node.got;
     }
