@@ -420,6 +420,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
         }
     }
     if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
+    result.LineLost = result.LineLost || pump.lost;
 
     if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.ExitCode = 128 + WTERMSIG(status);

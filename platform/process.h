@@ -22,7 +22,10 @@ enum class LineUse {
 struct ProgramRun {
     std::vector<std::string> Args;  // Args[0] is the program, found through PATH without a '/'
     std::string WorkDir;            // empty: the node's current directory
-    Line* TheLine = nullptr;        // the node's line (closed without dropping DTR)
+    // The node's line, closed without dropping DTR.  When the port layer dropped the
+    // line object at the close, a line made anew for the same device (MakeLine) does:
+    // it takes over the call that the virtual modem kept.
+    Line* TheLine = nullptr;
     LineUse Use = LineUse::None;
     std::uint32_t TimeLimitMs = 0;  // 0: no limit
     // Where standard output (without a line) and standard error go; empty: nowhere.

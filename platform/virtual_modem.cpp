@@ -14,6 +14,8 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -90,15 +92,16 @@ bool ParseDevice(const std::string& dev, Endpoint& ep) {
 
 enum class CallState { Idle, Ringing, Connected, Dialing };
 
-class VirtualModem final : public Line {
+// The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
+class ModemCore final : public Line {
 public:
-    VirtualModem(Endpoint ep, std::uint32_t baud, const VirtualModemOptions& opt)
+    ModemCore(Endpoint ep, std::uint32_t baud, const VirtualModemOptions& opt)
         : ep_(std::move(ep)), baud_(baud), opt_(opt) {
         epoll_.Reset(::epoll_create1(EPOLL_CLOEXEC));
         timer_.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
         if (epoll_ && timer_) Watch(timer_.Get(), EPOLLIN);
     }
-    ~VirtualModem() override {
+    ~ModemCore() override {
         StopListening();
         EndCall();
     }
@@ -115,6 +118,8 @@ public:
     std::size_t OutputPending() override { return answers_.size(); }
     int PollFd() const override { return epoll_.Get(); }
     LineHandover Handover() override;
+    // DTR is up and a caller connected: closing the port does not end this call.
+    bool HoldsCall() const { return state_ == CallState::Connected && dtr_; }
 
 private:
     std::size_t InboxSize() const { return inbox_.size() - inboxHead_; }
@@ -165,16 +170,16 @@ private:
     std::string command_;
 };
 
-void VirtualModem::Watch(int fd, std::uint32_t events) {
+void ModemCore::Watch(int fd, std::uint32_t events) {
     epoll_event ev{};
     ev.events = events;
     ev.data.fd = fd;
     if (::epoll_ctl(epoll_.Get(), EPOLL_CTL_MOD, fd, &ev) != 0) ::epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, fd, &ev);
 }
 
-void VirtualModem::Unwatch(int fd) { ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, fd, nullptr); }
+void ModemCore::Unwatch(int fd) { ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, fd, nullptr); }
 
-bool VirtualModem::Open() {
+bool ModemCore::Open() {
     if (!epoll_ || !timer_) {
         lastError_ = std::string("cannot set up the line: ") + std::strerror(errno);
         return false;
@@ -190,7 +195,7 @@ bool VirtualModem::Open() {
     return true;
 }
 
-void VirtualModem::Close() {
+void ModemCore::Close() {
     // A call that is up stays up (DTR was not dropped); one still ringing is turned away.
     if (state_ == CallState::Ringing) TurnAwayCaller();
     if (state_ == CallState::Dialing) EndCall();
@@ -200,7 +205,7 @@ void VirtualModem::Close() {
     Rearm();
 }
 
-void VirtualModem::SetDtr(bool up) {
+void ModemCore::SetDtr(bool up) {
     if (!up && state_ != CallState::Idle) {
         if (state_ == CallState::Ringing) TurnAwayCaller();
         else Hangup(true);
@@ -209,7 +214,7 @@ void VirtualModem::SetDtr(bool up) {
     if (open_) Service();
 }
 
-bool VirtualModem::Carrier() {
+bool ModemCore::Carrier() {
     if (state_ == CallState::Connected) {
         // A reset connection shows at once, even while unread data waits.
         pollfd p{conn_.Get(), POLLIN, 0};
@@ -219,7 +224,7 @@ bool VirtualModem::Carrier() {
     return state_ == CallState::Connected;
 }
 
-long VirtualModem::Read(std::span<std::uint8_t> into) {
+long ModemCore::Read(std::span<std::uint8_t> into) {
     if (!open_) {
         lastError_ = "the line is closed";
         return -1;
@@ -236,7 +241,7 @@ long VirtualModem::Read(std::span<std::uint8_t> into) {
     return static_cast<long>(n);
 }
 
-long VirtualModem::Write(std::span<const std::uint8_t> bytes) {
+long ModemCore::Write(std::span<const std::uint8_t> bytes) {
     if (!open_) {
         lastError_ = "the line is closed";
         return -1;
@@ -264,7 +269,7 @@ long VirtualModem::Write(std::span<const std::uint8_t> bytes) {
     return static_cast<long>(bytes.size());
 }
 
-bool VirtualModem::WaitInput(std::uint32_t ms) {
+bool ModemCore::WaitInput(std::uint32_t ms) {
     const Ms deadline = Now() + ms;
     for (;;) {
         Service();
@@ -276,13 +281,13 @@ bool VirtualModem::WaitInput(std::uint32_t ms) {
     }
 }
 
-LineHandover VirtualModem::Handover() {
+LineHandover ModemCore::Handover() {
     if (state_ != CallState::Connected) return {};
     FlushAnswers();
     return {conn_.Get(), codec_.get()};
 }
 
-void VirtualModem::Service() {
+void ModemCore::Service() {
     std::uint64_t ticks = 0;
     while (::read(timer_.Get(), &ticks, sizeof ticks) > 0) {
     }
@@ -306,7 +311,7 @@ void VirtualModem::Service() {
     Rearm();
 }
 
-void VirtualModem::UpdateListener(Ms now) {
+void ModemCore::UpdateListener(Ms now) {
     bool want = open_ && dtr_ && !offHook_ && state_ == CallState::Idle;
     if (want && !listen_ && now >= nextListenTry_) {
         if (!StartListening()) nextListenTry_ = now + kListenRetryMs;
@@ -315,7 +320,7 @@ void VirtualModem::UpdateListener(Ms now) {
     }
 }
 
-bool VirtualModem::StartListening() {
+bool ModemCore::StartListening() {
     if (listen_) return true;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -354,6 +359,7 @@ bool VirtualModem::StartListening() {
     }
     ::freeaddrinfo(res);
     if (!listen_) {
+        lastErrorNumber_ = err;
         lastError_ = "cannot listen on " + (ep_.host.empty() ? std::string("port ") : ep_.host + ":") + ep_.port +
                      ": " + std::strerror(err);
         return false;
@@ -372,7 +378,7 @@ void TurnAway(int fd) {
     ::close(fd);
 }
 
-void VirtualModem::StopListening() {
+void ModemCore::StopListening() {
     if (!listen_) return;
     // Callers the kernel queued for this node while it was free are told it is busy,
     // never left hanging.
@@ -385,7 +391,7 @@ void VirtualModem::StopListening() {
     listen_.Reset();
 }
 
-void VirtualModem::StartCall(int fd, TelnetCodec::Role role) {
+void ModemCore::StartCall(int fd, TelnetCodec::Role role) {
     conn_.Reset(fd);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -397,7 +403,7 @@ void VirtualModem::StartCall(int fd, TelnetCodec::Role role) {
     }
 }
 
-void VirtualModem::EndCall() {
+void ModemCore::EndCall() {
     if (conn_) {
         Unwatch(conn_.Get());
         conn_.Reset();
@@ -407,7 +413,7 @@ void VirtualModem::EndCall() {
     state_ = CallState::Idle;
 }
 
-void VirtualModem::TurnAwayCaller() {
+void ModemCore::TurnAwayCaller() {
     if (conn_) {
         Unwatch(conn_.Get());
         TurnAway(conn_.Release());
@@ -415,7 +421,7 @@ void VirtualModem::TurnAwayCaller() {
     EndCall();
 }
 
-void VirtualModem::AcceptCaller(Ms now) {
+void ModemCore::AcceptCaller(Ms now) {
     int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     StartCall(fd, TelnetCodec::Role::Server);
@@ -427,7 +433,7 @@ void VirtualModem::AcceptCaller(Ms now) {
     ServiceRinging(now);
 }
 
-void VirtualModem::ServiceRinging(Ms now) {
+void ModemCore::ServiceRinging(Ms now) {
     // Until the node answers, what the caller types is dropped; the telnet options are
     // settled meanwhile.
     std::uint8_t buf[4096];
@@ -453,7 +459,7 @@ void VirtualModem::ServiceRinging(Ms now) {
     }
 }
 
-void VirtualModem::ServiceConnected() {
+void ModemCore::ServiceConnected() {
     std::uint8_t buf[16384];
     while (InboxSize() < kInboxCap) {
         ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
@@ -470,7 +476,7 @@ void VirtualModem::ServiceConnected() {
     }
 }
 
-void VirtualModem::ServiceDialing(Ms now) {
+void ModemCore::ServiceDialing(Ms now) {
     pollfd p{conn_.Get(), POLLOUT, 0};
     if (::poll(&p, 1, 0) > 0) {
         int err = 0;
@@ -492,7 +498,7 @@ void VirtualModem::ServiceDialing(Ms now) {
     }
 }
 
-void VirtualModem::Answer() {
+void ModemCore::Answer() {
     if (state_ == CallState::Ringing) {
         state_ = CallState::Connected;
         Result("CONNECT " + std::to_string(baud_));
@@ -502,14 +508,14 @@ void VirtualModem::Answer() {
     }
 }
 
-void VirtualModem::Hangup(bool report) {
+void ModemCore::Hangup(bool report) {
     if (state_ == CallState::Idle) return;
     bool wasCall = state_ == CallState::Connected;
     EndCall();
     if (report && wasCall) Result("NO CARRIER");
 }
 
-void VirtualModem::CommandByte(std::uint8_t b) {
+void ModemCore::CommandByte(std::uint8_t b) {
     if (state_ == CallState::Dialing) return;
     if (echo_) PushInbox(std::string_view(reinterpret_cast<const char*>(&b), 1));
     if (b == '\r') {
@@ -523,13 +529,13 @@ void VirtualModem::CommandByte(std::uint8_t b) {
     }
 }
 
-void VirtualModem::ResetSettings() {
+void ModemCore::ResetSettings() {
     echo_ = true;
     autoAnswer_ = 0;
     offHook_ = false;
 }
 
-void VirtualModem::Command(std::string_view line) {
+void ModemCore::Command(std::string_view line) {
     // As a Hayes modem does, wait for "AT": what comes before it is not a command.
     std::size_t at = 0;
     while (at + 1 < line.size() && !(Upper(line[at]) == 'A' && Upper(line[at + 1]) == 'T')) ++at;
@@ -588,7 +594,7 @@ void VirtualModem::Command(std::string_view line) {
     Result("OK");
 }
 
-void VirtualModem::Dial(std::string_view number) {
+void ModemCore::Dial(std::string_view number) {
     while (!number.empty() &&
            (number.front() == ' ' || Upper(number.front()) == 'T' || Upper(number.front()) == 'P' ||
             Upper(number.front()) == 'W' || number.front() == ','))
@@ -637,13 +643,13 @@ void VirtualModem::Dial(std::string_view number) {
     }
 }
 
-void VirtualModem::Result(std::string_view text) {
+void ModemCore::Result(std::string_view text) {
     PushInbox("\r\n");
     PushInbox(text);
     PushInbox("\r\n");
 }
 
-void VirtualModem::PushInbox(std::string_view bytes) {
+void ModemCore::PushInbox(std::string_view bytes) {
     if (inboxHead_ > 0 && inboxHead_ >= inbox_.size() / 2) {
         inbox_.erase(0, inboxHead_);
         inboxHead_ = 0;
@@ -651,7 +657,7 @@ void VirtualModem::PushInbox(std::string_view bytes) {
     inbox_.append(bytes);
 }
 
-void VirtualModem::FlushAnswers() {
+void ModemCore::FlushAnswers() {
     if (answers_.empty() || !conn_ || state_ == CallState::Dialing) return;
     ssize_t n = ::send(conn_.Get(), answers_.data(), answers_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) answers_.erase(0, static_cast<std::size_t>(n));
@@ -659,7 +665,7 @@ void VirtualModem::FlushAnswers() {
     if (answers_.size() > kAnswerCap) answers_.resize(kAnswerCap - kAnswerCap % 3);
 }
 
-bool VirtualModem::SendAll(std::string_view bytes) {
+bool ModemCore::SendAll(std::string_view bytes) {
     Ms lastProgress = Now();
     while (!bytes.empty()) {
         ssize_t n = ::send(conn_.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -681,7 +687,7 @@ bool VirtualModem::SendAll(std::string_view bytes) {
     return true;
 }
 
-void VirtualModem::Rearm() {
+void ModemCore::Rearm() {
     // The timer makes PollFd() readable when the node has something to read that no
     // socket announces: a result, an echo, the next RING, the end of a dial.
     const Ms now = Now();
@@ -702,6 +708,58 @@ void VirtualModem::Rearm() {
     ::timerfd_settime(timer_.Get(), 0, &spec, nullptr);
 }
 
+// Calls kept up while no handle holds their modem (the port closed without dropping
+// DTR while a door or transfer runs), by device name.
+std::mutex g_parkedLock;
+std::map<std::string, std::shared_ptr<ModemCore>> g_parked;
+
+std::shared_ptr<ModemCore> Unpark(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_parkedLock);
+    auto it = g_parked.find(key);
+    if (it == g_parked.end()) return nullptr;
+    auto core = std::move(it->second);
+    g_parked.erase(it);
+    return core;
+}
+
+void Park(const std::string& key, std::shared_ptr<ModemCore> core) {
+    std::lock_guard<std::mutex> lock(g_parkedLock);
+    g_parked[key] = std::move(core);
+}
+
+// What MakeVirtualModemLine hands out: the terminal layer makes a new line at every
+// open and drops it at every close, as it would reopen a device.
+class ModemHandle final : public Line {
+public:
+    ModemHandle(std::string key, std::shared_ptr<ModemCore> core) : key_(std::move(key)), core_(std::move(core)) {}
+    ~ModemHandle() override {
+        if (core_->HoldsCall()) Park(key_, std::move(core_));
+    }
+    bool Open() override { return Sync(core_->Open()); }
+    void Close() override { core_->Close(); }
+    bool IsOpen() const override { return core_->IsOpen(); }
+    bool SetSpeed(std::uint32_t bps) override { return core_->SetSpeed(bps); }
+    void SetDtr(bool up) override { core_->SetDtr(up); }
+    bool Carrier() override { return core_->Carrier(); }
+    long Read(std::span<std::uint8_t> into) override { return Sync(core_->Read(into)); }
+    long Write(std::span<const std::uint8_t> bytes) override { return Sync(core_->Write(bytes)); }
+    bool WaitInput(std::uint32_t ms) override { return core_->WaitInput(ms); }
+    std::size_t OutputPending() override { return core_->OutputPending(); }
+    int PollFd() const override { return core_->PollFd(); }
+    LineHandover Handover() override { return core_->Handover(); }
+
+private:
+    template <typename T>
+    T Sync(T result) {
+        lastError_ = core_->LastError();
+        lastErrorNumber_ = core_->LastErrorNumber();
+        return result;
+    }
+
+    std::string key_;
+    std::shared_ptr<ModemCore> core_;
+};
+
 }  // namespace
 
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud) {
@@ -712,7 +770,10 @@ std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uin
                                            const VirtualModemOptions& options) {
     Endpoint ep;
     if (!ParseDevice(ioDevice, ep)) return nullptr;
-    return std::make_unique<VirtualModem>(std::move(ep), initBaud, options);
+    std::string key = (ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
+    auto core = Unpark(key);
+    if (!core) core = std::make_shared<ModemCore>(std::move(ep), initBaud, options);
+    return std::make_unique<ModemHandle>(std::move(key), std::move(core));
 }
 
 }  // namespace plat

@@ -12,8 +12,10 @@
 //   ATH1                 off hook: busy, nobody is taken
 //   ATDT host:port       dials out: "CONNECT <InitBaud>", "BUSY" (refused) or "NO CARRIER"
 //
-// Close() without dropping DTR keeps the call, as a modem does while a door runs;
-// Handover() then gives the connection to the external program.
+// Close() without dropping DTR keeps the call, as a modem does while a door runs,
+// even when the line object is dropped: the next line made for the same device name
+// in this process takes the call over.  Handover() gives the connection to an
+// external program, on the closed line or on such a new one (process.h).
 #pragma once
 #include <cstdint>
 #include <memory>

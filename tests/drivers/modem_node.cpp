@@ -82,46 +82,59 @@ std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
-// Hands the line to a program the way the transfer and door code does: close without
-// dropping DTR, run, open again.
-void RunOnLine(plat::Line& line, const Options& o, std::vector<std::string> args, plat::LineUse use) {
-    line.Close();
+plat::VirtualModemOptions g_modemOptions;
+
+std::unique_ptr<plat::Line> MakeNodeLine(const Options& o) {
+    return plat::MakeVirtualModemLine(o.line, o.baud, g_modemOptions);
+}
+
+// Hands the line to a program the way the port layer and the transfer and door code
+// do: close without dropping DTR (the port layer drops its line object), run the
+// program on a line made for the device, make and open the line again.
+void RunOnLine(std::unique_ptr<plat::Line>& port, const Options& o, std::vector<std::string> args,
+               plat::LineUse use) {
+    port->Close();
+    port.reset();
     plat::ProgramRun run;
     run.Args = std::move(args);
     run.WorkDir = o.dir;
-    run.TheLine = &line;
+    auto forProgram = MakeNodeLine(o);
+    run.TheLine = forProgram.get();
     run.Use = use;
     run.TimeLimitMs = o.limitMs;
     run.OutputFile = o.dir + "/program.err";
     plat::ProgramResult r = plat::RunProgram(run);
-    line.Open();
+    forProgram.reset();
+    port = MakeNodeLine(o);
+    port->Open();
+    plat::Line& line = *port;
     Log("PROGRAM: started=" + std::to_string(r.Started) + " exit=" + std::to_string(r.ExitCode) +
         " timeout=" + std::to_string(r.TimedOut) + " lost=" + std::to_string(r.LineLost));
     if (line.Carrier()) Send(line, "\r\nEXIT " + std::to_string(r.ExitCode) + "\r\n> ");
 }
 
 // One call from CONNECT to hang-up.
-void Session(plat::Line& line, const Options& o) {
-    Send(line, "\r\nWelcome to node " + o.name + " of the modem test board.\r\n> ");
+void Session(std::unique_ptr<plat::Line>& port, const Options& o) {
+    Send(*port, "\r\nWelcome to node " + o.name + " of the modem test board.\r\n> ");
     std::string input;
     bool hexNext = false;
     for (;;) {
-        if (!line.Carrier()) {
+        if (!port->Carrier()) {
             Log("STATE: carrier lost");
             return;
         }
-        if (!line.WaitInput(200)) continue;
+        if (!port->WaitInput(200)) continue;
         std::uint8_t buf[512];
-        long n = line.Read(buf);
-        if (!line.Carrier()) continue;  // what came with the loss is the modem's NO CARRIER
+        long n = port->Read(buf);
+        if (!port->Carrier()) continue;  // what came with the loss is the modem's NO CARRIER
         for (long i = 0; i < n; ++i) {
             std::uint8_t b = buf[i];
             if (b != '\r') {
                 input.push_back(static_cast<char>(b));
-                Send(line, std::string(1, static_cast<char>(b)));
+                Send(*port, std::string(1, static_cast<char>(b)));
                 continue;
             }
-            Send(line, "\r\n");
+            Send(*port, "\r\n");
             std::string text;
             text.swap(input);
             Log("INPUT: " + text);
@@ -132,40 +145,40 @@ void Session(plat::Line& line, const Options& o) {
                     std::snprintf(h, sizeof h, " %02X", c);
                     hex += h;
                 }
-                Send(line, hex + "\r\n> ");
+                Send(*port, hex + "\r\n> ");
                 hexNext = false;
                 continue;
             }
             auto w = Words(text);
             if (w.empty()) {
-                Send(line, "> ");
+                Send(*port, "> ");
             } else if (w[0] == "bye") {
-                Send(line, "Goodbye!\r\n");
-                line.SetDtr(false);
+                Send(*port, "Goodbye!\r\n");
+                port->SetDtr(false);
                 plat::SleepMs(200);
-                line.SetDtr(true);
+                port->SetDtr(true);
                 std::string pending;
-                Expect(line, "NO CARRIER", 500, pending);
+                Expect(*port, "NO CARRIER", 500, pending);
                 Log("STATE: hung up");
                 return;
             } else if (w[0] == "hexin") {
                 hexNext = true;
-                Send(line, "> ");
+                Send(*port, "> ");
             } else if (w[0] == "hexout") {
-                Send(line, std::string("OUT:\xFF\xFE\xFF:END\r\n> "));
+                Send(*port, std::string("OUT:\xFF\xFE\xFF:END\r\n> "));
             } else if (w[0] == "sz" && w.size() > 1) {
                 std::vector<std::string> args{"sz", "-q"};
                 args.insert(args.end(), w.begin() + 1, w.end());
-                RunOnLine(line, o, args, plat::LineUse::Transfer);
+                RunOnLine(port, o, args, plat::LineUse::Transfer);
             } else if (w[0] == "rz") {
-                RunOnLine(line, o, {"rz", "-q", "-y"}, plat::LineUse::Transfer);
+                RunOnLine(port, o, {"rz", "-q", "-y"}, plat::LineUse::Transfer);
             } else if (w[0] == "door") {
-                RunOnLine(line, o,
+                RunOnLine(port, o,
                           {"/bin/sh", "-c",
                            "if [ -t 0 ]; then echo 'DOOR: on a terminal'; fi; read x; echo \"DOOR: got $x\""},
                           plat::LineUse::Terminal);
             } else {
-                Send(line, "You typed: " + text + "\r\n> ");
+                Send(*port, "You typed: " + text + "\r\n> ");
             }
         }
     }
@@ -191,9 +204,8 @@ int main(int argc, char** argv) {
         g_log = std::fopen(o.log.c_str(), "a");
         if (!g_log) return 2;
     }
-    plat::VirtualModemOptions vm;
-    vm.RingIntervalMs = o.ringMs;
-    auto line = plat::MakeVirtualModemLine(o.line, o.baud, vm);
+    g_modemOptions.RingIntervalMs = o.ringMs;
+    auto line = MakeNodeLine(o);
     if (!line) {
         Log("ERROR: not a virtual modem line: " + o.line);
         return 2;
@@ -221,7 +233,7 @@ int main(int argc, char** argv) {
             rings = 0;
         }
         Log("STATE: connected");
-        Session(*line, o);
+        Session(line, o);
     }
     line->SetDtr(false);
     line->Close();

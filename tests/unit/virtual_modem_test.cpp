@@ -299,6 +299,38 @@ TEST_F(VirtualModem, ClosingWithoutDtrDropKeepsTheCallForAProgram) {
     EXPECT_TRUE(caller.WaitFor("back")) << caller.Transcript();
 }
 
+TEST_F(VirtualModem, ACallKeptUpOutlivesTheLineObject) {
+    // The port layer drops its line at every close and makes a new one at every open.
+    auto node = std::make_unique<NodeSide>(Device());
+    TestCaller caller;
+    Answered(*node, caller);
+    node->line->Close();
+    node.reset();
+    NodeSide forProgram(Device());
+    plat::LineHandover h = forProgram.line->Handover();
+    ASSERT_GE(h.Fd, 0) << "the call was not kept";
+    ASSERT_EQ(::send(h.Fd, "to the program\r\n", 16, 0), 16);
+    ASSERT_TRUE(caller.WaitFor("to the program")) << caller.Transcript();
+    forProgram.line.reset();
+    NodeSide reopened(Device());
+    ASSERT_TRUE(reopened.line->Open());
+    EXPECT_TRUE(reopened.line->Carrier());
+    caller.TypeLine("back");
+    EXPECT_TRUE(reopened.Until("back\r"));
+    // Dropping DTR before the close ends the call for good: the next line listens.
+    reopened.line->SetDtr(false);
+    reopened.line->Close();
+    reopened.line.reset();
+    EXPECT_TRUE(caller.WaitClosed());
+    NodeSide fresh(Device());
+    EXPECT_EQ(fresh.line->Handover().Fd, -1);
+    ASSERT_TRUE(fresh.line->Open());
+    EXPECT_FALSE(fresh.line->Carrier());
+    TestCaller next;
+    ASSERT_TRUE(next.Connect(port, 2000));
+    EXPECT_TRUE(fresh.Until("RING"));
+}
+
 TEST_F(VirtualModem, DialsOutToAListener) {
     // A plain listener on the loopback address plays the host board.
     int host = ::socket(AF_INET, SOCK_STREAM, 0);
