@@ -1,0 +1,21 @@
+#include "area_files.h"
+
+#include "library_state.h"
+
+namespace luma {
+
+std::string AreaFileName(const PString<4>& code, const char* extension) {
+    std::string name = BoardFile("\\MAIN\\AREA\\AREA");
+    name.append(code.view());
+    name.append(extension);
+    return name;
+}
+
+std::string DirGroupFileName(const PString<4>& fileCode) {
+    std::string name = BoardFile("\\MAIN\\DIRS");
+    name.append(fileCode.view());
+    name.append(".CFG");
+    return name;
+}
+
+}  // namespace luma

@@ -1,0 +1,23 @@
+#include "message_files.h"
+
+#include "area_files.h"
+#include "message_records.h"
+
+namespace luma {
+
+bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, std::uint8_t mode) {
+    switch (which) {
+        case MsgFile::Headers:
+            file.Assign(AreaFileName(area.AreaCode, ".MHD"), mode, MSGHEADER_SIZE, kForever);
+            break;
+        case MsgFile::Index:
+            file.Assign(AreaFileName(area.AreaCode, ".MIX"), mode, sizeof(MsgIndex), kForever);
+            break;
+        case MsgFile::Text:
+            file.Assign(AreaFileName(area.AreaCode, ".MTX"), mode, 1, kForever);
+            break;
+    }
+    return file.OpenShared();
+}
+
+}  // namespace luma

@@ -1,0 +1,16 @@
+// Opening the three files of an area's message base.
+#pragma once
+#include <cstdint>
+
+#include "area_records.h"
+#include "common/record_file.h"
+
+namespace luma {
+
+enum class MsgFile { Headers, Index, Text };
+
+// Assigns and opens the area's file with the given share mode; false when it cannot
+// be opened (it does not exist).
+bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, std::uint8_t mode);
+
+}  // namespace luma

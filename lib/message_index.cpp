@@ -1,0 +1,86 @@
+// The index holds the message numbers of the headers in record order, and they only
+// grow, so a search reads a small window where the number should be (numbers usually
+// run 1, 2, 3 from record 0) and halves the range from there instead of reading the
+// whole index.  Entries of 0 are records whose writer stopped before filling them;
+// they are never a match and are stepped over.  Where a whole window is such holes
+// the search falls back to reading the index from the start.
+#include "message_index.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace luma {
+namespace {
+
+constexpr std::int32_t kWindow = 64;
+constexpr std::int32_t kScanBlock = 16376;  // entries one scan read delivers
+
+bool Matches(std::int32_t entry, std::int32_t msgNo, IndexMatch how) {
+    return how == IndexMatch::Equal ? entry == msgNo : entry > msgNo;
+}
+
+std::int32_t ScanIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
+    auto block = std::make_unique_for_overwrite<std::int32_t[]>(kScanBlock);
+    mix.SeekRec(0);
+    std::int32_t base = 0;
+    for (;;) {
+        std::int32_t got = kScanBlock;
+        if (!mix.ReadRecs(block.get(), got) || got <= 0) return -1;
+        for (std::int32_t i = 0; i < got; ++i)
+            if (Matches(block[i], msgNo, how)) return base + i;
+        base += got;
+    }
+}
+
+}  // namespace
+
+std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
+    const std::int32_t count = mix.RecCount();
+    if (count <= 0) return -1;
+    if (how == IndexMatch::Equal && msgNo <= 0) return -1;  // never a stored number
+    if (how == IndexMatch::Greater && msgNo < 0) return 0;  // every entry is above it
+
+    // A positive entry "holds" when it is at or above msgNo (Equal) or above it (Greater).
+    auto holds = [&](std::int32_t v) { return how == IndexMatch::Equal ? v >= msgNo : v > msgNo; };
+    std::int32_t window[kWindow];
+    std::int32_t lo = 0, hi = count;  // the first holding entry lies in [lo, hi) or is best
+    std::int32_t best = -1, bestValue = 0;
+    std::int64_t start = std::int64_t{msgNo} - (how == IndexMatch::Equal ? 1 : 0) - kWindow / 2;
+    while (lo < hi) {
+        start = std::clamp<std::int64_t>(start, lo, hi - 1);
+        std::int32_t got = static_cast<std::int32_t>(std::min<std::int64_t>(kWindow, hi - start));
+        mix.SeekRec(static_cast<std::int32_t>(start));
+        if (!mix.ReadRecs(window, got) || got <= 0) return ScanIndex(mix, msgNo, how);
+        bool sawFailing = false, sawHolding = false;
+        for (std::int32_t i = 0; i < got; ++i) {
+            if (window[i] <= 0) continue;
+            if (holds(window[i])) {
+                best = static_cast<std::int32_t>(start) + i;
+                bestValue = window[i];
+                sawHolding = true;
+                break;
+            }
+            sawFailing = true;
+        }
+        if (!sawFailing && !sawHolding) return ScanIndex(mix, msgNo, how);
+        if (sawHolding && sawFailing) break;  // the step from below to above is in the window
+        if (sawHolding) hi = static_cast<std::int32_t>(start);
+        else lo = static_cast<std::int32_t>(start) + got;
+        start = std::int64_t{lo} + (std::int64_t{hi} - lo) / 2 - kWindow / 2;
+    }
+    if (best < 0 || !Matches(bestValue, msgNo, how)) return -1;
+    return best;
+}
+
+bool ReadHeaderAt(RecordFile& mhd, std::int32_t recNo, MsgHeader& hdr) {
+    if (recNo < 0 || recNo >= mhd.RecCount()) return false;
+    MsgHeader h;
+    mhd.SeekRec(recNo);
+    std::int32_t got = 1;
+    if (!mhd.ReadRecs(&h, got) || got != 1) return false;
+    h.RecNo = recNo;
+    hdr = h;
+    return true;
+}
+
+}  // namespace luma
