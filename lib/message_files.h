@@ -11,6 +11,11 @@ enum class MsgFile { Headers, Index, Text };
 
 // Assigns and opens the area's file with the given share mode; false when it cannot
 // be opened (it does not exist).
+// The bytes of text one transfer moves for a header's TextLen: 0 to MSG_TEXT_MAX.
+inline std::int32_t TransferLength(std::int32_t textLen) {
+    return textLen < 0 ? 0 : textLen > 65535 ? 65535 : textLen;
+}
+
 bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, std::uint8_t mode);
 
 }  // namespace luma

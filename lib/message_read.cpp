@@ -44,7 +44,7 @@ LumaBool FIOFINDNEXTMSG(MsgHeader* hdr, AreaCfg* area) {
 void FIOREADMSGBUF(MsgHeader* hdr, AreaCfg* area, unsigned char* buffer) {
     // A header without text, or with a length no transfer can carry, reads no more
     // than one transfer into the caller's buffer.
-    std::int32_t want = std::clamp<std::int32_t>(hdr->TextLen, 0, MSG_TEXT_MAX);
+    std::int32_t want = luma::TransferLength(hdr->TextLen);
     if (hdr->TextPos < 0) want = 0;
     luma::RecordFile mtx;
     if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::kModeRead)) {

@@ -103,9 +103,10 @@ void LinkReply(RecordFile& mhd, RecordFile& mix, const MsgHeader& reply) {
     const std::int32_t limit = mhd.RecCount();
     std::unordered_set<std::int32_t> seen{r.MsgNo};
     for (std::int32_t steps = 0; r.NextReply != 0 && r.NextReply != no; ++steps) {
+        const std::int32_t nextNo = r.NextReply;
         MsgHeader next;
-        if (steps >= limit || seen.count(r.NextReply) || !FindHeld(mhd, mix, r.NextReply, next)) break;
-        seen.insert(next.MsgNo);
+        if (steps >= limit || seen.count(nextNo) || !FindHeld(mhd, mix, nextNo, next)) break;
+        seen.insert(nextNo);
         r = next;
     }
     if (r.NextReply == no) return;  // already linked
@@ -140,7 +141,7 @@ void FIOUPDATEMSGHEADER(MsgHeader* hdr, AreaCfg* area) {
 }
 
 void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
-    std::int32_t len = std::clamp<std::int32_t>(hdr->TextLen, 0, MSG_TEXT_MAX);
+    std::int32_t len = luma::TransferLength(hdr->TextLen);
     if (text == nullptr) len = 0;
     {
         luma::RecordFile mtx;
@@ -155,7 +156,8 @@ void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     hdr->MsgStatus |= MSGSTAT_ALIVE;
     luma::RecordFile mhd, mix;
     if (luma::OpenForWriting(*area, mhd, mix)) {
-        luma::WriteHeaderHeld(mhd, mix, *hdr, hdr->RecNo);
+        std::int32_t recNo = hdr->RecNo;
+        luma::WriteHeaderHeld(mhd, mix, *hdr, recNo);
         luma::LinkReply(mhd, mix, *hdr);
     }
     mix.Close();

@@ -35,7 +35,7 @@ protected:
         for (DirCfg d : dirs) {
             LumaLong rec = -1;
             FIOWRITEDIRCFG(&d, &owner, &rec);  // the first write creates the file
-            EXPECT_EQ(d.RecNo, rec);
+            EXPECT_EQ(+d.RecNo, rec);
         }
     }
     AreaCfg owner{}, user{};
@@ -45,10 +45,10 @@ TEST_F(DirConfig, WritesAppendOrReplaceAndReadsSetRecNo) {
     DirCfg d{};
     ASSERT_TRUE(FIOREADDIRCFG(&d, &user, 3));  // through an area that uses DG01's directories
     EXPECT_EQ(d.DirName, "Games old");
-    EXPECT_EQ(d.RecNo, 3);
+    EXPECT_EQ(+d.RecNo, 3);
     EXPECT_FALSE(FIOREADDIRCFG(&d, &user, 4));
     EXPECT_FALSE(FIOREADDIRCFG(&d, &user, -1));
-    EXPECT_EQ(d.RecNo, 3);
+    EXPECT_EQ(+d.RecNo, 3);
 
     DirCfg renamed = Dir(4, "Arcade");
     LumaLong rec = 1;
@@ -58,7 +58,7 @@ TEST_F(DirConfig, WritesAppendOrReplaceAndReadsSetRecNo) {
     rec = 99;
     FIOWRITEDIRCFG(&extra, &owner, &rec);
     EXPECT_EQ(rec, 4);
-    EXPECT_EQ(extra.RecNo, 4);
+    EXPECT_EQ(+extra.RecNo, 4);
     ASSERT_TRUE(FIOREADDIRCFG(&d, &owner, 1));
     EXPECT_EQ(d.DirName, "Arcade");
     EXPECT_EQ(std::filesystem::file_size(testboard::Path("MAIN/DIRSDG01.CFG")), 5u * DIRCFG_SIZE);
@@ -77,7 +77,7 @@ TEST_F(DirConfig, FindByNameIsACaseSensitiveWildcardMatch) {
         DirCfg d{};
         d.RecNo = -7;
         EXPECT_EQ(FIOFINDDIRNAME(&d, name, &user, c.start), c.found >= 0) << c.pattern;
-        EXPECT_EQ(d.RecNo, c.found >= 0 ? c.found : -7) << c.pattern;
+        EXPECT_EQ(+d.RecNo, c.found >= 0 ? c.found : -7) << c.pattern;
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(DirConfig, FindByNumberTakesTheNumberUnsigned) {
         DirCfg d{};
         d.RecNo = -7;
         EXPECT_EQ(FIOFINDDIRNO(&d, c.no, &user, c.start), c.found >= 0) << c.no;
-        EXPECT_EQ(d.RecNo, c.found >= 0 ? c.found : -7) << c.no;
+        EXPECT_EQ(+d.RecNo, c.found >= 0 ? c.found : -7) << c.no;
     }
 }
 

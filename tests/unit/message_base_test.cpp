@@ -61,10 +61,10 @@ std::vector<std::int32_t> Index(const char* code) {
 TEST(MessageBase, FirstMessageIsNumberOneAtRecordZeroWithItsText) {
     AreaCfg area = testboard::FreshMessageArea("MB01");
     MsgHeader h = Post(area, "Hello\rWorld");
-    EXPECT_EQ(h.MsgNo, 1);
-    EXPECT_EQ(h.RecNo, 0);
-    EXPECT_EQ(h.TextPos, 0);
-    EXPECT_EQ(h.TextLen, 11);
+    EXPECT_EQ(+h.MsgNo, 1);
+    EXPECT_EQ(+h.RecNo, 0);
+    EXPECT_EQ(+h.TextPos, 0);
+    EXPECT_EQ(+h.TextLen, 11);
     EXPECT_EQ(h.MsgStatus, MSGSTAT_PUBLIC | MSGSTAT_ALIVE);
     EXPECT_EQ(Index("MB01"), std::vector<std::int32_t>{1});
 
@@ -78,33 +78,33 @@ TEST(MessageBase, FirstMessageIsNumberOneAtRecordZeroWithItsText) {
     EXPECT_FALSE(FIOREADMSGHEADER(&untouched, &area, -1));
     EXPECT_FALSE(FIOFINDMSGNO(&untouched, &area, 2));
     EXPECT_FALSE(FIOFINDMSGNO(&untouched, &area, 0));
-    EXPECT_EQ(untouched.MsgNo, 77);
+    EXPECT_EQ(+untouched.MsgNo, 77);
 }
 
 TEST(MessageBase, NewAndRewrittenMessages) {
     AreaCfg area = testboard::FreshMessageArea("MB02");
     Post(area, "one");
     MsgHeader two = Post(area, "two");
-    EXPECT_EQ(two.MsgNo, 2);
-    EXPECT_EQ(two.TextPos, 3);
+    EXPECT_EQ(+two.MsgNo, 2);
+    EXPECT_EQ(+two.TextPos, 3);
 
     // MsgNo 0 with a valid record number: a new message, the old one stays.
     MsgHeader copy = two;
     copy.MsgNo = 0;
     copy.TextLen = 5;
     copy = Write(area, copy, "three");
-    EXPECT_EQ(copy.MsgNo, 3);
-    EXPECT_EQ(copy.RecNo, 2);
+    EXPECT_EQ(+copy.MsgNo, 3);
+    EXPECT_EQ(+copy.RecNo, 2);
     EXPECT_EQ(Text(area, Find(area, 2)), "two");
 
     // A stored message rewritten in place keeps its number and stamp, gets a new text copy.
     MsgHeader again = Find(area, 2);
     again.TextLen = 9;
     again = Write(area, again, "two again");
-    EXPECT_EQ(again.RecNo, 1);
-    EXPECT_EQ(again.MsgNo, 2);
-    EXPECT_EQ(again.Stamp, two.Stamp);
-    EXPECT_EQ(again.TextPos, 11);
+    EXPECT_EQ(+again.RecNo, 1);
+    EXPECT_EQ(+again.MsgNo, 2);
+    EXPECT_EQ(+again.Stamp, +two.Stamp);
+    EXPECT_EQ(+again.TextPos, 11);
     EXPECT_EQ(Text(area, Find(area, 2)), "two again");
     EXPECT_EQ(Index("MB02"), (std::vector<std::int32_t>{1, 2, 3}));
 }
@@ -119,7 +119,7 @@ TEST(MessageBase, FindNextMessage) {
         MsgHeader h{};
         h.MsgNo = c.from;
         EXPECT_EQ(FIOFINDNEXTMSG(&h, &area), c.next != 0) << c.from;
-        EXPECT_EQ(h.MsgNo, c.next != 0 ? c.next : c.from) << c.from;
+        EXPECT_EQ(+h.MsgNo, c.next != 0 ? c.next : c.from) << c.from;
     }
 }
 
@@ -128,15 +128,15 @@ TEST(MessageBase, StampsOfLocalMessagesAreDistinctAndGrowImportedStampsAreKept) 
     std::int32_t last = 0;
     for (int i = 0; i < 50; ++i) {
         MsgHeader h = Post(area, "x");
-        EXPECT_GT(h.Stamp, last);
+        EXPECT_GT(+h.Stamp, last);
         last = h.Stamp;
     }
     MsgHeader imported = NewHeader(3, 1, MSGADDR_TO_LOCAL, MSGSTAT_PRIVATE, "net");
     imported.Stamp = 123456;
     imported.FromBoard[0] = 2;
     imported = Write(area, imported, "net");
-    EXPECT_EQ(Find(area, imported.MsgNo).Stamp, 123456);
-    EXPECT_GT(Post(area, "y").Stamp, last);  // looks past the imported message
+    EXPECT_EQ(+Find(area, imported.MsgNo).Stamp, 123456);
+    EXPECT_GT(+Post(area, "y").Stamp, last);  // looks past the imported message
 }
 
 TEST(MessageBase, ThreeRepliesFormAChain) {
@@ -144,23 +144,23 @@ TEST(MessageBase, ThreeRepliesFormAChain) {
     Post(area, "question");
     Post(area, "other");
     MsgHeader a = Post(area, "a", 1), b = Post(area, "b", 1), c = Post(area, "c", 1);
-    EXPECT_EQ(Find(area, 1).FirstReply, a.MsgNo);
-    EXPECT_EQ(Find(area, a.MsgNo).NextReply, b.MsgNo);
-    EXPECT_EQ(Find(area, b.MsgNo).NextReply, c.MsgNo);
-    EXPECT_EQ(Find(area, c.MsgNo).NextReply, 0);
-    EXPECT_EQ(Find(area, 2).FirstReply, 0);
+    EXPECT_EQ(+Find(area, 1).FirstReply, +a.MsgNo);
+    EXPECT_EQ(+Find(area, a.MsgNo).NextReply, +b.MsgNo);
+    EXPECT_EQ(+Find(area, b.MsgNo).NextReply, +c.MsgNo);
+    EXPECT_EQ(+Find(area, c.MsgNo).NextReply, 0);
+    EXPECT_EQ(+Find(area, 2).FirstReply, 0);
 
     // Storing a reply again links nothing twice.
     MsgHeader again = Find(area, b.MsgNo);
     again.TextLen = 1;
     Write(area, again, "b");
-    EXPECT_EQ(Find(area, a.MsgNo).NextReply, b.MsgNo);
-    EXPECT_EQ(Find(area, b.MsgNo).NextReply, c.MsgNo);
-    EXPECT_EQ(Find(area, c.MsgNo).NextReply, 0);
+    EXPECT_EQ(+Find(area, a.MsgNo).NextReply, +b.MsgNo);
+    EXPECT_EQ(+Find(area, b.MsgNo).NextReply, +c.MsgNo);
+    EXPECT_EQ(+Find(area, c.MsgNo).NextReply, 0);
 
     // A reply to a message that does not exist is stored without a link.
     MsgHeader orphan = Post(area, "orphan", 40);
-    EXPECT_EQ(Find(area, orphan.MsgNo).ReplyTo, 40);
+    EXPECT_EQ(+Find(area, orphan.MsgNo).ReplyTo, 40);
 }
 
 // Damaged chains: changed with FIOUPDATEMSGHEADER as a broken tool would leave them.
@@ -179,19 +179,19 @@ TEST(MessageBase, DamagedReplyChainsEndAndTakeTheNewReply) {
     SetLinks(area, 2, 0, 3);
     SetLinks(area, 3, 0, 2);
     MsgHeader r = Post(area, "reply", 1);  // 5
-    EXPECT_EQ(Find(area, 3).NextReply, r.MsgNo);
-    EXPECT_EQ(Find(area, 2).NextReply, 3);
+    EXPECT_EQ(+Find(area, 3).NextReply, +r.MsgNo);
+    EXPECT_EQ(+Find(area, 2).NextReply, 3);
 
     // The first reply named by 4 does not exist: the new reply becomes the first.
     SetLinks(area, 4, 99, 0);
     MsgHeader r2 = Post(area, "reply", 4);
-    EXPECT_EQ(Find(area, 4).FirstReply, r2.MsgNo);
+    EXPECT_EQ(+Find(area, 4).FirstReply, +r2.MsgNo);
 
     // A chain that runs into a missing message ends there with the new reply.
     SetLinks(area, 5, 0, 98);
     MsgHeader r3 = Post(area, "reply", 1);
-    EXPECT_EQ(Find(area, 5).NextReply, r3.MsgNo);
-    EXPECT_EQ(Find(area, r3.MsgNo).NextReply, 0);
+    EXPECT_EQ(+Find(area, 5).NextReply, +r3.MsgNo);
+    EXPECT_EQ(+Find(area, r3.MsgNo).NextReply, 0);
 }
 
 TEST(MessageBase, UpdateChangesOnlyAStoredHeader) {
@@ -301,12 +301,12 @@ TEST(MessageBase, FindsAgreeWithAScanOfTheIndexForGapsAndHoles) {
         MsgHeader h{};
         h.RecNo = -9;
         ASSERT_EQ(FIOFINDMSGNO(&h, &area, x), equal >= 0) << x;
-        ASSERT_EQ(h.RecNo, equal >= 0 ? equal : -9) << x;
+        ASSERT_EQ(+h.RecNo, equal >= 0 ? equal : -9) << x;
         h = MsgHeader{};
         h.MsgNo = x;
         ASSERT_EQ(FIOFINDNEXTMSG(&h, &area), greater >= 0) << x;
         if (greater >= 0) {
-            ASSERT_EQ(h.RecNo, greater) << x;
+            ASSERT_EQ(+h.RecNo, greater) << x;
         }
     }
 }
@@ -323,11 +323,11 @@ TEST(MessageBase, AWriterStoppedBeforeItsIndexEntryLosesNothing) {
     EXPECT_EQ(Text(area, Find(area, 2)), "text 2");
     MsgHeader h{};
     EXPECT_TRUE(FIOREADMSGHEADER(&h, &area, 2));  // the header is there, found by record
-    EXPECT_EQ(h.MsgNo, 3);
+    EXPECT_EQ(+h.MsgNo, 3);
 
     // The next writer numbers after the stored header and fills the missing entry.
     MsgHeader next = Post(area, "text 4");
-    EXPECT_EQ(next.MsgNo, 4);
+    EXPECT_EQ(+next.MsgNo, 4);
     EXPECT_EQ(Index("MB11"), (std::vector<std::int32_t>{1, 2, 3, 4}));
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(Text(area, Find(area, i)), "text " + std::to_string(i));
 }
