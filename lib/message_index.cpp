@@ -1,6 +1,6 @@
 // The index holds the message numbers of the headers in record order, and they only
 // grow, so a search reads a small window where the number should be (numbers usually
-// run 1, 2, 3 from record 0) and halves the range from there instead of reading the
+// run 1, 2, 3 from record 0) and narrows the range from there instead of reading the
 // whole index.  Entries of 0 are records whose writer stopped before filling them;
 // they are never a match and are stepped over.  Where a whole window is such holes
 // the search falls back to reading the index from the start.
@@ -45,8 +45,13 @@ std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
     std::int32_t window[kWindow];
     std::int32_t lo = 0, hi = count;  // the first holding entry lies in [lo, hi) or is best
     std::int32_t best = -1, bestValue = 0;
-    std::int64_t start = std::int64_t{msgNo} - (how == IndexMatch::Equal ? 1 : 0) - kWindow / 2;
-    while (lo < hi) {
+    // The number searched for, and the entries seen just below and above it: the next
+    // window goes where the numbers between them put it, and after a few windows the
+    // search halves the range instead, so uneven numbers cannot slow it down for long.
+    const std::int64_t target = std::int64_t{msgNo} + (how == IndexMatch::Equal ? 0 : 1);
+    std::int64_t belowPos = -1, belowValue = 0, abovePos = -1, aboveValue = 0;
+    std::int64_t start = target - 1 - kWindow / 2;
+    for (int probe = 1; lo < hi; ++probe) {
         start = std::clamp<std::int64_t>(start, lo, hi - 1);
         std::int32_t got = static_cast<std::int32_t>(std::min<std::int64_t>(kWindow, hi - start));
         mix.SeekRec(static_cast<std::int32_t>(start));
@@ -61,12 +66,28 @@ std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
                 break;
             }
             sawFailing = true;
+            belowPos = start + i;
+            belowValue = window[i];
         }
         if (!sawFailing && !sawHolding) return ScanIndex(mix, msgNo, how);
         if (sawHolding && sawFailing) break;  // the step from below to above is in the window
-        if (sawHolding) hi = static_cast<std::int32_t>(start);
-        else lo = static_cast<std::int32_t>(start) + got;
-        start = std::int64_t{lo} + (std::int64_t{hi} - lo) / 2 - kWindow / 2;
+        if (sawHolding) {
+            hi = static_cast<std::int32_t>(start);
+            abovePos = best;
+            aboveValue = bestValue;
+        } else {
+            lo = static_cast<std::int32_t>(start) + got;
+        }
+        std::int64_t guess = std::int64_t{lo} + (std::int64_t{hi} - lo) / 2;
+        if (probe < 4) {
+            if (belowPos >= 0 && abovePos >= 0 && aboveValue > belowValue)
+                guess = belowPos + (target - belowValue) * (abovePos - belowPos) / (aboveValue - belowValue);
+            else if (belowPos >= 0)
+                guess = belowPos + (target - belowValue);
+            else if (abovePos >= 0)
+                guess = abovePos - (aboveValue - target);
+        }
+        start = guess - kWindow / 2;
     }
     if (best < 0 || !Matches(bestValue, msgNo, how)) return -1;
     return best;

@@ -277,21 +277,14 @@ AreaCfg CraftArea(const char* code, const std::vector<std::int32_t>& numbers, co
     return area;
 }
 
-TEST(MessageBase, FindsAgreeWithAScanOfTheIndexForGapsAndHoles) {
-    // Numbers with gaps; some index entries left 0 by a stopped writer, singly and in
-    // runs longer than one search window.
-    std::uint32_t seed = 12345;
-    auto rnd = [&](std::uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFFu) % n; };
-    std::vector<std::int32_t> numbers, index;
-    std::int32_t no = 0;
-    for (int i = 0; i < 3000; ++i) {
-        no += 1 + static_cast<std::int32_t>(rnd(4) == 0 ? rnd(7) : 0);
-        numbers.push_back(no);
-        const bool hole = rnd(50) == 0 || (i >= 1000 && i < 1100) || i == 2999;
-        index.push_back(hole ? 0 : no);
-    }
-    AreaCfg area = CraftArea("MB10", numbers, index);
-    for (std::int32_t x = -2; x <= no + 2; ++x) {
+// Every find in a crafted area gives the record the Part's scan of the index gives:
+// the first entry equal to the number, or the first entry above it.
+void ExpectFindsAgreeWithScan(const char* code, const std::vector<std::int32_t>& numbers,
+                              const std::vector<std::int32_t>& index) {
+    AreaCfg area = CraftArea(code, numbers, index);
+    std::vector<std::int32_t> xs{-2, -1, 0, 1, 2, numbers.back() + 1, numbers.back() + 2};
+    for (std::int32_t n : numbers) xs.insert(xs.end(), {n - 1, n, n + 1});  // results change only there
+    for (std::int32_t x : xs) {
         std::int32_t equal = -1, greater = -1;
         for (std::size_t i = 0; i < index.size(); ++i) {
             if (equal < 0 && x > 0 && index[i] == x) equal = static_cast<std::int32_t>(i);
@@ -300,14 +293,33 @@ TEST(MessageBase, FindsAgreeWithAScanOfTheIndexForGapsAndHoles) {
         if (x < 0) greater = 0;
         MsgHeader h{};
         h.RecNo = -9;
-        ASSERT_EQ(FIOFINDMSGNO(&h, &area, x), equal >= 0) << x;
-        ASSERT_EQ(+h.RecNo, equal >= 0 ? equal : -9) << x;
+        ASSERT_EQ(FIOFINDMSGNO(&h, &area, x), equal >= 0) << code << " " << x;
+        ASSERT_EQ(+h.RecNo, equal >= 0 ? equal : -9) << code << " " << x;
         h = MsgHeader{};
         h.MsgNo = x;
-        ASSERT_EQ(FIOFINDNEXTMSG(&h, &area), greater >= 0) << x;
+        ASSERT_EQ(FIOFINDNEXTMSG(&h, &area), greater >= 0) << code << " " << x;
         if (greater >= 0) {
-            ASSERT_EQ(+h.RecNo, greater) << x;
+            ASSERT_EQ(+h.RecNo, greater) << code << " " << x;
         }
+    }
+}
+
+TEST(MessageBase, FindsAgreeWithAScanOfTheIndexForGapsAndHoles) {
+    // Some index entries are left 0 by a stopped writer, singly and in runs longer than
+    // one search window; numbers have small gaps, or runs far apart.
+    std::uint32_t seed = 12345;
+    auto rnd = [&](std::uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFFu) % n; };
+    for (int shape = 0; shape < 2; ++shape) {
+        std::vector<std::int32_t> numbers, index;
+        std::int32_t no = 0;
+        for (int i = 0; i < 3000; ++i) {
+            if (shape == 0) no += 1 + static_cast<std::int32_t>(rnd(4) == 0 ? rnd(7) : 0);
+            else no += i % 400 == 399 ? 50000 + static_cast<std::int32_t>(rnd(30000)) : 1;
+            numbers.push_back(no);
+            const bool hole = rnd(50) == 0 || (i >= 1000 && i < 1100) || i == 2999;
+            index.push_back(hole ? 0 : no);
+        }
+        ExpectFindsAgreeWithScan(shape == 0 ? "MB10" : "MB12", numbers, index);
     }
 }
 
