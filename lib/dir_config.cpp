@@ -4,7 +4,7 @@
 #include "luma16.h"
 #include "abi_strings.h"
 #include "area_files.h"
-#include "common/record_file.h"
+#include "record_blocks.h"
 #include "common/wildcard.h"
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 namespace luma {
 namespace {
 
-bool OpenGroup(RecordFile& f, const AreaCfg& area, std::uint8_t mode) {
-    f.Assign(DirGroupFileName(area.FileCode), mode, DIRCFG_SIZE, kForever);
+bool OpenGroup(RecordFile& f, const AreaCfg& area, OpenMode mode) {
+    f.Assign(DirGroupFileName(area.FileCode), mode, DIRCFG_SIZE, kWaitForever);
     return f.OpenShared();
 }
 
@@ -22,13 +22,13 @@ template <typename Pred>
 bool FindDir(DirCfg& out, const AreaCfg& area, std::int32_t start, Pred pred) {
     if (start < 0) start = 0;
     RecordFile f;
-    if (!OpenGroup(f, area, kModeRead)) return false;
+    if (!OpenGroup(f, area, OpenMode::ReadDenyWrite)) return false;
     const std::int32_t count = f.RecCount();
     f.SeekRec(start);
     DirCfg block[64];
     for (std::int32_t rec = start; rec < count;) {
         std::int32_t got = 64;
-        if (!f.ReadRecs(block, got) || got <= 0) break;
+        if (!ReadBlock(f, block, got) || got <= 0) break;
         for (std::int32_t i = 0; i < got; ++i)
             if (pred(block[i])) {
                 f.Close();
@@ -49,13 +49,13 @@ extern "C" {
 
 LumaBool FIOREADDIRCFG(DirCfg* dir, AreaCfg* area, LumaLong recNo) {
     luma::RecordFile f;
-    if (!luma::OpenGroup(f, *area, luma::kModeRead)) return 0;
+    if (!luma::OpenGroup(f, *area, luma::OpenMode::ReadDenyWrite)) return 0;
     bool ok = false;
     if (recNo >= 0 && recNo < f.RecCount()) {
         DirCfg d;
         f.SeekRec(recNo);
         std::int32_t got = 1;
-        if (f.ReadRecs(&d, got) && got == 1) {
+        if (ReadBlock(f, &d, got) && got == 1) {
             d.RecNo = recNo;
             *dir = d;
             ok = true;
@@ -67,15 +67,14 @@ LumaBool FIOREADDIRCFG(DirCfg* dir, AreaCfg* area, LumaLong recNo) {
 
 void FIOWRITEDIRCFG(DirCfg* dir, AreaCfg* area, LumaLong* recNo) {
     luma::RecordFile f;
-    f.Assign(luma::DirGroupFileName(area->FileCode), luma::kModeWrite, DIRCFG_SIZE, luma::kForever);
-    const bool opened = luma::FileExists(f.FileName()) ? f.OpenShared() : f.CreateShared();
-    if (!opened) return;
+    f.Assign(luma::DirGroupFileName(area->FileCode), luma::OpenMode::WriteDenyAll, DIRCFG_SIZE, luma::kWaitForever);
+    if (!f.OpenOrCreateShared()) return;
     const std::int32_t count = f.RecCount();
     if (*recNo < 0 || *recNo >= count) f.SeekEnd();
     else f.SeekRec(*recNo);
     *recNo = f.RecPos();
     std::int32_t n = 1;
-    f.WriteRecs(dir, n);
+    WriteBlock(f, dir, n);
     f.Close();
     dir->RecNo = *recNo;
 }

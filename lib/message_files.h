@@ -16,6 +16,6 @@ inline std::int32_t TransferLength(std::int32_t textLen) {
     return textLen < 0 ? 0 : textLen > 65535 ? 65535 : textLen;
 }
 
-bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, std::uint8_t mode);
+bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, OpenMode mode);
 
 }  // namespace luma

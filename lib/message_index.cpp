@@ -5,6 +5,7 @@
 // they are never a match and are stepped over.  Where a whole window is such holes
 // the search falls back to reading the index from the start.
 #include "message_index.h"
+#include "record_blocks.h"
 
 #include <algorithm>
 #include <memory>
@@ -25,7 +26,7 @@ std::int32_t ScanIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
     std::int32_t base = 0;
     for (;;) {
         std::int32_t got = kScanBlock;
-        if (!mix.ReadRecs(block.get(), got) || got <= 0) return -1;
+        if (!ReadBlock(mix, block.get(), got) || got <= 0) return -1;
         for (std::int32_t i = 0; i < got; ++i)
             if (Matches(block[i], msgNo, how)) return base + i;
         base += got;
@@ -55,7 +56,7 @@ std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
         start = std::clamp<std::int64_t>(start, lo, hi - 1);
         std::int32_t got = static_cast<std::int32_t>(std::min<std::int64_t>(kWindow, hi - start));
         mix.SeekRec(static_cast<std::int32_t>(start));
-        if (!mix.ReadRecs(window, got) || got <= 0) return ScanIndex(mix, msgNo, how);
+        if (!ReadBlock(mix, window, got) || got <= 0) return ScanIndex(mix, msgNo, how);
         bool sawFailing = false, sawHolding = false;
         for (std::int32_t i = 0; i < got; ++i) {
             if (window[i] <= 0) continue;
@@ -98,7 +99,7 @@ bool ReadHeaderAt(RecordFile& mhd, std::int32_t recNo, MsgHeader& hdr) {
     MsgHeader h;
     mhd.SeekRec(recNo);
     std::int32_t got = 1;
-    if (!mhd.ReadRecs(&h, got) || got != 1) return false;
+    if (!ReadBlock(mhd, &h, got) || got != 1) return false;
     h.RecNo = recNo;
     hdr = h;
     return true;

@@ -3,6 +3,7 @@
 #include "luma16.h"
 #include "message_files.h"
 #include "message_index.h"
+#include "record_blocks.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace {
 // Record number of the message the index search finds, or -1.
 std::int32_t FindRecord(const AreaCfg& area, std::int32_t msgNo, IndexMatch how) {
     RecordFile mix;
-    if (!OpenMsgFile(mix, area, MsgFile::Index, kModeRead)) return -1;
+    if (!OpenMsgFile(mix, area, MsgFile::Index, OpenMode::ReadDenyWrite)) return -1;
     const std::int32_t rec = SearchIndex(mix, msgNo, how);
     mix.Close();
     return rec;
@@ -25,7 +26,7 @@ extern "C" {
 
 LumaBool FIOREADMSGHEADER(MsgHeader* hdr, AreaCfg* area, LumaLong recNo) {
     luma::RecordFile mhd;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::kModeRead)) return 0;
+    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::ReadDenyWrite)) return 0;
     const bool ok = luma::ReadHeaderAt(mhd, recNo, *hdr);
     mhd.Close();
     return ok ? 1 : 0;
@@ -47,14 +48,14 @@ void FIOREADMSGBUF(MsgHeader* hdr, AreaCfg* area, unsigned char* buffer) {
     std::int32_t want = luma::TransferLength(hdr->TextLen);
     if (hdr->TextPos < 0) want = 0;
     luma::RecordFile mtx;
-    if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::kModeRead)) {
+    if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadDenyWrite)) {
         hdr->TextLen = 0;
         return;
     }
     std::int32_t got = want;
     if (want > 0) {
         mtx.SeekRec(hdr->TextPos);
-        if (!mtx.ReadRecs(buffer, got)) got = 0;
+        if (!ReadBlock(mtx, buffer, got)) got = 0;
     }
     hdr->TextLen = got;
     mtx.Close();

@@ -4,6 +4,7 @@
 #include "luma16.h"
 #include "message_files.h"
 #include "message_index.h"
+#include "record_blocks.h"
 
 #include <memory>
 
@@ -26,11 +27,11 @@ extern "C" void FIOREADMSGSTATUS(AreaCfg* area, LumaLong* lastRead, LumaLong use
     std::int32_t first = -1;
     {
         luma::RecordFile mix;
-        if (luma::OpenMsgFile(mix, *area, luma::MsgFile::Index, luma::kModeRead))
+        if (luma::OpenMsgFile(mix, *area, luma::MsgFile::Index, luma::OpenMode::ReadDenyWrite))
             first = luma::SearchIndex(mix, *lastRead, luma::IndexMatch::Greater);
     }
     luma::RecordFile mhd;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::kModeRead)) return;
+    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::ReadDenyWrite)) return;
     const std::int32_t count = mhd.RecCount();
     if (first < 0 || first >= count) {
         MsgHeader last;
@@ -41,7 +42,7 @@ extern "C" void FIOREADMSGSTATUS(AreaCfg* area, LumaLong* lastRead, LumaLong use
     mhd.SeekRec(first);
     for (;;) {
         std::int32_t got = luma::kHeaderBlock;
-        if (!mhd.ReadRecs(block.get(), got) || got <= 0) break;
+        if (!ReadBlock(mhd, block.get(), got) || got <= 0) break;
         for (std::int32_t i = 0; i < got; ++i) {
             const MsgHeader& h = block[i];
             if (luma::Counts(h, userRecNo)) ++*newCount;

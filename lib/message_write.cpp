@@ -10,6 +10,7 @@
 #include "common/message_stamp.h"
 #include "message_files.h"
 #include "message_index.h"
+#include "record_blocks.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -23,13 +24,13 @@ constexpr std::int32_t kStampLookBack = 16;
 bool WriteHeaderAt(RecordFile& mhd, const MsgHeader& hdr) {
     mhd.SeekRec(hdr.RecNo);
     std::int32_t n = 1;
-    return mhd.WriteRecs(&hdr, n) && n == 1;
+    return WriteBlock(mhd, &hdr, n) && n == 1;
 }
 
 void WriteIndexAt(RecordFile& mix, std::int32_t recNo, MsgIndex msgNo) {
     mix.SeekRec(recNo);
     std::int32_t n = 1;
-    mix.WriteRecs(&msgNo, n);
+    WriteBlock(mix, &msgNo, n);
 }
 
 // Gives a new message the number after the last header and, when it is written by a
@@ -40,7 +41,7 @@ void NumberNewMessage(RecordFile& mhd, std::int32_t count, MsgHeader& hdr) {
     if (count > 0) {
         got = std::min(count, kStampLookBack);
         mhd.SeekRec(count - got);
-        if (!mhd.ReadRecs(tail, got)) got = 0;
+        if (!ReadBlock(mhd, tail, got)) got = 0;
     }
     std::int32_t lastLocal = 0;
     for (std::int32_t i = got - 1; i >= 0; --i)
@@ -116,8 +117,8 @@ void LinkReply(RecordFile& mhd, RecordFile& mix, const MsgHeader& reply) {
 
 // Opens .MHD and .MIX of the area for reading and writing, denying all, in that order.
 bool OpenForWriting(const AreaCfg& area, RecordFile& mhd, RecordFile& mix) {
-    return OpenMsgFile(mhd, area, MsgFile::Headers, kModeReadWrite) &&
-           OpenMsgFile(mix, area, MsgFile::Index, kModeReadWrite);
+    return OpenMsgFile(mhd, area, MsgFile::Headers, OpenMode::ReadWriteDenyAll) &&
+           OpenMsgFile(mix, area, MsgFile::Index, OpenMode::ReadWriteDenyAll);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ void FIOWRITEMSGHEADER(MsgHeader* hdr, AreaCfg* area, LumaLong* recNo) {
 void FIOUPDATEMSGHEADER(MsgHeader* hdr, AreaCfg* area) {
     // Only a stored header is replaced; a record number outside the file writes nothing.
     luma::RecordFile mhd;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::kModeWrite)) return;
+    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::WriteDenyAll)) return;
     if (hdr->RecNo >= 0 && hdr->RecNo < mhd.RecCount()) luma::WriteHeaderAt(mhd, *hdr);
     mhd.Close();
 }
@@ -145,11 +146,11 @@ void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     if (text == nullptr) len = 0;
     {
         luma::RecordFile mtx;
-        if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::kModeReadWrite)) return;
+        if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadWriteDenyAll)) return;
         mtx.SeekEnd();
         hdr->TextPos = mtx.RecPos();
         std::int32_t written = len;
-        if (len > 0 && !mtx.WriteRecs(text, written)) written = 0;
+        if (len > 0 && !WriteBlock(mtx, text, written)) written = 0;
         hdr->TextLen = written;
         mtx.Close();
     }
