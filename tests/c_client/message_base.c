@@ -1,0 +1,145 @@
+/* An outside program that writes and reads an area's messages and a directory group
+ * through the library alone. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "luma16.h"
+
+static int failures = 0;
+
+#define CHECK(cond)                                              \
+    do {                                                         \
+        if (!(cond)) {                                           \
+            printf("FAIL line %d: %s\n", __LINE__, #cond);       \
+            ++failures;                                          \
+        }                                                        \
+    } while (0)
+
+static void pstr(unsigned char* field, const char* s) {
+    field[0] = (unsigned char)strlen(s);
+    memcpy(field + 1, s, strlen(s));
+}
+
+static void touch(const char* root, const char* name) {
+    char path[512];
+    snprintf(path, sizeof path, "%s/%s", root, name);
+    FILE* f = fopen(path, "wb");
+    if (f) fclose(f);
+}
+
+static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned char addr, unsigned char status,
+                           const char* text, LumaLong replyTo) {
+    MsgHeader h;
+    memset(&h, 0, sizeof h);
+    h.FromUser = from;
+    h.ToUser = to;
+    h.AddrFlags = addr;
+    h.MsgStatus = status;
+    pstr(h.Subject, "Hello from C");
+    h.ReplyTo = replyTo;
+    h.RecNo = -1;
+    h.TextLen = (int32_t)strlen(text);
+    FIOWRITEMSG(&h, area, (const unsigned char*)text);
+    return h;
+}
+
+int main(void) {
+    char root[] = "/tmp/tarn-cclient-XXXXXX";
+    if (!mkdtemp(root)) return 2;
+    char dir[600];
+    snprintf(dir, sizeof dir, "%s/MAIN", root);
+    mkdir(dir, 0755);
+    snprintf(dir, sizeof dir, "%s/MAIN/AREA", root);
+    mkdir(dir, 0755);
+    touch(root, "MAIN/AREA/AREAMAIN.MHD");
+    touch(root, "MAIN/AREA/AREAMAIN.MIX");
+    touch(root, "MAIN/AREA/AREAMAIN.MTX");
+
+    unsigned char path[256];
+    pstr(path, root);
+    APIINITDLL(path);
+
+    AreaCfg area;
+    memset(&area, 0, sizeof area);
+    pstr(area.Name, "Main Board");
+    pstr(area.AreaCode, "MAIN");
+    pstr(area.FileCode, "MAIN");
+
+    MsgHeader first = write_msg(&area, 0, MSG_TO_ALL, MSGADDR_FROM_LOCAL, MSGSTAT_PUBLIC, "Welcome\rto the board", 0);
+    CHECK(first.MsgNo == 1 && first.RecNo == 0 && first.TextPos == 0);
+    CHECK(first.MsgStatus == (MSGSTAT_PUBLIC | MSGSTAT_ALIVE));
+    MsgHeader a = write_msg(&area, 1, 0, MSGADDR_FROM_LOCAL | MSGADDR_TO_LOCAL, MSGSTAT_PRIVATE, "first reply", 1);
+    MsgHeader b = write_msg(&area, 2, MSG_TO_ALL, MSGADDR_FROM_LOCAL, MSGSTAT_PUBLIC, "second reply", 1);
+    MsgHeader c = write_msg(&area, 2, 1, MSGADDR_FROM_LOCAL | MSGADDR_TO_LOCAL, MSGSTAT_PRIVATE, "third reply", 1);
+    CHECK(a.MsgNo == 2 && b.MsgNo == 3 && c.MsgNo == 4);
+    CHECK(b.Stamp > a.Stamp && c.Stamp > b.Stamp);
+
+    MsgHeader h;
+    CHECK(FIOFINDMSGNO(&h, &area, 1) && h.FirstReply == 2);
+    CHECK(FIOFINDMSGNO(&h, &area, 2) && h.NextReply == 3);
+    CHECK(FIOFINDMSGNO(&h, &area, 3) && h.NextReply == 4);
+    CHECK(FIOFINDMSGNO(&h, &area, 4) && h.NextReply == 0 && h.RecNo == 3);
+    CHECK(!FIOFINDMSGNO(&h, &area, 5));
+
+    unsigned char text[MSG_TEXT_MAX];
+    CHECK(FIOREADMSGHEADER(&h, &area, 0));
+    FIOREADMSGBUF(&h, &area, text);
+    CHECK(h.TextLen == 20 && memcmp(text, "Welcome\rto the board", 20) == 0);
+
+    h.MsgNo = 2;
+    CHECK(FIOFINDNEXTMSG(&h, &area) && h.MsgNo == 3);
+    CHECK(FIOFINDNEXTMSG(&h, &area) && h.MsgNo == 4);
+    h.MsgNo = 4;
+    CHECK(!FIOFINDNEXTMSG(&h, &area));
+
+    /* Kill message 3: it still counts as new. */
+    CHECK(FIOFINDMSGNO(&h, &area, 3));
+    h.MsgStatus &= (unsigned char)~MSGSTAT_ALIVE;
+    FIOUPDATEMSGHEADER(&h, &area);
+    CHECK(FIOFINDMSGNO(&h, &area, 3) && (h.MsgStatus & MSGSTAT_ALIVE) == 0);
+
+    LumaLong lastRead = 1, high = -1, fresh = -1, toUser = -1;
+    FIOREADMSGSTATUS(&area, &lastRead, 0, &high, &fresh, &toUser);
+    CHECK(high == 4 && fresh == 2 && toUser == 1);
+    FIOREADMSGSTATUS(&area, &lastRead, 1, &high, &fresh, &toUser);
+    CHECK(high == 4 && fresh == 3 && toUser == 1);
+    lastRead = 4;
+    FIOREADMSGSTATUS(&area, &lastRead, 1, &high, &fresh, &toUser);
+    CHECK(high == 4 && fresh == 0 && toUser == 0);
+
+    /* A directory group, created by the first write, found by name and number. */
+    DirCfg d;
+    memset(&d, 0, sizeof d);
+    d.DirNo = 0;
+    pstr(d.DirName, "Uploads");
+    pstr(d.DirPath, root);
+    d.DirFlags = DIRFLAG_SHOW_UPLOADER | DIRFLAG_UPLOADS;
+    LumaLong rec = -1;
+    FIOWRITEDIRCFG(&d, &area, &rec);
+    CHECK(rec == 0 && d.RecNo == 0);
+    d.DirNo = 1;
+    pstr(d.DirName, "Games");
+    rec = -1;
+    FIOWRITEDIRCFG(&d, &area, &rec);
+    CHECK(rec == 1);
+
+    AreaCfg user = area;
+    pstr(user.AreaCode, "0MAI");
+    unsigned char pattern[256];
+    pstr(pattern, "Up*");
+    CHECK(FIOFINDDIRNAME(&d, pattern, &user, 0) && d.RecNo == 0 && d.DirNo == 0);
+    pstr(pattern, "uploads");
+    CHECK(!FIOFINDDIRNAME(&d, pattern, &user, 0));
+    CHECK(FIOFINDDIRNO(&d, 1, &user, 0) && d.RecNo == 1);
+    CHECK(!FIOFINDDIRNO(&d, 65536, &user, 0));
+    CHECK(FIOREADDIRCFG(&d, &user, 1) && d.DirName[0] == 5);
+    CHECK(!FIOREADDIRCFG(&d, &user, 2));
+
+    char cmd[700];
+    snprintf(cmd, sizeof cmd, "rm -rf '%s'", root);
+    if (system(cmd) != 0) ++failures;
+    if (failures) printf("%d failures\n", failures);
+    return failures ? 1 : 0;
+}
