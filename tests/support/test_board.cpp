@@ -24,12 +24,13 @@ std::string MakeRoot() {
     path[0] = static_cast<unsigned char>(tmpl.size());
     std::memcpy(path + 1, tmpl.data(), tmpl.size());
     APIINITDLL(path);
-    std::atexit(RemoveRoot);
     return tmpl;
 }
 
 const std::string& RootOnce() {
     static const std::string root = MakeRoot();
+    static const bool removed = (std::atexit(RemoveRoot), true);  // runs before root is destroyed
+    (void)removed;
     return root;
 }
 
