@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "luma16.h"
-#include "support/test_board.h"
+#include "support/child_process.h"
+#include "support/library_board.h"
+#include "support/message_area.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ std::vector<T> ReadRecords(const std::string& path) {
     return v;
 }
 
-Base Load(const char* code) {
-    const std::string base = testboard::Path(std::string("MAIN/AREA/AREA") + code);
+Base Load(const testsupport::LibraryBoard& board, const char* code) {
+    const std::string base = board.File(std::string("MAIN/AREA/AREA") + code);
     Base b;
     b.headers = ReadRecords<MsgHeader>(base + ".MHD");
     b.index = ReadRecords<std::int32_t>(base + ".MIX");
@@ -99,88 +100,86 @@ void ExpectChainsWellFormed(const Base& b) {
     }
 }
 
-TEST(MessageBaseProcesses, EightWritersAtOnceGetEveryNumberOnce) {
-    constexpr int kWriters = 8, kEach = 2000;
-    AreaCfg area = testboard::FreshMessageArea("MP01");
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> kids;
-    for (int w = 1; w <= kWriters; ++w) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(go[1]);
-            char c;
-            (void)!read(go[0], &c, 1);  // everybody starts when the pipe closes
-            std::uint32_t seed = static_cast<std::uint32_t>(w) * 7919u;
-            std::int32_t last = 0;
-            for (int i = 0; i < kEach; ++i) {
-                seed = seed * 1103515245u + 12345u;
-                const std::int32_t replyTo = (i % 4 == 3) ? 1 + static_cast<std::int32_t>((seed >> 8) % last) : 0;
-                const MsgHeader h = WriteOne(area, w, i, replyTo);
-                if (h.MsgNo <= last) _exit(2);
-                last = h.MsgNo;
-            }
-            _exit(0);
-        }
-        kids.push_back(pid);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t pid : kids) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+// Each test body runs in a process of its own on a fresh board, and starts the
+// writers from there.
+class MessageBaseProcesses : public ::testing::Test {
+protected:
+    testsupport::LibraryBoard board;
+};
 
-    const Base b = Load("MP01");
-    ASSERT_EQ(b.headers.size(), static_cast<std::size_t>(kWriters * kEach));
-    ASSERT_EQ(b.index.size(), b.headers.size());
-    ExpectSound(b);
-    ExpectChainsWellFormed(b);
-    std::map<std::int32_t, std::int32_t> nextSeq;
-    std::int32_t lastStamp = 0;
-    for (const MsgHeader& h : b.headers) {
-        EXPECT_EQ(+h.ToUser, nextSeq[+h.FromUser]++) << "writer " << +h.FromUser;
-        EXPECT_GT(+h.Stamp, lastStamp);
-        lastStamp = h.Stamp;
-    }
-    EXPECT_EQ(nextSeq.size(), static_cast<std::size_t>(kWriters));
+TEST_F(MessageBaseProcesses, EightWritersAtOnceGetEveryNumberOnce) {
+    EXPECT_TRUE(board.Run([&] {
+        constexpr int kWriters = 8, kEach = 2000;
+        AreaCfg area = testsupport::FreshMessageArea(board, "MP01");
+        testsupport::ProcessSignal go;
+        std::vector<int> kids;
+        for (int w = 1; w <= kWriters; ++w) {
+            kids.push_back(testsupport::StartChild([&, w] {
+                if (!go.Wait()) return 3;  // everybody starts at once
+                std::uint32_t seed = static_cast<std::uint32_t>(w) * 7919u;
+                std::int32_t last = 0;
+                for (int i = 0; i < kEach; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    const std::int32_t replyTo = (i % 4 == 3) ? 1 + static_cast<std::int32_t>((seed >> 8) % last) : 0;
+                    const MsgHeader h = WriteOne(area, w, i, replyTo);
+                    if (h.MsgNo <= last) return 2;
+                    last = h.MsgNo;
+                }
+                return 0;
+            }, 120));
+        }
+        for (int w = 0; w < kWriters; ++w) go.Post();
+        for (int pid : kids) EXPECT_EQ(testsupport::WaitChild(pid), 0);
+
+        const Base b = Load(board, "MP01");
+        ASSERT_EQ(b.headers.size(), static_cast<std::size_t>(kWriters * kEach));
+        ASSERT_EQ(b.index.size(), b.headers.size());
+        ExpectSound(b);
+        ExpectChainsWellFormed(b);
+        std::map<std::int32_t, std::int32_t> nextSeq;
+        std::int32_t lastStamp = 0;
+        for (const MsgHeader& h : b.headers) {
+            EXPECT_EQ(+h.ToUser, nextSeq[+h.FromUser]++) << "writer " << h.FromUser;
+            EXPECT_GT(+h.Stamp, lastStamp);
+            lastStamp = h.Stamp;
+        }
+        EXPECT_EQ(nextSeq.size(), static_cast<std::size_t>(kWriters));
+    }, 180));
 }
 
-TEST(MessageBaseProcesses, AKilledWriterLeavesEverythingCommittedAndAMendableIndex) {
-    AreaCfg area = testboard::FreshMessageArea("MP02");
-    std::int32_t seq = 0;
-    for (int round = 0; round < 5; ++round) {
-        const std::int32_t from = seq;
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (std::int32_t i = from;; ++i) WriteOne(area, 1, i, i > 2 && i % 3 == 0 ? i / 2 : 0);
-        }
-        usleep(static_cast<useconds_t>(20000 + round * 7000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+TEST_F(MessageBaseProcesses, AKilledWriterLeavesEverythingCommittedAndAMendableIndex) {
+    EXPECT_TRUE(board.Run([&] {
+        AreaCfg area = testsupport::FreshMessageArea(board, "MP02");
+        std::int32_t seq = 0;
+        for (int round = 0; round < 5; ++round) {
+            const std::int32_t from = seq;
+            const int pid = testsupport::StartChild([&] {
+                for (std::int32_t i = from;; ++i) WriteOne(area, 1, i, i > 2 && i % 3 == 0 ? i / 2 : 0);
+                return 0;
+            });
+            usleep(static_cast<useconds_t>(20000 + round * 7000));
+            testsupport::KillChild(pid);
+            ASSERT_EQ(testsupport::WaitChild(pid), 128 + SIGKILL);
 
-        const Base b = Load("MP02");
-        ASSERT_GT(b.headers.size(), static_cast<std::size_t>(seq));
-        // At most the last index entry is missing (killed between header and index).
-        ASSERT_GE(b.index.size() + 1, b.headers.size());
-        ExpectSound(b);
-        seq = static_cast<std::int32_t>(b.headers.size());
+            const Base b = Load(board, "MP02");
+            ASSERT_GT(b.headers.size(), static_cast<std::size_t>(seq));
+            // At most the last index entry is missing (killed between header and index).
+            ASSERT_GE(b.index.size() + 1, b.headers.size());
+            ExpectSound(b);
+            seq = static_cast<std::int32_t>(b.headers.size());
 
-        // The next writer mends a short index before it adds its own entry.
-        WriteOne(area, 1, seq++, 0);
-        const Base mended = Load("MP02");
-        ASSERT_EQ(mended.index.size(), mended.headers.size());
-        ExpectSound(mended);
-        MsgHeader h{};
-        for (std::int32_t no : {1, seq / 2, seq}) {
-            ASSERT_TRUE(FIOFINDMSGNO(&h, &area, no));
-            EXPECT_EQ(+h.MsgNo, no);
+            // The next writer mends a short index before it adds its own entry.
+            WriteOne(area, 1, seq++, 0);
+            const Base mended = Load(board, "MP02");
+            ASSERT_EQ(mended.index.size(), mended.headers.size());
+            ExpectSound(mended);
+            MsgHeader h{};
+            for (std::int32_t no : {1, seq / 2, seq}) {
+                ASSERT_TRUE(FIOFINDMSGNO(&h, &area, no));
+                EXPECT_EQ(+h.MsgNo, no);
+            }
         }
-    }
+    }));
 }
 
 }  // namespace
