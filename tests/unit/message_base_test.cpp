@@ -117,6 +117,12 @@ TEST_F(MessageBase, NewAndRewrittenMessages) {
         EXPECT_EQ(+again.TextPos, 11);
         EXPECT_EQ(Text(area, Find(area, 2)), "two again");
         EXPECT_EQ(Index(board, "MB02"), (std::vector<std::int32_t>{1, 2, 3}));
+
+        // A text longer than one transfer is cut to what one transfer carries.
+        const std::string longText(70000, 'L');
+        MsgHeader big = Post(area, longText);
+        EXPECT_EQ(+big.TextLen, MSG_TEXT_MAX);
+        EXPECT_EQ(Text(area, Find(area, big.MsgNo)), longText.substr(0, MSG_TEXT_MAX));
     }));
 }
 
