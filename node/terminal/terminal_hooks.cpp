@@ -1,8 +1,8 @@
 #include "node/terminal/terminal_hooks.h"
 
 #include "node/files/usage_log.h"
-#include "node/terminal/com_line.h"
-#include "node/terminal/local_console.h"
+#include "node/global/system_texts.h"
+#include "node/terminal/key_source.h"
 
 namespace node {
 
@@ -17,22 +17,10 @@ void TermTrace(const char* name) {
     if (Hooks.Trace) Hooks.Trace(name);
 }
 
-std::string TermSystemText(int number) { return Hooks.SystemText ? Hooks.SystemText(number) : std::string(); }
+std::string TermSystemText(int number) { return Hooks.SystemText ? Hooks.SystemText(number) : SystemText(number); }
 
 bool TermGetKey(std::uint8_t& key, bool& extended) {
-    if (Hooks.GetKey) return Hooks.GetKey(key, extended);
-    // Until the input layer is there: the sysop's keyboard first, then the caller's
-    // bytes as they come.
-    extended = false;
-    if (ConKeyPressed()) {
-        key = ConReadKey();
-        if (key == 0) {
-            key = ConReadKey();
-            extended = true;
-        }
-        return true;
-    }
-    return ComReadByte(key);
+    return Hooks.GetKey ? Hooks.GetKey(key, extended) : ComGetKey(key, extended);
 }
 
 std::string TermExpandMacros(std::string_view line, bool& stop) {

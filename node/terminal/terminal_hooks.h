@@ -1,8 +1,8 @@
-// The places where subsystems built on top of the terminal layer plug into it:
-// the procedure trace, the system texts, the key source of the input layer, the
-// text macro expander of shown files and the input/output error trap.  Each starts
-// with a plain behaviour of its own; the subsystem that owns the service sets the
-// hook when it starts.  The log goes to the node log unless a test catches it.
+// The places where the output layer reaches services built beside and on top of
+// it: the procedure trace, the text macro expander of shown files and the
+// input/output error trap start with a plain behaviour of their own until the
+// subsystem that owns the service sets the hook.  The node log, the system texts and
+// the key source are called directly unless a hook replaces them (tests).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,10 +15,10 @@ struct TerminalHooks {
     void (*WriteLog)(std::string_view line) = nullptr;
     // Records a routine's trace name on entry ("ZCom.ComPrint").
     void (*Trace)(const char* name) = nullptr;
-    // System text by number, ready to print.
+    // System text by number, ready to print (SystemText unless set).
     std::string (*SystemText)(int number) = nullptr;
-    // Fetches one key without waiting (the merged key source of the input layer);
-    // false when none is there.  extended: key is a scan code.
+    // Fetches one key without waiting (ComGetKey unless set); false when none is
+    // there.  extended: key is a scan code.
     bool (*GetKey)(std::uint8_t& key, bool& extended) = nullptr;
     // Expands the text macros of one line of a shown file; sets stop when a pause
     // inside it was answered with stop.

@@ -245,15 +245,13 @@ TEST_F(ComPrintTest, KeysDuringOutputStopItOrWaitInTypeAhead) {
     EXPECT_EQ(TypeAhead, "qk");  // typed ahead, after what was there
     EXPECT_TRUE(OutputOn);
 
-    Hooks.GetKey = [](std::uint8_t& key, bool& extended) {
-        key = 80;  // Ctrl-X, or cursor down
-        extended = true;
-        return true;
-    };
+    // The caller's Ctrl-X stops the output at the next line end.
+    cap.line->input = "\x18";
     cap.line->writes.clear();
     ComPrint("one\rtwo\r");
     EXPECT_FALSE(OutputOn);
     EXPECT_EQ(cap.line->Output(), "one\r\n");
+    EXPECT_EQ(TypeAhead, "qk");
 }
 
 TEST_F(ComPrintTest, WithoutACallerOnlyTheConsoleGetsOutput) {
