@@ -3,9 +3,10 @@
 // SystemText fills with InsertIdx before printing.
 //
 // Write text and help numbers as literals in these calls - SystemText(130),
-// SystemTextChar(40, 1), ShowHelp(71) - and wrap a number that is passed on to
-// another routine in TextNo(...) or HelpNo(...): a test finds every number the
-// program uses this way and checks that the English language file has it.
+// SystemTextChar(40, 1), ShowHelp(71), and TermSystemText(125) in the terminal
+// layer - and wrap a number that is passed on to another routine in TextNo(...) or
+// HelpNo(...): a test finds every number the program uses this way and checks that
+// the English language file has it.
 #pragma once
 #include <cstdint>
 #include <string>

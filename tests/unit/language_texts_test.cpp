@@ -98,7 +98,7 @@ TEST(EnglishLanguage, LoadsWholeForBothGraphicsSettings) {
 
 TEST(EnglishLanguage, HoldsEveryNumberTheProgramUses) {
     const auto lines = ReadLines();
-    const std::regex textCall(R"(\b(SystemText|SystemTextChar|TextNo)\s*\(\s*(\d+))");
+    const std::regex textCall(R"(\b(SystemText|SystemTextChar|TermSystemText|TextNo)\s*\(\s*(\d+))");
     const std::regex helpCall(R"(\b(ShowHelp|HelpNo)\s*\(\s*(\d+))");
     const std::regex wordCall(R"(\bCommandWord\s*\(\s*(\d+))");
     int found = 0;
