@@ -10,6 +10,7 @@
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
+#include "node/support/run_program.h"
 #include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
 #include "platform/clock.h"
@@ -257,6 +258,25 @@ TEST_F(SupportRoutines, FileRoutines) {
     EXPECT_EQ(GetEnv("TARN_SUPPORT_TEST_UNSET_VARIABLE"), "");
     EXPECT_NE(GetEnv("PATH"), "");
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SupportRoutines, RunProgramPassesArgumentsAsTheyAre) {
+    namespace fs = std::filesystem;
+    const fs::path out = fs::temp_directory_path() / ("run_program_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::remove(out);
+    // A caller's "file name" with shell syntax in it stays one argument.
+    const std::string hostile = "x; touch " + out.string() + "_pwned";
+    ASSERT_TRUE(RunProgram("sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", hostile, out.string()}));
+    std::ifstream in(out);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, hostile);
+    EXPECT_FALSE(fs::exists(out.string() + "_pwned"));
+    EXPECT_FALSE(RunProgram("/nonexistent/program/of/no/board"));
+    fs::remove(out);
 }
 
 }  // namespace
