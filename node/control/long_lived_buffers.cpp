@@ -52,7 +52,7 @@ bool AllocateBuffers() {
     ShowCheck("Checking: [Allocate command history memory]");
     if (!Allocate(b.CommandHistory, CommandHistorySize)) return false;
     ShowCheck("Checking: [Allocate caller history mem]");
-    if (!Allocate(b.CallerHistory, CallerHistorySize)) return false;
+    if (!Allocate(b.History)) return false;
     ShowCheck("Checking: [Allocate message memory]");
     if (!Allocate(b.MessageMemory)) return false;
     ShowCheck("Checking: [Allocate area memory]");
@@ -68,7 +68,7 @@ void ReleaseBuffers() {
     b.GlobalBuffer.reset();
     b.MessageMarks.reset();
     b.CommandHistory.reset();
-    b.CallerHistory.reset();
+    b.History.reset();
     b.AreaMemory.reset();
     b.MessageMemory.reset();
 }

@@ -18,6 +18,7 @@
 #include "common/message_records.h"
 #include "common/pstring.h"
 #include "node/control/system_paths.h"
+#include "node/files/caller_history.h"
 
 struct LocalUsr;  // the user record of the library interface
 
@@ -120,7 +121,6 @@ inline constexpr std::size_t SystemTextMemorySize = 51552;
 inline constexpr std::size_t GlobalBufferSize = 49152;
 inline constexpr std::size_t MessageMarkMemorySize = 65534;
 inline constexpr std::size_t CommandHistorySize = 32772;
-inline constexpr std::size_t CallerHistorySize = 5398;
 
 struct LongLivedBuffers {
     std::unique_ptr<::DirCfg> DirCfgBuffer;
@@ -129,7 +129,7 @@ struct LongLivedBuffers {
     std::unique_ptr<std::uint8_t[]> GlobalBuffer;
     std::unique_ptr<std::uint16_t[]> MessageMarks; // MarkEntries entries, entry 1 at index 0
     std::unique_ptr<std::uint8_t[]> CommandHistory;
-    std::unique_ptr<std::uint8_t[]> CallerHistory;
+    std::unique_ptr<CallerHistory> History;         // the last-callers history
     std::unique_ptr<::MsgHeader> MessageMemory;    // the current message header
     std::unique_ptr<::AreaCfg> AreaMemory;         // the current area record
 };
