@@ -4,10 +4,10 @@
 
 namespace node {
 
-static_assert(sizeof(CallerHistory::HistEntries) == HistoryRecSize);
+static_assert(sizeof(CallerHistory::HistEntries) == CallerHistoryRecSize);
 
 void CreateHistory(CallerHistory& h, const std::string& fileName) {
-    h.HistFile.Assign(fileName, luma::OpenMode::ReadWriteDenyAll, HistoryRecSize, 0);
+    h.HistFile.Assign(fileName, luma::OpenMode::ReadWriteDenyAll, CallerHistoryRecSize, 0);
     h.HistEntries = {};
     h.HistCursor = 0;
     if (luma::FileExists(fileName)) return;
@@ -30,7 +30,7 @@ void FirstCaller(CallerHistory& h, NodeStat& entry) {
 
 bool NextCaller(CallerHistory& h, NodeStat& entry) {
     ++h.HistCursor;
-    if (h.HistCursor > HistoryEntries) return false;
+    if (h.HistCursor > CallerHistoryEntries) return false;
     entry = h.HistEntries[h.HistCursor - 1u];
     return true;
 }

@@ -10,13 +10,13 @@
 
 namespace node {
 
-inline constexpr std::size_t HistoryEntries = 20;
-inline constexpr std::uint16_t HistoryRecSize = HistoryEntries * NODESTAT_SIZE;
+inline constexpr std::size_t CallerHistoryEntries = 20;
+inline constexpr std::uint16_t CallerHistoryRecSize = CallerHistoryEntries * NODESTAT_SIZE;
 
 struct CallerHistory {
     luma::RecordFile HistFile;          // one attempt per open: a held file is given up
     std::uint16_t HistCursor = 0;       // entry (1..20) last handed out
-    std::array<NodeStat, HistoryEntries> HistEntries{};  // the last copy read or written
+    std::array<NodeStat, CallerHistoryEntries> HistEntries{};  // the last copy read or written
 };
 
 // Sets the history up for fileName; creates the file with 20 empty entries when it
