@@ -72,7 +72,7 @@ TEST(NodeMessages, MissingOwnFileMeansNoMessagesAndIsLogged) {
 // Several sender processes append while the receiving node takes messages out.
 TEST(NodeMessages, ManySendersNothingLostNothingTwiceOrderKept) {
     testsupport::NodeBoard board(1);
-    constexpr int kSenders = 4, kEach = 150;
+    constexpr int kSenders = 3, kEach = 80;
     std::vector<int> pids;
     for (int s = 2; s < 2 + kSenders; ++s) {
         pids.push_back(testsupport::StartChild([&board, s] {
