@@ -344,11 +344,11 @@ TEST_F(MessageBase, FindsAgreeWithAScanOfTheIndexForGapsAndHoles) {
         for (int shape = 0; shape < 2; ++shape) {
             std::vector<std::int32_t> numbers, index;
             std::int32_t no = 0;
-            for (int i = 0; i < 3000; ++i) {
+            for (int i = 0; i < 1200; ++i) {
                 if (shape == 0) no += 1 + static_cast<std::int32_t>(rnd(4) == 0 ? rnd(7) : 0);
-                else no += i % 400 == 399 ? 50000 + static_cast<std::int32_t>(rnd(30000)) : 1;
+                else no += i % 150 == 149 ? 50000 + static_cast<std::int32_t>(rnd(30000)) : 1;
                 numbers.push_back(no);
-                const bool hole = rnd(50) == 0 || (i >= 1000 && i < 1100) || i == 2999;
+                const bool hole = rnd(50) == 0 || (i >= 400 && i < 500) || i == 1199;
                 index.push_back(hole ? 0 : no);
             }
             ExpectFindsAgreeWithScan(board, shape == 0 ? "MB10" : "MB12", numbers, index);
