@@ -42,7 +42,10 @@ bool ReadLanguageFile(const std::string& fileName, bool graphics, LanguageLoadRe
     ClearTextStore();
     ClearCommandWords();
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        result.ReadFailed = true;
+        return false;
+    }
     std::string line;
     while (NextLine(in, line)) {
         if (line.size() < 3) continue;
@@ -71,7 +74,8 @@ bool ReadLanguageFile(const std::string& fileName, bool graphics, LanguageLoadRe
             if (result.Refused++ == 0) result.FirstRefused = number;
         }
     }
-    return !in.bad();
+    result.ReadFailed = in.bad();
+    return !result.ReadFailed;
 }
 
 bool LoadLanguageFrom(const std::string& fileBase, char letter, bool graphics, LanguageLoadResult& result) {

@@ -18,11 +18,13 @@ struct LanguageLoadResult {
     int Stored = 0;         // texts put into the store
     int Refused = 0;        // texts that no longer fitted into the text area
     int FirstRefused = -1;  // the number of the first of them
+    bool ReadFailed = false;  // the file is there but could not be read
 };
 
 // Empties the text store and the command words and loads the file's texts, command
-// words and calendar words; "A" or "G" texts as graphics says.  False when the file
-// cannot be read (the store is then left empty).
+// words and calendar words; "A" or "G" texts as graphics says.  False, with
+// ReadFailed set, when the file cannot be read (the store is then left empty or part
+// filled).
 bool ReadLanguageFile(const std::string& fileName, bool graphics, LanguageLoadResult& result);
 
 // The letter whose file was last asked for; 0 before the first load.

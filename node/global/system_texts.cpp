@@ -3,6 +3,7 @@
 #include "node/control/node_state.h"
 #include "node/files/usage_log.h"
 #include "node/global/language_file.h"
+#include "node/global/run_time_error.h"
 #include "node/global/text_store.h"
 #include "node/global/user_fields.h"
 #include "node/support/number_routines.h"
@@ -28,6 +29,7 @@ bool LoadLanguage(char letter) {
     ConnectTextAndKeyLayers();
     LanguageLoadResult result;
     const bool loaded = LoadLanguageFrom(TextFileBase(), letter, UserHasAnsi(), result);
+    if (result.ReadFailed) RunTimeError(ErrDiskRead, "Reading " + TextFileBase() + letter);
     if (result.Refused > 0)
         TermLog("Language " + std::string(1, letter) + ": text area full, " + IntToStr(result.Refused) +
                 " texts not loaded from #" + IntToStr(result.FirstRefused, 3) + " on");

@@ -1,6 +1,8 @@
 // Key and line input driven by scripted keys over a test line, on the fake clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "node/global/text_store.h"
 #include "node/global/user_fields.h"
 #include "node/support/date_routines.h"
+#include "node/support/number_routines.h"
 #include "node/terminal/call_watch.h"
 #include "node/terminal/input_history.h"
 #include "node/terminal/key_buffers.h"
@@ -371,6 +374,22 @@ TEST_F(Prompts, AutomaticReceiveStartSequence) {
     EXPECT_NE(Caller().find(SystemText(707)), std::string::npos);
     AutoReceive = nullptr;
     AutoReceiveSequence.clear();
+}
+
+TEST_F(Prompts, OverfullLanguageIsLogged) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("overfull_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir / "LUMATEXT.X", std::ios::binary);
+        for (int n = 0; n < 200; ++n) f << IntToStr(n, 3) << ' ' << std::string(255, 'x') << "\r\n";
+    }
+    SystemPaths.TextFileBase = (dir / "LUMATEXT.").string();
+    EXPECT_TRUE(LoadLanguage('X'));
+    ASSERT_FALSE(cap.log.empty());
+    EXPECT_EQ(cap.log.back(), "Language X: text area full, 8 texts not loaded from #192 on");
+    std::filesystem::remove_all(dir);
+    SystemPaths.TextFileBase = English;
 }
 
 TEST_F(Prompts, MissingTextIsLoggedAndShown) {
