@@ -62,7 +62,17 @@ void SerialLine::Close() {
         ::close(fd_);
         fd_ = -1;
     }
+    if (handoverFd_ >= 0) {
+        ::close(handoverFd_);
+        handoverFd_ = -1;
+    }
     haveConfig_ = false;
+}
+
+LineHandover SerialLine::Handover() {
+    if (fd_ >= 0) return {fd_, nullptr};
+    if (handoverFd_ < 0) handoverFd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return {handoverFd_, nullptr};
 }
 
 bool SerialLine::SetLineControl() {

@@ -33,6 +33,9 @@ public:
     bool WaitInput(std::uint32_t ms) override;
     std::size_t OutputPending() override;
     int PollFd() const override { return fd_; }
+    // The device for an external program: the open descriptor, or, after Close(),
+    // the device opened again (the port keeps its settings and DTR between opens).
+    LineHandover Handover() override;
 
     const std::string& DevicePath() const { return path_; }
 
@@ -42,6 +45,7 @@ private:
     std::string path_;
     std::uint32_t initBaud_;
     int fd_ = -1;
+    int handoverFd_ = -1;
     termios config_{};
     bool haveConfig_ = false;
 };

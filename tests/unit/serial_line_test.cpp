@@ -58,6 +58,20 @@ TEST(SerialLine, PseudoTerminalCarriesBytesBothWays) {
     EXPECT_GE(plat::ElapsedMs(start), 90u);
 }
 
+TEST(SerialLine, ClosedPortIsHandedOverAsItsDevice) {
+    plat::PseudoTerminal pty;
+    ASSERT_TRUE(pty.Open());
+    auto line = plat::MakeLine(5, pty.SlavePath(), 9600);
+    ASSERT_TRUE(line && line->Open());
+    EXPECT_EQ(line->Handover().Fd, line->PollFd());
+    line->Close();
+    plat::LineHandover h = line->Handover();
+    EXPECT_GE(h.Fd, 0);
+    EXPECT_EQ(h.Telnet, nullptr);
+    line->Close();
+    EXPECT_EQ(plat::MakeLine(5, "/dev/no-such-port", 9600)->Handover().Fd, -1);
+}
+
 TEST(SerialLine, WaitEndsAfterItsTimeWhenTheLineIsSilent) {
     plat::PseudoTerminal pty;
     ASSERT_TRUE(pty.Open());
