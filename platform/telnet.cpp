@@ -102,12 +102,14 @@ void TelnetCodec::Negotiate(std::uint8_t verb, std::uint8_t opt, std::string& an
 
 void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, std::string& answers,
                          CrFold fold) {
-    if (fold == CrFold::Rfc && PeerSendsBinary()) fold = CrFold::Raw;
+    const CrFold asked = fold;
     std::size_t i = 0;
     const std::size_t n = in.size();
     while (i < n) {
         switch (state_) {
         case State::Data: {
+            // The peer may switch to binary in the middle of what arrived.
+            fold = (asked == CrFold::Rfc && PeerSendsBinary()) ? CrFold::Raw : asked;
             if (crPending_) {
                 std::uint8_t b = in[i];
                 if (b == 0 || (b == '\n' && fold == CrFold::Line)) {

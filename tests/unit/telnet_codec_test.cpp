@@ -95,6 +95,9 @@ TEST(TelnetCodec, RfcFoldLeavesBinaryDataAlone) {
     Feed(c, Cmd(251, 0));  // the client sends binary
     std::string in("\r\0\r\n", 4);
     EXPECT_EQ(Feed(c, in, Fold::Rfc).data, in);
+    // The switch to binary counts from where it stands in what arrived.
+    TelnetCodec d(TelnetCodec::Role::Server);
+    EXPECT_EQ(Feed(d, in + Cmd(251, 0) + in, Fold::Rfc).data, "\r\r\n" + in);
 }
 
 TEST(TelnetCodec, CommandsSplitAcrossReadsAreFinished) {

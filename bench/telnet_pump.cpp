@@ -1,0 +1,266 @@
+// A 100 MB ZMODEM download (sz on the node, rz at the caller) through the virtual
+// modem's telnet pump, against sz to rz over a plain loopback socket, measured in one
+// run.  The pump must reach at least 90% of the plain rate.
+//
+//   bench_telnet_pump [--size-mb N] [--rounds N]     (prints both rates and the ratio)
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/telnet.h"
+#include "platform/virtual_modem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::size_t g_sizeMb = 100;
+fs::path g_dir;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+pid_t Spawn(const std::vector<std::string>& args, int fd, const fs::path& workDir) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fd, 0);
+        ::dup2(fd, 1);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        if (::chdir(workDir.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int Listener(std::uint16_t& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 1);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+int ConnectTo(std::uint16_t port) {
+    for (int tries = 0; tries < 100; ++tries) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+bool Received(const fs::path& dir) {
+    return fs::exists(dir / "payload.bin") && fs::file_size(dir / "payload.bin") == g_sizeMb * 1024 * 1024;
+}
+
+// sz writes straight into a loopback TCP connection that rz reads.
+double PlainRun() {
+    fs::path in = g_dir / "plain";
+    fs::remove_all(in);
+    fs::create_directories(in);
+    std::uint16_t port = 0;
+    int listener = Listener(port);
+    int client = ConnectTo(port);
+    int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(listener);
+    auto start = Clock::now();
+    pid_t sz = Spawn({"sz", "-q", "payload.bin"}, server, g_dir);
+    pid_t rz = Spawn({"rz", "-q", "-y"}, client, in);
+    ::close(server);
+    ::close(client);
+    int a = Wait(sz), b = Wait(rz);
+    auto end = Clock::now();
+    if (a != 0 || b != 0 || !Received(in)) std::fprintf(stderr, "plain transfer failed: sz %d rz %d\n", a, b);
+    return Seconds(start, end);
+}
+
+// The caller: a telnet client that hands the bytes to rz and back, the way a terminal
+// program with a built-in ZMODEM does.
+int CallerRz(std::uint16_t port, const fs::path& in) {
+    int sock = ConnectTo(port);
+    if (sock < 0) return -1;
+    plat::TelnetCodec telnet(plat::TelnetCodec::Role::Client);
+    int sv[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
+    int size = 1 << 20;
+    ::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    ::setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    pid_t rz = Spawn({"rz", "-q", "-y"}, sv[1], in);
+    ::close(sv[1]);
+    int prog = sv[0];
+    ::fcntl(prog, F_SETFL, O_NONBLOCK);
+    ::fcntl(sock, F_SETFL, O_NONBLOCK);
+    std::string toProg, toNet;
+    std::size_t progAt = 0, netAt = 0;
+    std::vector<std::uint8_t> buf(256 * 1024);
+    int status = 0;
+    for (;;) {
+        if (::waitpid(rz, &status, WNOHANG) == rz) break;
+        pollfd p[2] = {{sock, POLLIN, 0}, {prog, POLLIN, 0}};
+        if (netAt < toNet.size()) p[0].events |= POLLOUT;
+        if (progAt < toProg.size()) p[1].events |= POLLOUT;
+        ::poll(p, 2, 20);
+        if (p[0].revents & POLLIN) {
+            ssize_t n = ::recv(sock, buf.data(), buf.size(), 0);
+            if (n > 0) {
+                std::string answers;
+                telnet.Decode({buf.data(), static_cast<std::size_t>(n)}, toProg, answers, plat::TelnetCodec::CrFold::Raw);
+                toNet += answers;
+            }
+        }
+        if (p[1].revents & POLLIN) {
+            ssize_t n = ::read(prog, buf.data(), buf.size());
+            if (n > 0) plat::TelnetCodec::Encode({buf.data(), static_cast<std::size_t>(n)}, toNet);
+        }
+        if (progAt < toProg.size()) {
+            ssize_t n = ::send(prog, toProg.data() + progAt, toProg.size() - progAt, MSG_NOSIGNAL);
+            if (n > 0) progAt += static_cast<std::size_t>(n);
+            if (progAt == toProg.size()) toProg.clear(), progAt = 0;
+        }
+        if (netAt < toNet.size()) {
+            ssize_t n = ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
+            if (n > 0) netAt += static_cast<std::size_t>(n);
+            if (netAt == toNet.size()) toNet.clear(), netAt = 0;
+        }
+    }
+    // rz's last words still go out.
+    ssize_t n;
+    while ((n = ::read(prog, buf.data(), buf.size())) > 0)
+        plat::TelnetCodec::Encode({buf.data(), static_cast<std::size_t>(n)}, toNet);
+    ::fcntl(sock, F_SETFL, 0);
+    if (netAt < toNet.size()) ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
+    ::close(prog);
+    ::shutdown(sock, SHUT_WR);
+    ::close(sock);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// sz on the node, handed the virtual modem's telnet line through the pump.
+double PumpRun() {
+    fs::path in = g_dir / "pump";
+    fs::remove_all(in);
+    fs::create_directories(in);
+    std::uint16_t port = 0;
+    ::close(Listener(port));
+    std::string device = "telnet:127.0.0.1:" + std::to_string(port);
+    auto line = plat::MakeVirtualModemLine(device, 38400);
+    if (!line || !line->Open()) return 0;
+    int rzResult = -1;
+    std::thread caller([&] { rzResult = CallerRz(port, in); });
+    std::string seen;
+    while (seen.find("RING") == std::string::npos && line->WaitInput(5000)) {
+        char b[256];
+        long n = line->Read({reinterpret_cast<std::uint8_t*>(b), sizeof b});
+        if (n > 0) seen.append(b, static_cast<std::size_t>(n));
+    }
+    line->Write({reinterpret_cast<const std::uint8_t*>("ATA\r\n"), 5});
+    while (!line->Carrier() && line->WaitInput(5000)) {
+        std::uint8_t b[256];
+        line->Read(b);
+    }
+    line->Close();
+    auto start = Clock::now();
+    plat::ProgramRun run;
+    run.Args = {"sz", "-q", "payload.bin"};
+    run.WorkDir = g_dir.string();
+    run.TheLine = line.get();
+    run.Use = plat::LineUse::Transfer;
+    run.TimeLimitMs = 600000;
+    plat::ProgramResult r = plat::RunProgram(run);
+    auto end = Clock::now();
+    caller.join();
+    line->SetDtr(false);
+    if (r.ExitCode != 0 || rzResult != 0 || !Received(in))
+        std::fprintf(stderr, "pump transfer failed: sz %d rz %d\n", r.ExitCode, rzResult);
+    return Seconds(start, end);
+}
+
+void ZmodemDownload(benchmark::State& state) {
+    double plain = 0, pump = 0;
+    for (auto _ : state) {
+        // Taken in turns so that a busy moment of the machine weighs on both.
+        double p = PlainRun();
+        double q = PumpRun();
+        plain += p;
+        pump += q;
+        state.SetIterationTime(p + q);
+    }
+    const double mb = static_cast<double>(g_sizeMb) * static_cast<double>(state.iterations());
+    state.counters["plain_MBps"] = mb / plain;
+    state.counters["pump_MBps"] = mb / pump;
+    state.counters["pump_vs_plain_pct"] = 100.0 * plain / pump;
+    std::printf("ZMODEM %zu MB x %lld: plain loopback %.1f MB/s, through the telnet pump %.1f MB/s: %.1f%%\n",
+                g_sizeMb, static_cast<long long>(state.iterations()), mb / plain, mb / pump, 100.0 * plain / pump);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 3;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--size-mb" && i + 1 < argc) g_sizeMb = std::strtoul(argv[++i], nullptr, 10);
+        else if (a == "--rounds" && i + 1 < argc) rounds = std::atoi(argv[++i]);
+        else rest.push_back(argv[i]);
+    }
+    char tmpl[] = "/tmp/bench_telnet_pump.XXXXXX";
+    g_dir = ::mkdtemp(tmpl);
+    {
+        std::mt19937_64 rng(42);
+        std::vector<std::uint64_t> block(1 << 17);
+        std::ofstream f(g_dir / "payload.bin", std::ios::binary);
+        for (std::size_t written = 0; written < g_sizeMb * 1024 * 1024; written += block.size() * 8) {
+            for (auto& w : block) w = rng();
+            f.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+        }
+    }
+    benchmark::RegisterBenchmark("ZmodemDownload", ZmodemDownload)
+        ->Iterations(rounds)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(g_dir);
+    return 0;
+}
