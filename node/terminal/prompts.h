@@ -27,6 +27,9 @@ inline constexpr std::uint8_t CaseUpper = 2;
 
 // The options most prompts share; a call starts with its first three bytes at 0, 0, 1.
 extern InputOptions SharedInput;
+// A call starts: the shared options' case, mask and time checks back to 0, 0, 1, and
+// the call warning flags cleared.
+void StartCallInput();
 
 // Insert (true) or overwrite mode of the line editor; Ins toggles it for the process.
 extern bool InsertMode;

@@ -26,6 +26,13 @@ bool (*ShowNodeMessages)() = nullptr;
 bool (*AutoReceive)() = nullptr;
 std::string AutoReceiveSequence;
 
+void StartCallInput() {
+    SharedInput.CaseMode = CaseAsTyped;
+    SharedInput.Mask = 0;
+    SharedInput.TimeChecks = 1;
+    ResetCallWarnings();
+}
+
 namespace {
 
 constexpr int PollsPerCheck = 100;

@@ -337,6 +337,21 @@ TEST_F(Prompts, TimeLeftWarnings) {
     EXPECT_TRUE(CallWarnings & CallMustEnd);
 }
 
+TEST_F(Prompts, ACallStartsWithTheSharedOptionsReset) {
+    SharedInput.CaseMode = CaseUpper;
+    SharedInput.Mask = '*';
+    SharedInput.TimeChecks = 0;
+    SharedInput.MinWords = 1;
+    CallWarnings = CallMustEnd;
+    StartCallInput();
+    EXPECT_EQ(SharedInput.CaseMode, CaseAsTyped);
+    EXPECT_EQ(SharedInput.Mask, 0);
+    EXPECT_EQ(SharedInput.TimeChecks, 1);
+    EXPECT_EQ(SharedInput.MinWords, 1);  // the rest stays as the callers left it
+    EXPECT_EQ(CallWarnings, 0);
+    SharedInput = InputOptions{};
+}
+
 TEST_F(Prompts, CarrierLostEndsTheWait) {
     cap.line->carrier = false;
     EXPECT_EQ(ReadLine(Opts()), "");
