@@ -30,8 +30,8 @@
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes
-042 FullscreenLinesCapture
-043 LinesCapture
+042 FullscreenLineCapture
+043 LineCapture
 044 Capture
 048 The sysop log is now empty.
 049 Empty the sysop log now? 
@@ -48,12 +48,12 @@
 067 The new password once more: 
 068 Your password has been changed.
 069 Your password stays as it was.
-070 When shall the screen be cleared?
-071 Before menus? 
-072 Before bulletins? 
-073 Before each message? 
+070 Clear the screen before you see something new:
+071 In menus? 
+072 In bulletins? 
+073 In messages? 
 078 Archive format: (Z)IP, (A)RC, (L)HA, AR(J) or Enter for none: 
-079 Where do you want ANSI graphics?
+079 Use ANSI graphics and colours:
 080 Which language? 
 081 From now on I will speak English to you.
 082 Sorry, that language is not available.
@@ -184,20 +184,20 @@
 411 Save this message? 
 420 [0;1;37;44m F2=save  ESC=menu  Ctrl-Y=delete line  Ins=insert/overwrite 
 421 [0;1;37;41m Continue 
-422 [0;1;37;41m Save 
-423 [0;1;37;41m Save+quit 
+422 [0;1;37;41m Edit subject 
+423 [0;1;37;41m Save 
 424 [0;1;37;41m Drop 
-430 CSQD
+430 CESD
 431 [0;37;44m Continue 
-432 [0;37;44m Save 
-433 [0;37;44m Save+quit 
+432 [0;37;44m Edit subject 
+433 [0;37;44m Save 
 434 [0;37;44m Drop 
 750 Line editor: type your message, Ctrl-Z (F2) saves, ESC for the menu.
 751 --------------------------------------------------------------------------
 753 Your message is saved as #&&.
 755 (C)ontinue, (S)ave or (D)rop? 
 756 ContinueSaveDrop
-757 ContinueSaveDrop
+757 CSD
 759 Which editor? 
 ----- Areas
 151 You cannot resign from "&&".
