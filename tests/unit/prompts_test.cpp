@@ -17,6 +17,7 @@
 #include "node/terminal/input_history.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/key_source.h"
+#include "node/terminal/output.h"
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
@@ -150,6 +151,15 @@ TEST_F(Prompts, TypeAheadFirstThenSysopThenCaller) {
     EXPECT_EQ(key, KeyDown);
     EXPECT_TRUE(extended);
     EXPECT_TRUE(ComFlagSet(KeyLocal));
+}
+
+TEST_F(Prompts, KeysTypedDuringOutputComeFirstAtTheNextPrompt) {
+    Type("ab");
+    ComPrint("first line\r");   // each line end takes one waiting key aside
+    ComPrint("second line\r");
+    EXPECT_EQ(TypeAhead, "ab");
+    Type("c\r");
+    EXPECT_EQ(ReadLine(Opts()), "abc");
 }
 
 TEST_F(Prompts, EditingKeys) {
