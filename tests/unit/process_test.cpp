@@ -10,6 +10,10 @@
 #include <string>
 
 #include "platform/process.h"
+#include "platform/virtual_modem.h"
+#include "support/test_caller.h"
+
+#include <fcntl.h>
 
 namespace {
 
@@ -119,6 +123,42 @@ TEST_F(Process, AChildLeftBehindDoesNotHoldTheNode) {
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_LT(Ms() - start, 2000);
     EXPECT_EQ(ReadAll(dir / "out.txt"), "started\n");
+}
+
+TEST_F(Process, PlainTcpLineIsHandedOverAsItIsOrThroughATerminal) {
+    std::uint16_t port = e2e::FreePort();
+    std::string device = "tcp:127.0.0.1:" + std::to_string(port);
+    auto line = plat::MakeVirtualModemLine(device, 2400);
+    ASSERT_TRUE(line->Open());
+    e2e::TestCaller caller;
+    ASSERT_TRUE(caller.Connect(port, 2000, false));
+    line->Write({reinterpret_cast<const std::uint8_t*>("ATS0=1\r"), 7});
+    for (int i = 0; i < 100 && !line->Carrier(); ++i) line->WaitInput(20);
+    ASSERT_TRUE(line->Carrier());
+    line->Close();
+    int fd = line->Handover().Fd;
+    ASSERT_GE(fd, 0);
+    int flags = ::fcntl(fd, F_GETFL);
+    // A transfer program gets the connection itself, blocking while it runs.
+    caller.SendRaw("abc\n");
+    plat::ProgramRun run;
+    run.Args = {"/bin/sh", "-c", "read x; echo \"got $x\"; [ -t 0 ] || echo 'not a terminal'"};
+    run.TheLine = line.get();
+    run.Use = plat::LineUse::Transfer;
+    run.TimeLimitMs = 5000;
+    plat::ProgramResult r = plat::RunProgram(run);
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(caller.WaitFor("got abc\nnot a terminal\n")) << caller.Transcript();
+    EXPECT_EQ(::fcntl(fd, F_GETFL), flags);
+    // A door gets a terminal in front of it.
+    caller.SendRaw("xyz\r");
+    run.Args = {"/bin/sh", "-c", "read x; [ -t 0 ] && echo \"terminal $x\""};
+    run.Use = plat::LineUse::Terminal;
+    r = plat::RunProgram(run);
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(caller.WaitFor("terminal xyz")) << caller.Transcript();
+    ASSERT_TRUE(line->Open());
+    EXPECT_TRUE(line->Carrier());
 }
 
 TEST_F(Process, CommandProcessor) {
