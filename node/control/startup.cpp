@@ -9,6 +9,7 @@
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
 #include "node/control/take_up_node.h"
+#include "node/global/error_trap.h"
 #include "node/support/calendar_words.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -144,6 +145,7 @@ int Start() {
 int NodeMain(int argc, char** argv) {
     plat::ConsoleStart();
     plat::ConsoleWrite("\x1B[0m");
+    node::InstallErrorTrap();
     node::CommandArgs.clear();
     for (int i = 1; i < argc; ++i) node::CommandArgs.push_back(luma::UpCase(argv[i]));
     return node::Start();

@@ -1,0 +1,215 @@
+#include "node/control/connect.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <span>
+
+#include "common/text_case.h"
+
+#include "node/control/handshake_packets.h"
+#include "node/control/library_binding.h"
+#include "node/control/node_state.h"
+#include "node/control/user_password.h"
+#include "node/files/usage_log.h"
+#include "node/global/trace.h"
+#include "node/support/date_routines.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/ansi_test.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/local_console.h"
+#include "node/terminal/output.h"
+#include "node/terminal/port.h"
+#include "node/terminal/terminal_state.h"
+
+namespace node {
+namespace {
+
+constexpr std::uint8_t Esc = 0x1B;
+constexpr std::uint32_t WaitSeconds = 15;
+constexpr std::uint32_t IemsiDataSeconds = 10;
+constexpr int MaxBadChecks = 5;
+
+// The work block of one connect: what the caller sent, and the reply.
+struct ConnectBlock {
+    std::array<std::uint8_t, IemsiReceiveSize> Receive{};
+    std::string Reply;
+};
+
+std::string HexPadded(std::uint32_t value, std::size_t width) {
+    std::string h = Hex(value);
+    if (h.size() < width) h.insert(0, width - h.size(), '0');
+    return h;
+}
+
+std::string LongDateNow() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return FormatDate(y, m, d);
+}
+
+void DumpPacket(std::span<const std::uint8_t> packet) {
+    std::ofstream out(HandshakeDumpFile(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(packet.data()), static_cast<std::streamsize>(packet.size()));
+}
+
+// Reads and throws away what the other side still sends, every half second, until a
+// read finds nothing or the limit has passed.
+void DrainLine() {
+    const std::uint32_t start = MsClock();
+    do {
+        SleepCs(50);
+    } while (!ComReadAll().empty() && MsSince(start) < WaitSeconds * 1000u);
+}
+
+void RunIemsi(ConnectBlock& block) {
+    const std::uint32_t length = IemsiDataLength(std::span(block.Receive).first(IemsiHeadSize));
+    if (length > IemsiMaxData) {
+        WriteLog("EMSI_ICI packet too long, ignored");
+        return;
+    }
+    const std::size_t rest = length + IemsiTailSize;
+    const auto more = std::span(block.Receive).subspan(IemsiHeadSize, rest);
+    if (static_cast<std::size_t>(PortReadWait(more, IemsiDataSeconds)) < rest) return;
+
+    IemsiClient client;
+    if (!ParseIemsiClient(std::span(block.Receive).first(IemsiHeadSize + rest), client)) return;
+    if (client.CheckOk) WriteLog("EMSI_ICI packet received ok!");
+    Handshake.HandshakeUser = client.User;
+    Handshake.HandshakePassword = client.Password;
+    Handshake.HandshakeOptions = client.Options;
+
+    int h = 0, mi = 0;
+    GetTime(h, mi);
+    block.Reply = MakeIemsiServerReply({std::string(VersionId), MainCfg.BoardName.str(), MainCfg.Location.str(),
+                                        MainCfg.SysOpName.str(), HexPadded(Seconds1970(), 8) + " " + LongDateNow(),
+                                        "IEMSI Not 100% Fully Implemented yet", "", ""});
+    PortWriteWait({reinterpret_cast<const std::uint8_t*>(block.Reply.data()), block.Reply.size()}, WaitSeconds);
+    std::array<std::uint8_t, 30> answer{};
+    PortReadWait(answer, WaitSeconds);
+}
+
+// Stored passwords are upper case, so a packet's password matches only as given in
+// upper case.  A password accepted here is not written back: no session follows yet.
+bool PacketPasswordMatches(const std::string& given) {
+    if (given != luma::UpCase(given)) return false;
+    return CheckUserPassword(CurrentUser, given) != PasswordCheck::Wrong;
+}
+
+// A board calling its host.  Until this node holds network sessions the call ends
+// here, accepted or not, without an answer to the other board.
+void RefuseNetSession(const BoardHandshake& packet) {
+    WriteLog("Z&Z/Net online");
+    WriteLog("Node SysOp : " + packet.Name);
+    PString<30> name;
+    name.assign(packet.Name);
+    std::memset(&CurrentUser, 0, sizeof CurrentUser);
+    std::memcpy(CurrentUser.Bytes, &name, sizeof name);
+    LumaStr wanted{};
+    wanted[0] = static_cast<unsigned char>(name.size());
+    std::memcpy(wanted + 1, name.text, name.size());
+    LumaLong recNo = -1;
+    const bool found = Lib.FIOFINDLOCALUSR != nullptr && Lib.FIOFINDLOCALUSR(CurrentUserRecord(), wanted, &recNo) != 0;
+    if (!found) {
+        WriteLog("User not found!");
+    } else if (!PacketPasswordMatches(packet.Password)) {
+        WriteLog("Wrong password given for " + packet.Name);
+    } else {
+        WriteLog("Network mail session not available on this node: call ended");
+    }
+    std::memset(&CurrentUser, 0, sizeof CurrentUser);
+}
+
+// The identification wait and what follows it; true when the normal login follows.
+bool WaitForIdentification(ConnectBlock& block) {
+    ComPrintLF();
+    ComReadAll();
+    ComPutln(EmsiRequest);
+    if (ComFlagSet(AnsiOn)) ComPut("\x1B[A");
+    int badChecks = 0;
+    for (;;) {
+        ComPrint("Please wait a few seconds or press <Esc> to enter BBS ");
+        auto buf = std::span(block.Receive);
+        buf[0] = Esc;
+        PortReadWait(buf.first(1), WaitSeconds);
+        if (buf[0] == Esc) {
+            ComPrintln("...");
+            return true;
+        }
+        std::size_t have = 1 + static_cast<std::size_t>(PortReadWait(buf.subspan(1, IemsiHeadSize - 1), WaitSeconds));
+        if (have == IemsiHeadSize && IsIemsiClientStart(buf.first(IemsiHeadSize))) {
+            RunIemsi(block);
+            return true;
+        }
+        const std::size_t rest = HandshakePacketSize - have;
+        if (static_cast<std::size_t>(PortReadWait(buf.subspan(have, rest), WaitSeconds)) < rest) return true;
+
+        const auto packetBytes = buf.first(HandshakePacketSize);
+        DumpPacket(packetBytes);
+        if (!ComCarrier()) return false;
+        BoardHandshake packet;
+        ParseHandshakePacket(packetBytes, packet);
+        if (!packet.CheckOk()) {
+            WriteLog("CRC error in handshake packet!");
+            if (badChecks >= MaxBadChecks) return false;
+            ++badChecks;
+            DrainLine();
+            PortSend("Z&ZER");
+            continue;
+        }
+        switch (packet.Kind) {
+            case PacketKind::Home:
+                PortSend("Z&ZOK");
+                WriteLog("Z&Z/Home online");
+                WriteLog("User name  : " + packet.Name);
+                WriteLog("Packet file: " + packet.PacketFile + " Archive: " + std::string(1, packet.Archiver) +
+                         " Protocol: " + std::string(1, packet.Protocol));
+                return false;
+            case PacketKind::Net:
+                RefuseNetSession(packet);
+                return false;
+            case PacketKind::Other:
+                WriteLog("Bad handshake packet!");
+                return true;
+        }
+    }
+}
+
+}  // namespace
+
+std::string HandshakeDumpFile() { return SystemPaths.SystemDir.str() + "/Z&ZERROR.NET"; }
+
+std::string ConnectLine() {
+    std::string line = "Connected to " + std::string(VersionId) + ", node #" + IntToStr(NodeNumber);
+    if (Link.ConnectSpeed == 0) line += "; local.";
+    else if (Link.ErrorCorrected) line += "; " + IntToStr(Link.ConnectSpeed) + "+MNP.";
+    else line += "; " + IntToStr(Link.ConnectSpeed) + ".";
+    return line;
+}
+
+bool Connect() {
+    ConClrScr();
+    auto block = std::make_unique<ConnectBlock>();
+    Trace("ZMain.Connect");
+    LineCount = 1;
+    ComPrintln(ConnectLine());
+    SetComFlag(AnsiOn, AnsiTest());
+    std::memset(&Handshake, 0, sizeof Handshake);
+
+    if ((NodeCfg.LoginType == 2 || NodeCfg.LoginType == 3) && Link.ConnectSpeed > 0) {
+        if (!WaitForIdentification(*block)) return false;
+    }
+
+    ComPrintLF();
+    ComPrintln(Center(MainCfg.BoardName.view(), 78));
+    int h = 0, m = 0;
+    GetTime(h, m);
+    ComPrintln(Center(IntToStr(h, 2) + ":" + IntToStr(m, 2) + " " + LongDateNow(), 78));
+    // The script "B!LOGIN" runs here (no name given, or news asked for) once the
+    // node has its script interpreter.
+    return true;
+}
+
+}  // namespace node
