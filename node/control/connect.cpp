@@ -38,12 +38,6 @@ struct ConnectBlock {
     std::string Reply;
 };
 
-std::string HexPadded(std::uint32_t value, std::size_t width) {
-    std::string h = Hex(value);
-    if (h.size() < width) h.insert(0, width - h.size(), '0');
-    return h;
-}
-
 std::string LongDateNow() {
     int y = 0, m = 0, d = 0;
     GetDate(y, m, d);
@@ -81,8 +75,6 @@ void RunIemsi(ConnectBlock& block) {
     Handshake.HandshakePassword = client.Password;
     Handshake.HandshakeOptions = client.Options;
 
-    int h = 0, mi = 0;
-    GetTime(h, mi);
     block.Reply = MakeIemsiServerReply({std::string(VersionId), MainCfg.BoardName.str(), MainCfg.Location.str(),
                                         MainCfg.SysOpName.str(), HexPadded(Seconds1970(), 8) + " " + LongDateNow(),
                                         "IEMSI Not 100% Fully Implemented yet", "", ""});

@@ -32,13 +32,6 @@ std::string TrimPadding(std::string_view s) {
     return std::string(s);
 }
 
-std::string HexDigits(std::uint32_t value, int width) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out(static_cast<std::size_t>(width), '0');
-    for (int i = width - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = digits[value & 0xF];
-    return out;
-}
-
 }  // namespace
 
 bool ParseHandshakePacket(std::span<const std::uint8_t> bytes, BoardHandshake& out) {
@@ -155,13 +148,13 @@ std::string MakeIemsiServerReply(const std::array<std::string, 8>& fields) {
     for (const auto& field : fields) data += "{" + field + "}";
     // Longer data than four digits can say is cut there (the fields are the board's own).
     if (data.size() > 0xFFFF) data.resize(0xFFFF);
-    std::string body = "EMSI_ISI" + HexDigits(static_cast<std::uint32_t>(data.size()), 4) + data;
-    return "**" + body + HexDigits(IemsiCheck(Bytes(body)), 8) + "\r";
+    std::string body = "EMSI_ISI" + HexPadded(static_cast<std::uint32_t>(data.size()), 4) + data;
+    return "**" + body + HexPadded(IemsiCheck(Bytes(body)), 8) + "\r";
 }
 
 std::string MakeIemsiClientPacket(std::string_view data) {
-    std::string body = "EMSI_ICI" + HexDigits(static_cast<std::uint32_t>(data.size() & 0xFFFF), 4) + std::string(data);
-    return "**" + body + HexDigits(IemsiCheck(Bytes(body)), 8) + "\r";
+    std::string body = "EMSI_ICI" + HexPadded(static_cast<std::uint32_t>(data.size() & 0xFFFF), 4) + std::string(data);
+    return "**" + body + HexPadded(IemsiCheck(Bytes(body)), 8) + "\r";
 }
 
 }  // namespace node

@@ -29,9 +29,7 @@ void Trace(std::string_view name) {
     if (name.empty()) {
         line = Separator();
     } else {
-        line = Hex(MsClock());
-        if (line.size() < 8) line.insert(0, 8 - line.size(), '0');
-        line += " [" + IntToStr(NodeNumber) + "] " + std::string(name);
+        line = HexPadded(MsClock(), 8) + " [" + IntToStr(NodeNumber) + "] " + std::string(name);
     }
     line += "\r\n";
     // The trace is for fault finding: a trace that cannot be written is left out.

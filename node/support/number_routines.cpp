@@ -58,6 +58,12 @@ std::string Hex(std::uint32_t value) {
     return out;
 }
 
+std::string HexPadded(std::uint32_t value, std::size_t width) {
+    std::string h = Hex(value);
+    if (h.size() < width) h.insert(0, width - h.size(), '0');
+    return h;
+}
+
 std::uint32_t HexToLong(std::string_view text) {
     std::string padded(text);
     if (padded.size() < 8) padded.insert(0, 8 - padded.size(), '0');

@@ -24,6 +24,8 @@ std::int32_t StrToInt(std::string_view text);
 
 // Lower-case hexadecimal without leading zeros; 0 gives an empty text.
 std::string Hex(std::uint32_t value);
+// Lower-case hexadecimal with leading zeros to the width (more digits when needed).
+std::string HexPadded(std::uint32_t value, std::size_t width);
 
 // Reads up to eight hexadecimal digits (either case); missing digits in front count
 // as 0.  Characters that are not digits count as 0.
