@@ -343,8 +343,14 @@ ProgramResult RunProgram(const ProgramRun& run) {
     int status = 0;
     const bool pumping = static_cast<bool>(pump.prog);
 
+    bool reaped = true;
     for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) exited = true;
+        if (w < 0 && errno == ECHILD) {  // SIGCHLD ignored: the child is gone, its exit code lost
+            reaped = false;
+            exited = true;
+        }
         if (exited) break;
         Ms now = Now();
         if (now >= deadline) {
@@ -422,6 +428,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
     result.LineLost = result.LineLost || pump.lost;
 
+    if (!reaped) return result;
     if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.ExitCode = 128 + WTERMSIG(status);
     return result;

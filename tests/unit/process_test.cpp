@@ -14,6 +14,7 @@
 #include "support/test_caller.h"
 
 #include <fcntl.h>
+#include <signal.h>
 
 namespace {
 
@@ -115,6 +116,17 @@ TEST_F(Process, WatchdogEndsAProgramThatOutlivesItsTime) {
     EXPECT_TRUE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 128 + 9);
     EXPECT_LT(Ms() - start, 5000);
+}
+
+TEST_F(Process, IgnoredChildSignalDoesNotHangTheNode) {
+    auto old = ::signal(SIGCHLD, SIG_IGN);
+    long long start = Ms();
+    plat::ProgramResult r = Run({"/bin/sh", "-c", "echo ran"});
+    ::signal(SIGCHLD, old);
+    EXPECT_TRUE(r.Started);
+    EXPECT_EQ(r.ExitCode, -1);  // the system took the exit code away
+    EXPECT_LT(Ms() - start, 2000);
+    EXPECT_EQ(ReadAll(dir / "out.txt"), "ran\n");
 }
 
 TEST_F(Process, AChildLeftBehindDoesNotHoldTheNode) {
