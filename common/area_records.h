@@ -1,4 +1,5 @@
-/* Message areas: MAIN/AREAS.CFG holds one AreaCfg per area. */
+/* Message areas: MAIN/AREAS.CFG holds one AreaCfg per area; each area's
+ * MAIN/AREA/AREA<code>.REG holds one UsrAreaReg per local user. */
 #ifndef TARN_COMMON_AREA_RECORDS_H
 #define TARN_COMMON_AREA_RECORDS_H
 
@@ -34,6 +35,31 @@ typedef struct AreaCfg {
 
 #pragma pack(pop)
 
+/* Area rights, per access level in AreaCfg AccessRights and per user in UsrAreaReg
+ * Rights; right number n is bit n. */
+#define RIGHT_READ 0x01      /* R: read messages */
+#define RIGHT_WRITE 0x02     /* W: write messages */
+#define RIGHT_UPLOAD 0x04    /* U: upload files */
+#define RIGHT_DOWNLOAD 0x08  /* D: download files */
+#define RIGHT_DOORS 0x10     /* O: open the area's doors */
+#define RIGHT_ALL 0x20       /* A: every right except S */
+#define RIGHT_SYSOP 0x40     /* S: sysop of the area, every right */
+
+#define USRAREAREG_SIZE 32
+#define REGFLAG_MEMBER 0x01
+
+#pragma pack(push, 1)
+/* A user's registration in an area: record k of MAIN/AREA/AREA<code>.REG belongs to
+ * local user k. */
+typedef struct UsrAreaReg {
+    int32_t LastRead;       /* number of the last message read here; 0 = none */
+    uint8_t Rights;         /* personal rights added to the level's */
+    LumaDateTime FilesDate; /* new-files date; kept in the area that owns the directories */
+    uint8_t RegFlags;       /* REGFLAG_MEMBER */
+    uint8_t Reserved12[20];
+} UsrAreaReg;
+#pragma pack(pop)
+
 LUMA_STATIC_ASSERT(sizeof(AreaCfg) == AREACFG_SIZE, "AreaCfg size");
 LUMA_FIELD(AreaCfg, Name, 0, 31);
 LUMA_FIELD(AreaCfg, AreaCode, 31, 5);
@@ -47,5 +73,12 @@ LUMA_FIELD(AreaCfg, Reserved56, 56, 6);
 LUMA_FIELD(AreaCfg, AccessRights, 62, 16);
 LUMA_FIELD(AreaCfg, Reserved78, 78, 46);
 LUMA_FIELD(AreaCfg, RecNo, 124, 4);
+
+LUMA_STATIC_ASSERT(sizeof(UsrAreaReg) == USRAREAREG_SIZE, "UsrAreaReg size");
+LUMA_FIELD(UsrAreaReg, LastRead, 0, 4);
+LUMA_FIELD(UsrAreaReg, Rights, 4, 1);
+LUMA_FIELD(UsrAreaReg, FilesDate, 5, 6);
+LUMA_FIELD(UsrAreaReg, RegFlags, 11, 1);
+LUMA_FIELD(UsrAreaReg, Reserved12, 12, 20);
 
 #endif

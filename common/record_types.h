@@ -23,6 +23,16 @@ typedef struct LumaDateTime {
 #pragma pack(pop)
 LUMA_STATIC_ASSERT(sizeof(LumaDateTime) == 6, "LumaDateTime size");
 
+/* A date of four bytes: year, then month and day. */
+#pragma pack(push, 1)
+typedef struct LumaDate {
+    uint16_t Year;
+    uint8_t Month;
+    uint8_t Day;
+} LumaDate;
+#pragma pack(pop)
+LUMA_STATIC_ASSERT(sizeof(LumaDate) == 4, "LumaDate size");
+
 /* Record numbers count from 0; -1 asks a write to append. */
 #define LUMA_APPEND_RECNO (-1)
 

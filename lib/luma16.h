@@ -17,6 +17,7 @@
 #include "config_records.h"
 #include "dir_records.h"
 #include "message_records.h"
+#include "user_records.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -31,11 +32,6 @@ extern "C" {
 typedef unsigned char LumaBool;
 typedef int32_t LumaLong;
 typedef unsigned char LumaStr[256];
-
-/* Record types of the area, user, message and directory files. */
-typedef struct UsrAreaReg UsrAreaReg;
-typedef struct LocalUsr LocalUsr;
-typedef struct NetUsr NetUsr;
 
 /*  1 */ LUMA16_API void APIVERSION(unsigned char* result);
 /*  2 */ LUMA16_API void APIINITDLL(const unsigned char* systemPath);

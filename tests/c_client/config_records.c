@@ -1,27 +1,10 @@
 /* An outside program that keeps a board's main and node configuration through the
  * library alone. */
 #define _POSIX_C_SOURCE 200809L
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
+#include "client_support.h"
 #include "luma16.h"
-
-static int failures = 0;
-#define CHECK(cond)                                                  \
-    do {                                                             \
-        if (!(cond)) {                                               \
-            printf("FAIL line %d: %s\n", __LINE__, #cond);           \
-            ++failures;                                              \
-        }                                                            \
-    } while (0)
-
-static char root[256];
-
-static void path(char* out, const char* rel) { snprintf(out, 512, "%s/%s", root, rel); }
 
 static double seconds(void) {
     struct timespec ts;
@@ -29,20 +12,12 @@ static double seconds(void) {
     return (double)ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-static void set_pstr(unsigned char* field, const char* s) {
-    field[0] = (unsigned char)strlen(s);
-    memcpy(field + 1, s, strlen(s));
-}
-
 int main(void) {
     char name[512];
-    strcpy(root, "/tmp/luma-cfg-XXXXXX");
-    if (!mkdtemp(root)) return 2;
-    path(name, "MAIN");
-    mkdir(name, 0777);
+    if (!make_board_root("cfg")) return 2;
 
     unsigned char sys[256];
-    set_pstr(sys, root);
+    pset(sys, root);
     APIINITDLL(sys);
 
     /* No LUMA.CFG at all: a read gives up within a few seconds. */
@@ -52,13 +27,13 @@ int main(void) {
     CHECK(seconds() - t0 < 5.0);
 
     /* A zero-byte LUMA.CFG reads false. */
-    path(name, "MAIN/LUMA.CFG");
+    board_path(name, sizeof name, "MAIN/LUMA.CFG");
     fclose(fopen(name, "wb"));
     CHECK(!FIOREADMAINCFG(&cfg));
 
     /* Out-of-range values read corrected. */
     memset(&cfg, 0, sizeof cfg);
-    set_pstr(cfg.BoardName, "Test Board");
+    pset(cfg.BoardName, "Test Board");
     cfg.ResponseTime = 5;
     cfg.NewUserTime = 0;
     cfg.NewUserLevel = 20;
@@ -83,7 +58,7 @@ int main(void) {
     NodeCfg n;
     memset(&n, 0, sizeof n);
     n.ComPort = 5;
-    set_pstr(n.IODevice, "telnet:2323");
+    pset(n.IODevice, "telnet:2323");
     LumaLong rec = 7;
     FIOWRITENODECFG(&n, &rec);
     CHECK(rec == 3 && n.RecNo == 3);
@@ -108,13 +83,8 @@ int main(void) {
     FIODELNODECFG();
     CHECK(FIOGETNODECNT() == 3);
 
-    path(name, "MAIN/NODES.CFG");
-    unlink(name);
-    path(name, "MAIN/LUMA.CFG");
-    unlink(name);
-    path(name, "MAIN");
-    rmdir(name);
-    rmdir(root);
+    const char* const made[] = {"MAIN/NODES.CFG", "MAIN/LUMA.CFG", NULL};
+    remove_board_root(made);
     if (failures == 0) printf("configuration: all results as documented\n");
     return failures == 0 ? 0 : 1;
 }

@@ -3,9 +3,12 @@
 // forked process that sets its own root; GoogleTest failures inside it are printed
 // there and turn into its exit code.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "area_records.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -27,5 +30,15 @@ private:
 
 // Calls APIINITDLL with a path given as a plain string.
 void InitLibrary(const std::string& root);
+
+// The four areas a new board starts with, in record order: "0INF", "0MAI", "0SUP"
+// and "MAIN".
+std::vector<AreaCfg> StartAreas();
+// An area whose levels 0..14 hold levelRights and level 15 sysopRights.
+AreaCfg MakeArea(const char* name, const char* code, const char* fileCode, const char* doorCode,
+                 std::uint8_t flags, std::uint8_t levelRights, std::uint8_t sysopRights);
+// Writes AREAS.CFG with these areas and an empty .REG file for each, and empty user
+// registers and indexes.
+void WriteBoardFiles(const LibraryBoard& board, const std::vector<AreaCfg>& areas);
 
 }  // namespace testsupport

@@ -9,20 +9,12 @@
 #include "luma16.h"
 #include "support/child_process.h"
 #include "support/library_board.h"
+#include "support/record_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::LibraryBoard;
-
-void WriteFile(const std::string& name, const void* data, std::size_t n) {
-    std::ofstream(name, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
-}
-
-std::vector<char> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 NodeCfg Node(std::int16_t port, std::uint16_t baud) {
     NodeCfg n{};
@@ -35,13 +27,13 @@ NodeCfg Node(std::int16_t port, std::uint16_t baud) {
 void WriteNodes(const LibraryBoard& board, int count) {
     std::vector<NodeCfg> nodes;
     for (int i = 0; i < count; ++i) nodes.push_back(Node(static_cast<std::int16_t>(i), 9600));
-    WriteFile(board.File("MAIN/NODES.CFG"), nodes.data(), nodes.size() * sizeof(NodeCfg));
+    testsupport::WriteBytes(board.File("MAIN/NODES.CFG"), nodes.data(), nodes.size() * sizeof(NodeCfg));
 }
 
 TEST(ConfigExports, MainConfigRoundTripsAndAnEmptyFileReadsFalse) {
     LibraryBoard board;
     EXPECT_TRUE(board.Run([&] {
-        WriteFile(board.File("MAIN/LUMA.CFG"), "", 0);
+        testsupport::WriteBytes(board.File("MAIN/LUMA.CFG"), "", 0);
         MainCfg cfg{};
         cfg.BoardName = "Untouched";
         EXPECT_FALSE(FIOREADMAINCFG(&cfg));
@@ -86,7 +78,7 @@ TEST(ConfigExports, OutOfRangeValuesReadCorrectedAndStayOnDisk) {
             EXPECT_EQ(+in.ResponseTime, r.wantResponse) << int(r.responseTime);
             EXPECT_EQ(+in.NewUserTime, r.wantTime) << r.newUserTime;
             EXPECT_EQ(+in.NewUserLevel, r.wantLevel) << int(r.newUserLevel);
-            const auto disk = ReadFile(board.File("MAIN/LUMA.CFG"));
+            const auto disk = testsupport::ReadBytes(board.File("MAIN/LUMA.CFG"));
             ASSERT_EQ(disk.size(), sizeof(MainCfg));
             EXPECT_EQ(std::memcmp(disk.data(), &out, sizeof out), 0);
         }
@@ -102,9 +94,9 @@ TEST(ConfigExports, WritingMainConfigCreatesTheFileAndKeepsALongerTail) {
         EXPECT_EQ(fs::file_size(board.File("MAIN/LUMA.CFG")), sizeof(MainCfg));
 
         std::vector<char> longer(sizeof(MainCfg) + 10, 'T');
-        WriteFile(board.File("MAIN/LUMA.CFG"), longer.data(), longer.size());
+        testsupport::WriteBytes(board.File("MAIN/LUMA.CFG"), longer.data(), longer.size());
         FIOWRITEMAINCFG(&cfg);
-        const auto disk = ReadFile(board.File("MAIN/LUMA.CFG"));
+        const auto disk = testsupport::ReadBytes(board.File("MAIN/LUMA.CFG"));
         ASSERT_EQ(disk.size(), longer.size());
         EXPECT_EQ(disk[194], 50);
         EXPECT_EQ(disk.back(), 'T');
@@ -133,7 +125,7 @@ TEST(ConfigExports, NodeWritesAppendOrReplaceAndReportTheRecordNumber) {
             EXPECT_EQ(+back.InitBaud, 19200);
             EXPECT_EQ(+back.RecNo, r.got);
             // The stored RecNo is what the caller's buffer held.
-            const auto disk = ReadFile(board.File("MAIN/NODES.CFG"));
+            const auto disk = testsupport::ReadBytes(board.File("MAIN/NODES.CFG"));
             std::int32_t stored;
             std::memcpy(&stored, disk.data() + r.got * 256 + 252, 4);
             EXPECT_EQ(stored, 1234);
@@ -161,7 +153,7 @@ TEST(ConfigExports, DeleteRemovesTheLastNodeAndCountsIgnoreAPartialRecord) {
     LibraryBoard board;
     EXPECT_TRUE(board.Run([&] {
         const std::string nodes = board.File("MAIN/NODES.CFG");
-        WriteFile(nodes, "", 0);
+        testsupport::WriteBytes(nodes, "", 0);
         FIODELNODECFG();
         EXPECT_EQ(fs::file_size(nodes), 0u);
 
@@ -171,7 +163,7 @@ TEST(ConfigExports, DeleteRemovesTheLastNodeAndCountsIgnoreAPartialRecord) {
         EXPECT_EQ(FIOGETNODECNT(), 1);
 
         std::vector<char> bytes(600, 0);
-        WriteFile(nodes, bytes.data(), bytes.size());
+        testsupport::WriteBytes(nodes, bytes.data(), bytes.size());
         EXPECT_EQ(FIOGETNODECNT(), 2);
     }));
 }
