@@ -10,6 +10,8 @@
 #include "node/control/node_state.h"
 #include "node/control/take_up_node.h"
 #include "node/global/error_trap.h"
+#include "node/global/run_time_error.h"
+#include "node/global/trace.h"
 #include "node/support/calendar_words.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -82,6 +84,7 @@ void RunCommandLine() {
 }  // namespace
 
 int Start() {
+    Trace("ZMain.Start");
     StartupLine("");
     StartupLine(std::string(VersionId) + " - multi-line bulletin board system for Linux");
     StartupLine("");
@@ -109,11 +112,7 @@ int Start() {
     }
     ShowSystemBrief();
 
-    if (!AllocateBuffers()) {
-        StartupLine("");
-        StartupLine("Run-time error 203");
-        return 203;
-    }
+    if (!AllocateBuffers()) ErrorTrap(ErrHeapOverflow, "the long-lived buffers");
     ClearCheck();
     StartupLine("Memory when allocated: " + GroupedNumber(plat::MemAvailableBytes()));
 
