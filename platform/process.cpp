@@ -89,6 +89,7 @@ struct Pump {
                 std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
                 if (telnet) telnet->Decode(in, toProg.Back(), toConn.Back(), TelnetCodec::CrFold::Rfc);
                 else toProg.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+                if (static_cast<std::size_t>(n) < sizeof buf) return;  // drained: the next poll tells
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -115,6 +116,7 @@ struct Pump {
                 std::span<const std::uint8_t> out{buf, static_cast<std::size_t>(n)};
                 if (telnet) TelnetCodec::Encode(out, toConn.Back());
                 else toConn.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+                if (static_cast<std::size_t>(n) < sizeof buf) return;
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
