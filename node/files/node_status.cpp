@@ -1,5 +1,10 @@
 #include "node/files/node_status.h"
 
+#include <cstring>
+
+#include "common/text_case.h"
+#include "common/user_records.h"
+
 #include "node/control/node_state.h"
 #include "node/files/board_file.h"
 #include "node/global/run_time_error.h"
@@ -7,6 +12,61 @@
 namespace node {
 namespace {
 BoardFile g_nodeStatFile;
+}
+
+namespace {
+
+// This node's record as the node's state has it now.
+NodeStat BuildStat(std::uint16_t status) {
+    NodeStat rec{};
+    rec.NodeNo = static_cast<std::uint8_t>(NodeNumber);
+    rec.Status = status;
+    rec.ComPort = NodeCfg.ComPort;
+    rec.InitBaud = NodeCfg.InitBaud;
+    rec.LockBaud = NodeCfg.LockBaud;
+    rec.Activity = Activity;
+    rec.ConnectSpeed = Link.ConnectSpeed;
+    rec.ErrorCorrected = Link.ErrorCorrected;
+    ::LocalUsr u;
+    std::memcpy(&u, &CurrentUser, sizeof u);
+    rec.UserName = luma::NiceCase(u.Name.view());
+    rec.Address = u.Address.view();
+    rec.PostCode = u.PostCode.view();
+    rec.City = u.City.view();
+    rec.Downloads = u.Downloads;
+    rec.DownloadKB = u.DownloadKB;
+    rec.Uploads = u.Uploads;
+    rec.UploadKB = u.UploadKB;
+    rec.ProtocolLetter = u.ProtocolLetter;
+    rec.DailyMinutes = u.DailyMinutes;
+    rec.MinutesLeft = u.MinutesLeft;
+    rec.TermFlags = u.TermFlags;
+    rec.CallTime = LoginTime;
+    rec.Available = (u.StatusFlags & USRSTAT_AVAILABLE) ? 1 : 0;
+    return rec;
+}
+
+}  // namespace
+
+void WriteStat(std::uint16_t status) {
+    NodeStat rec = BuildStat(status);
+    const std::string name = SystemPaths.NodeStatFile.str();
+    BoardFile& f = g_nodeStatFile;
+    if (!OpenSharedBoard(f, name, NODESTAT_SIZE, OpenMode::WriteDenyAll, "$WriteStat: NetReset = "))
+        RunTimeError(ErrFileNotFound, "cannot open " + name);
+    // A node with a higher number than any before fills the gap below it with
+    // records that read as nodes that are down.
+    rec.Status = 0;
+    bool ok = true;
+    for (std::int32_t count = BoardRecCount(f); ok && count < rec.NodeNo; ++count) {
+        SeekBoardRec(f, count);
+        ok = WriteBoardRec(f, rec);
+    }
+    rec.Status = status;
+    SeekBoardRec(f, rec.NodeNo);
+    ok = ok && WriteBoardRec(f, rec);
+    CloseBoard(f);
+    if (!ok) RunTimeError(ErrDiskWrite, "cannot write " + name);
 }
 
 bool ReadStat(NodeStat& rec, std::uint8_t nodeNo) {
