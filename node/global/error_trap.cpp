@@ -73,7 +73,10 @@ void IoErrorHook(std::string_view what) { ErrorTrap(ErrAccessDenied, what); }
 
 }  // namespace
 
-std::string ScreenImageFile() { return SystemPaths.SystemDir.str() + "/Z&ZERROR.SCR"; }
+// Before the paths are built the node is still in the board root, its start directory.
+std::string ScreenImageFile() {
+    return SystemPaths.SystemDir.empty() ? "Z&ZERROR.SCR" : SystemPaths.SystemDir.str() + "/Z&ZERROR.SCR";
+}
 
 int TrapExitCode(int number) {
     // 0 and 1 are the node's own ends; 126 and 127 tell LUMA.CMD the program cannot run.
@@ -96,6 +99,9 @@ void ErrorTrap(int number, std::string_view what) {
     StartupLine("Runtime error " + IntToStr(number));
     if (!what.empty()) StartupLine(std::string(what));
     WriteScreenImage();
+    // An error during start-up, before the board's paths are known, has no texts and
+    // no logs to go to yet.
+    if (SystemPaths.NodeLogFile.empty()) Finish();
     ShowHelp(499);
 
     const std::string dashes = "$" + std::string(70, '-');
