@@ -38,4 +38,6 @@ void StartupLine(std::string_view text) {
     Emit(line);
 }
 
+void StartupText(std::string_view text) { Emit(text); }
+
 }  // namespace node

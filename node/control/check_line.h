@@ -13,5 +13,7 @@ void ShowCheck(std::string_view text);
 void ClearCheck();
 // Writes text and CR LF.
 void StartupLine(std::string_view text);
+// Writes text without a line end (a prompt).
+void StartupText(std::string_view text);
 
 }  // namespace node
