@@ -9,14 +9,17 @@
 
 namespace testsupport {
 
-RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, unsigned limitSeconds) {
+namespace {
+
+RunResult Run(const std::string& dir, const std::vector<std::string>& args, const std::string& inputFile,
+              unsigned limitSeconds) {
     RunResult r;
     char outName[] = "/tmp/tarn-run-XXXXXX";
     const int outFd = mkstemp(outName);
     if (outFd < 0) return r;
     const pid_t pid = fork();
     if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(inputFile.c_str(), O_RDONLY);
         dup2(in, 0);
         dup2(outFd, 1);
         dup2(outFd, 2);
@@ -36,6 +39,24 @@ RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, un
     }
     r.Output = ReadWholeFile(outName);
     unlink(outName);
+    return r;
+}
+
+}  // namespace
+
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, unsigned limitSeconds) {
+    return Run(dir, args, "/dev/null", limitSeconds);
+}
+
+RunResult RunInWithInput(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                         unsigned limitSeconds) {
+    char inName[] = "/tmp/tarn-input-XXXXXX";
+    const int fd = mkstemp(inName);
+    if (fd < 0) return {};
+    close(fd);
+    WriteWholeFile(inName, input);
+    RunResult r = Run(dir, args, inName, limitSeconds);
+    unlink(inName);
     return r;
 }
 

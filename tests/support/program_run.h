@@ -12,6 +12,9 @@ struct RunResult {
 };
 
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, unsigned limitSeconds = 20);
+// The same with input as the program's standard input.
+RunResult RunInWithInput(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                         unsigned limitSeconds = 20);
 
 std::string ReadWholeFile(const std::string& name);
 void WriteWholeFile(const std::string& name, const std::string& text);
