@@ -15,4 +15,7 @@ ln -sf "$src/build/tarn-hub" "$board/TARN-HUB"
 cd "$board"
 # The first start writes LUMA.CMD; from then on the node runs through it.
 [[ -f LUMA.CMD ]] || ./TARN-HUB || true
+# A board that does not exist yet is set up first: default configuration and areas,
+# the shipped language file, screens and scripts, and the support programs on PATH.
+[[ -f MAIN/LUMA.CFG ]] || ./TARN-HUB /INIT || true
 exec sh ./LUMA.CMD 0
