@@ -5,7 +5,7 @@
 #include "node/control/check_line.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
-#include "node/files/board_config.h"
+#include "node/files/config_access.h"
 #include "node/support/file_routines.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/dir_list.h"

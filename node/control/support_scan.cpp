@@ -7,7 +7,7 @@
 #include "common/protocol_records.h"
 #include "node/control/check_line.h"
 #include "node/control/node_state.h"
-#include "node/files/board_config.h"
+#include "node/files/config_access.h"
 #include "node/files/board_file.h"
 #include "node/files/protocols.h"
 #include "node/support/file_routines.h"
