@@ -33,24 +33,22 @@ bool Hash(std::string_view upper, const std::uint8_t* salt, std::uint8_t passes,
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
-void ClearPasswordField(LocalUsrStorage& user) { std::memset(user.Bytes + PasswordFieldOffset, 0, 13); }
+void ClearPasswordField(std::uint8_t* user) { std::memset(user + PasswordFieldOffset, 0, 13); }
 
 // The clear-text field as 12 bytes padded with zeros, and whether it holds text.
-bool StoredText(const LocalUsrStorage& user, std::uint8_t (&text)[12], std::size_t& length) {
-    length = user.Bytes[PasswordFieldOffset];
+bool StoredText(const std::uint8_t* user, std::uint8_t (&text)[12], std::size_t& length) {
+    length = user[PasswordFieldOffset];
     if (length > 12) length = 12;
     std::memset(text, 0, sizeof text);
-    std::memcpy(text, user.Bytes + PasswordFieldOffset + 1, length);
+    std::memcpy(text, user + PasswordFieldOffset + 1, length);
     return length > 0;
 }
 
-}  // namespace
-
-bool HasPasswordHash(const LocalUsrStorage& user) {
-    return user.Bytes[PassHashKindOffset] == static_cast<std::uint8_t>(PassHashKind::Argon2id);
+bool HashIn(const std::uint8_t* user) {
+    return user[PassHashKindOffset] == static_cast<std::uint8_t>(PassHashKind::Argon2id);
 }
 
-bool SetUserPassword(LocalUsrStorage& user, std::string_view password) {
+bool SetIn(std::uint8_t* user, std::string_view password) {
     if (!SodiumReady()) return false;
     const std::string upper = luma::UpCase(password.substr(0, 12));
     std::uint8_t salt[PassSaltSize];
@@ -59,23 +57,23 @@ bool SetUserPassword(LocalUsrStorage& user, std::string_view password) {
     const bool made = Hash(upper, salt, DefaultPasses, DefaultMemoryLog, hash);
     if (made) {
         ClearPasswordField(user);
-        user.Bytes[PassHashKindOffset] = static_cast<std::uint8_t>(PassHashKind::Argon2id);
-        user.Bytes[PassHashOpsOffset] = DefaultPasses;
-        user.Bytes[PassHashMemOffset] = DefaultMemoryLog;
-        std::memcpy(user.Bytes + PassSaltOffset, salt, sizeof salt);
-        std::memcpy(user.Bytes + PassHashOffset, hash, sizeof hash);
+        user[PassHashKindOffset] = static_cast<std::uint8_t>(PassHashKind::Argon2id);
+        user[PassHashOpsOffset] = DefaultPasses;
+        user[PassHashMemOffset] = DefaultMemoryLog;
+        std::memcpy(user + PassSaltOffset, salt, sizeof salt);
+        std::memcpy(user + PassHashOffset, hash, sizeof hash);
     }
     sodium_memzero(hash, sizeof hash);
     return made;
 }
 
-PasswordCheck CheckUserPassword(LocalUsrStorage& user, std::string_view password) {
+PasswordCheck CheckIn(std::uint8_t* user, std::string_view password) {
     const std::string upper = luma::UpCase(password.substr(0, 12));
-    if (HasPasswordHash(user)) {
+    if (HashIn(user)) {
         std::uint8_t hash[PassHashSize];
-        bool right = Hash(upper, user.Bytes + PassSaltOffset, user.Bytes[PassHashOpsOffset],
-                          user.Bytes[PassHashMemOffset], hash) &&
-                     sodium_memcmp(hash, user.Bytes + PassHashOffset, sizeof hash) == 0;
+        bool right = Hash(upper, user + PassSaltOffset, user[PassHashOpsOffset],
+                          user[PassHashMemOffset], hash) &&
+                     sodium_memcmp(hash, user + PassHashOffset, sizeof hash) == 0;
         sodium_memzero(hash, sizeof hash);
         return right ? PasswordCheck::Right : PasswordCheck::Wrong;
     }
@@ -90,7 +88,22 @@ PasswordCheck CheckUserPassword(LocalUsrStorage& user, std::string_view password
     sodium_memzero(stored, sizeof stored);
     sodium_memzero(typed, sizeof typed);
     if (!right) return PasswordCheck::Wrong;
-    return SetUserPassword(user, upper) ? PasswordCheck::RightAndHashed : PasswordCheck::Right;
+    return SetIn(user, upper) ? PasswordCheck::RightAndHashed : PasswordCheck::Right;
+}
+
+}  // namespace
+
+bool HasPasswordHash(const LocalUsrStorage& user) { return HashIn(user.Bytes); }
+bool HasPasswordHash(const ::LocalUsr& user) { return HashIn(reinterpret_cast<const std::uint8_t*>(&user)); }
+bool SetUserPassword(LocalUsrStorage& user, std::string_view password) { return SetIn(user.Bytes, password); }
+bool SetUserPassword(::LocalUsr& user, std::string_view password) {
+    return SetIn(reinterpret_cast<std::uint8_t*>(&user), password);
+}
+PasswordCheck CheckUserPassword(LocalUsrStorage& user, std::string_view password) {
+    return CheckIn(user.Bytes, password);
+}
+PasswordCheck CheckUserPassword(::LocalUsr& user, std::string_view password) {
+    return CheckIn(reinterpret_cast<std::uint8_t*>(&user), password);
 }
 
 }  // namespace node

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/user_records.h"
 #include "node/control/node_state.h"
 
 namespace node {
@@ -30,12 +31,17 @@ inline constexpr std::size_t PassSaltSize = 16;
 inline constexpr std::size_t PassHashOffset = 229;
 inline constexpr std::size_t PassHashSize = 23;
 static_assert(PassHashOffset + PassHashSize == 252);
+static_assert(offsetof(::LocalUsr, Password) == PasswordFieldOffset);
+static_assert(offsetof(::LocalUsr, Reserved210) == PassHashKindOffset);
+static_assert(sizeof(::LocalUsr::Reserved210) == PassHashOffset + PassHashSize - PassHashKindOffset);
+static_assert(offsetof(::LocalUsr, RecNo) == PassHashOffset + PassHashSize);
 
 enum class PassHashKind : std::uint8_t { None = 0, Argon2id = 1 };
 
 // Sets the user's password: the upper-cased text is hashed with a new salt and the
 // Password field is emptied.  False (record unchanged) when the hash cannot be made.
 bool SetUserPassword(LocalUsrStorage& user, std::string_view password);
+bool SetUserPassword(::LocalUsr& user, std::string_view password);
 
 enum class PasswordCheck { Wrong, Right, RightAndHashed };
 
@@ -43,8 +49,10 @@ enum class PasswordCheck { Wrong, Right, RightAndHashed };
 // that still holds its password as text (an old board) is accepted once and its text
 // replaced by the hash: RightAndHashed, and the caller writes the record back.
 PasswordCheck CheckUserPassword(LocalUsrStorage& user, std::string_view password);
+PasswordCheck CheckUserPassword(::LocalUsr& user, std::string_view password);
 
 // True when the record holds a hash (no password text).
 bool HasPasswordHash(const LocalUsrStorage& user);
+bool HasPasswordHash(const ::LocalUsr& user);
 
 }  // namespace node

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "node/control/user_password.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -79,6 +80,37 @@ TEST(UserPassword, RecordsWithoutPasswordOrWithDamagedSettingsLetNobodyIn) {
     std::memset(old.Bytes + 106, 'A', 13);
     old.Bytes[106] = 200;
     EXPECT_EQ(node::CheckUserPassword(old, std::string(12, 'A')), node::PasswordCheck::RightAndHashed);
+}
+
+}  // namespace
+
+#include "luma16.h"
+#include "support/library_board.h"
+
+namespace {
+
+// The hash lives in bytes the library keeps as they are: a user written and found
+// again through the register still has it, and no password text is on disk.
+TEST(UserPassword, HashSurvivesTheRegisterAndNoTextReachesTheFile) {
+    testsupport::LibraryBoard board;
+    testsupport::WriteBoardFiles(board, testsupport::StartAreas());
+    EXPECT_TRUE(board.Run([&] {
+        LocalUsr u{};
+        u.Name = "jane doe";
+        ASSERT_TRUE(node::SetUserPassword(u, "Tarn42"));
+        EXPECT_TRUE(u.Password.empty());
+        std::int32_t recNo = -1;
+        FIOWRITELOCALUSR(&u, &recNo);
+        LocalUsr found{};
+        const unsigned char name[] = "\x08JANE DOE";
+        ASSERT_TRUE(FIOFINDLOCALUSR(&found, name, &recNo));
+        EXPECT_TRUE(node::HasPasswordHash(found));
+        EXPECT_EQ(node::CheckUserPassword(found, "tarn42"), node::PasswordCheck::Right);
+        EXPECT_EQ(node::CheckUserPassword(found, "tarn43"), node::PasswordCheck::Wrong);
+    }));
+    const std::string reg = testsupport::ReadWholeFile(board.File("MAIN/LOCALUSR.REG"));
+    EXPECT_EQ(reg.size(), 256u);
+    EXPECT_EQ(reg.find("TARN42"), std::string::npos);
 }
 
 }  // namespace
