@@ -30,14 +30,16 @@ struct FixedArea {
     const char* BullCode;
     std::uint16_t OldMsgs;
     std::uint8_t Flags;
-    std::uint8_t Rights;  // levels 0 to 14; level 15 has these and S
+    std::uint8_t Rights;       // levels 0 to 14
+    std::uint8_t SysopRights;  // level 15
 };
 
 constexpr FixedArea FixedAreas[4] = {
-    {"Info from TarnNet", "0INF", "0INF", 10, 0x15, RightR},
-    {"Mail Box (Local & TarnNet)", "0MAI", "0INF", 0, 0x19, RightR | RightW},
-    {"Luma Support", "0SUP", "0SUP", 25, 0x17, RightR | RightW},
-    {"Main Board", "MAIN", "MAIN", 100, 0x07, RightR | RightW | RightU | RightD | RightO},
+    {"Info from TarnNet", "0INF", "0INF", 10, 0x15, RightR, RightR | RightW | RightS},
+    {"Mail Box (Local & TarnNet)", "0MAI", "0INF", 0, 0x19, RightR | RightW, RightR | RightW | RightS},
+    {"Luma Support", "0SUP", "0SUP", 25, 0x17, RightR | RightW, RightR | RightW | RightS},
+    {"Main Board", "MAIN", "MAIN", 100, 0x07, RightR | RightW | RightU | RightD | RightO,
+     RightR | RightW | RightU | RightD | RightO | RightS},
 };
 
 void WriteArea(::AreaCfg& area, LumaLong recNo) { Lib.FIOWRITEAREACFG(&area, &recNo); }
@@ -101,7 +103,7 @@ void WriteArea(::AreaCfg& area, LumaLong recNo) { Lib.FIOWRITEAREACFG(&area, &re
     a.OldMsgs = f.OldMsgs;
     a.AreaFlags = f.Flags;
     for (int level = 0; level < AREA_ACCESS_LEVELS - 1; ++level) a.AccessRights[level] = f.Rights;
-    a.AccessRights[AREA_ACCESS_LEVELS - 1] = static_cast<std::uint8_t>(f.Rights | RightS);
+    a.AccessRights[AREA_ACCESS_LEVELS - 1] = f.SysopRights;
     return a;
 }
 

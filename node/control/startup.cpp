@@ -5,9 +5,12 @@
 
 #include "common/text_case.h"
 #include "node/control/check_line.h"
+#include "node/control/check_system.h"
+#include "node/control/init_board.h"
 #include "node/control/library_binding.h"
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
+#include "node/control/support_scan.h"
 #include "node/control/take_up_node.h"
 #include "node/global/error_trap.h"
 #include "node/global/run_time_error.h"
@@ -71,7 +74,16 @@ const std::string& Arg(std::size_t i) {
 void RunCommandLine() {
     const std::string& first = Arg(0);
     if (first == "/INIT") {
-        StartupLine("Board initialisation (/INIT) is not built yet in this version.");
+        if (FileExists(SystemPaths.MainCfgFile.str())) {
+            ScanSupport();
+            return;
+        }
+        InitBoard();
+        const std::string content = ShippedContentDir();
+        if (!content.empty()) CopyShippedContent(content, SystemDir);
+        CheckSystem();
+        ScanSupport();
+        TakeUpNode();
     } else if (first == "/?") {
         ShowParameters();
     } else {
