@@ -85,12 +85,12 @@ TEST(NodeStartup, CommandLineIsReadInUpperCase) {
         bool debug;
         std::string says;
     } cases[] = {
-        {{}, "TAKEDOWN.0", false, "Taking up a node is not built yet"},
-        {{"3", "debug"}, "TAKEDOWN.3", true, "Taking up a node is not built yet"},
+        {{}, "TAKEDOWN.0", false, "Error: System not inited, run SETUP.CMD"},
+        {{"3", "debug"}, "TAKEDOWN.3", true, "Error: System not inited, run SETUP.CMD"},
         {{"3", "19200", "DEBUG"}, "TAKEDOWN.3", true, ""},
         {{"DEBUG"}, "TAKEDOWN.0", false, ""},
         {{"007"}, "TAKEDOWN.7", false, ""},
-        {{"/init"}, "TAKEDOWN.0", false, "Board initialisation (/INIT) is not built yet"},
+        {{"/init"}, "TAKEDOWN.0", false, "Preparing your LUMA filestructures"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv{"./TARN-HUB"};
