@@ -27,6 +27,7 @@
 452 Forgotten password
 453 C
 520 There is new mail waiting for you!
+522 The menus are not part of this version of the board yet. Thank you for calling, goodbye!
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes

@@ -1,28 +1,530 @@
-// PLACEHOLDER: taking up a node is built as far as its start-up checks (the upgrade
-// check, the configuration and the board check); the caller wait and the caller loop
-// are not built yet.  Until they are, the node says so and returns, so that start-up
-// ends the way a take-down does.
 #include "node/control/take_up_node.h"
 
+#include <cstring>
+#include <string>
+
+#include "common/config_records.h"
+#include "common/text_case.h"
+#include "common/user_records.h"
 #include "node/control/check_line.h"
 #include "node/control/check_system.h"
+#include "node/control/connect_speed.h"
 #include "node/control/library_binding.h"
+#include "node/control/login.h"
+#include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
 #include "node/control/upgrade.h"
-#include "node/files/config_access.h"
+#include "node/control/waiting_screen.h"
+#include "node/files/board_config.h"
+#include "node/files/board_file.h"
+#include "node/files/caller_history.h"
+#include "node/files/node_status.h"
+#include "node/files/usage_log.h"
+#include "node/global/system_texts.h"
+#include "node/support/date_routines.h"
+#include "node/support/file_routines.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/local_console.h"
+#include "node/terminal/output.h"
+#include "node/terminal/port.h"
+#include "node/terminal/terminal_state.h"
 
 namespace node {
+namespace {
 
-void TakeUpNode() {
+constexpr std::int32_t RingWindow = 45;
+constexpr std::int32_t RingGap = 5;
+constexpr int InitPasses = 5;
+constexpr int InitAttempts = 10;
+
+// Scan codes of the extended keys the waiting screen and the terminal mode know.
+enum Scan : std::uint8_t {
+    ScanAltI = 0x17, ScanAltO = 0x18, ScanAltP = 0x19, ScanAltA = 0x1E, ScanAltS = 0x1F,
+    ScanAltD = 0x20, ScanAltH = 0x23, ScanAltX = 0x2D, ScanAltC = 0x2E, ScanAltM = 0x32,
+    ScanAltF1 = 0x68, ScanCtrlEnd = 0x75, ScanCtrlHome = 0x77,
+};
+
+const std::string& Arg(std::size_t i) {
+    static const std::string none;
+    return i < CommandArgs.size() ? CommandArgs[i] : none;
+}
+
+std::string LongDateNow() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return FormatDate(y, m, d);
+}
+
+int Today() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return d;
+}
+
+// Monday = 0 ... Sunday = 6.
+int Weekday() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return static_cast<int>((DayNumber(d, m, y) % 7 + 7) % 7);
+}
+
+void Drain() { (void)ComReadAll(); }
+
+void SendModem(const PString<30>& command) {
+    if (!command.empty()) ComPutln(command.view());
+}
+
+// The link of a session without a modem speed of its own.
+void LocalLink(std::uint16_t speed) {
+    Link.ConnectSpeed = speed;
+    Link.ErrorCorrected = 0;
+}
+
+void ClearCaller() {
+    LocalLink(0);
+    std::memset(&CurrentUser, 0, sizeof CurrentUser);
+    CurrentUserRecNo = -1;
+}
+
+// The node's first moments: false when the node is not to be taken up.
+bool StartupChecks() {
     ShowCheck("Checking: [New system version]");
-    if (!UpgradeCheck()) return;
+    if (!UpgradeCheck()) return false;
     ShowCheck("Checking: [Read configuration]");
     LoadConfig(MainCfg, NodeCfg, NodeNumber);
-    BuildPaths(SystemDir, MainCfg.RamDiskDir.str());
-    Lib.FIOREADAREACFG(Buffers.AreaMemory.get(), 0);
+    BuildPaths(SystemDir, MainCfg.RamDiskDir.view());
+    EnsureDir(SystemPaths.WorkDir.str());
+    ExistsOrCreate(SysopLogFile());
+    ExistsOrCreate(SystemPaths.NodeLogFile.str());
+    EnsureBoardFile(SystemPaths.NodeStatFile.str());
+    EnsureBoardFile(SystemPaths.LocalUsrReg.str());
+    EnsureBoardFile(SystemPaths.LocalUsrIdx.str());
+    if (Buffers.AreaMemory) Lib.FIOREADAREACFG(Buffers.AreaMemory.get(), 0);
     CheckSystem();
+    if (Buffers.History) CreateHistory(*Buffers.History, SystemPaths.MainDir.str() + "/PREUSERS.LST");
+    if (Arg(0) == "/I" || Arg(0) == "/E") {
+        ClearCheck();
+        StartupLine("Network mail exchange is not available in this version.");
+        return false;
+    }
+    ShowCheck("Checking: [Reading language]");
+    ConnectTextAndKeyLayers();
+    LoadLanguage('E');
+    ShowCheck("Checking: [Take up system]   ");
+    NodeStat stat{};
+    if (ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && stat.Status > StatusEvent) {
+        ClearCheck();
+        StartupLine("");
+        StartupLine("Node already found active, press any key to abort node-startup!");
+        StartupText("Starting system in .. seconds.\b\b\b\b\b\b\b\b\b\b\b");
+        for (int left = 5; left > 0; --left) {
+            StartupText(PadLeft(IntToStr(left), 2, '0') + "\b\b");
+            const std::uint32_t start = MsClock();
+            while (MsSince(start) < 1000) {
+                if (ConKeyPressed()) {
+                    while (ConKeyPressed()) ConReadKey();
+                    StartupLine("");
+                    return false;
+                }
+                Sleep(50);
+            }
+        }
+        StartupLine("");
+    }
     ClearCheck();
-    StartupLine("Taking up a node is not built yet in this version: the node stops here.");
+    return true;
+}
+
+void TakeDown(bool full) {
+    if (full) {
+        WriteStat(StatusDown);
+        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        ComClose(NodeCfg.LoginType != 0);
+    }
+    WriteLog("----> " + LongDateNow() + " <---- system down!");
+    ConWrite("\x1B[3H\x1B[2J");
+}
+
+// Terminal mode: the sysop talks to the modem directly.
+void ModemTerminal() {
+    ConWriteln("Alt+X to Exit, Alt+M to init modem");
+    for (;;) {
+        if (ConKeyPressed()) {
+            const std::uint8_t k = ConReadKey();
+            if (k == 0) {
+                switch (ConReadKey()) {
+                    case ScanAltX: return;
+                    case ScanAltC: ConClrScr(); break;
+                    case ScanAltM: ComPutln(NodeCfg.ModemInit.view()); break;
+                    case ScanAltH:
+                        PortSetDTR(false);
+                        Sleep(1000);
+                        PortSetDTR(true);
+                        break;
+                    default: break;
+                }
+            } else {
+                PortSendByte(k);
+            }
+            continue;
+        }
+        std::uint8_t b = 0;
+        bool any = false;
+        while (PortReadByte(b)) {
+            ConWrite(std::string(1, static_cast<char>(b)));
+            any = true;
+        }
+        if (!any) Sleep(20);
+    }
+}
+
+// Event check: true when an event was handed over (the take-up ends).
+enum class EventResult { None, Ran, NoFile };
+
+EventResult CheckEvents() {
+    int hour = 0, minute = 0;
+    GetTime(hour, minute);
+    const int day = Today();
+    const int weekday = Weekday();
+    for (int k = 1; k <= MAINCFG_EVENTS; ++k) {
+        TimedEvent& e = MainCfg.Events[k - 1];
+        const bool due = static_cast<int>(static_cast<std::int8_t>(e.Hour)) <= hour && e.Minute <= minute &&
+                         e.LastRunDay != day && (e.Weekdays & (1u << weekday)) != 0;
+        if (!due) continue;
+        const std::string bat = EventHandOverFile(NodeNumber);
+        DeleteFile(bat);
+        e.LastRunDay = static_cast<std::uint8_t>(day);
+        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        const std::string kk = PadLeft(IntToStr(k), 2, '0');
+        const std::string eventFile = SystemDir + "/EVENT" + NodeDigits(NodeNumber) + "." + kk;
+        if (!FileExists(eventFile)) {
+            WriteStat(StatusWaiting);
+            return EventResult::NoFile;
+        }
+        ShowWaitStatus("Running event #" + kk);
+        WriteStat(StatusEvent);
+        CopyFile(eventFile, bat);
+        if (!FileExists(bat)) {
+            WriteStat(StatusWaiting);
+            return EventResult::NoFile;
+        }
+        Drain();
+        SendModem(NodeCfg.ModemOffHook);
+        Drain();
+        ComClose(true);
+        return EventResult::Ran;
+    }
+    return EventResult::None;
+}
+
+// One login on the line, with the console cleared below the waiting screen's head.
+void RunLogin() {
+    ConWrite("\x1B[3H\x1B[J");
+    Login();
+}
+
+void LocalLogin() {
+    Drain();
+    SendModem(NodeCfg.ModemOffHook);
+    Drain();
+    LocalLink(0);
+    ConWrite("\x1B[3H\x1B[J");
+    SetComFlag(RemoteOn, false);
+    Login();
+    SetComFlag(RemoteOn, true);
+    Drain();
+    SendModem(NodeCfg.ModemOnHook);
+    Drain();
+}
+
+enum class LoopEnd { TopOfLoop, GoDown, EventHandedOver };
+
+class CallerWait {
+public:
+    LoopEnd Run(bool backFromEvent);
+
+private:
+    bool InitModem();  // false: the passes are used up (back to the top)
+    void Answer();
+    void ResetDots() {
+        dotPos_ = 0;
+        dotStep_ = 1;
+    }
+
+    std::int32_t ringTime_ = 0;
+    int ringCount_ = 0;
+    bool answering_ = false;
+    int dotPos_ = 0, dotStep_ = 1;
+    std::string previous_;
+    int nextCheckMinute_ = 0;
+    int retries_ = InitPasses;
+
+public:
+    void SetNextCheck(int m) { nextCheckMinute_ = m; }
+};
+
+bool CallerWait::InitModem() {
+    for (;;) {
+        if (NodeCfg.ComPort == 0) return true;
+        if (NodeCfg.LoginType == 3) {
+            int h = 0, m = 0;
+            GetTime(h, m);
+            ComPut(std::string(80, '\b') + "Press enter to login to LUMA... [" + PadLeft(IntToStr(h), 2, '0') + ":" +
+                   PadLeft(IntToStr(m), 2, '0') + "]");
+            ShowWaitStatus("Waiting for caller (DCD)");
+            return true;
+        }
+        bool ok = false;
+        for (int attempt = 1; attempt <= InitAttempts && !ok; ++attempt) {
+            ShowWaitStatus("Initing modem #" + IntToStr(attempt));
+            Drain();
+            SleepCs(25);
+            ComPutln(NodeCfg.ModemInit.view());
+            SleepCs(static_cast<std::uint32_t>(attempt) * 25);
+            ok = Contains("OK", luma::UpCase(ComReadAll()));
+        }
+        if (ok) break;
+        if (--retries_ <= 0) return false;
+        WriteLog("Trouble initing modem");
+        SleepCs(250);
+    }
+    ShowWaitStatus("Waiting for caller (RING/CONNECT)");
+    ResetDots();
+    return true;
+}
+
+void CallerWait::Answer() {
+    ShowWaitStatus("Ring detected, answering call");
+    Drain();
+    SendModem(NodeCfg.ModemAnswer);
+    ringTime_ = SecondsOfDay();
+    answering_ = true;
+    // A modem that connects at once has its CONNECT line in what is read here: it is
+    // kept for the next cycle rather than thrown away with the echo of the answer.
+    SleepCs(50);
+    std::string early = luma::UpCase(ComReadAll());
+    const std::size_t at = early.find("CONNECT");
+    early = at == std::string::npos ? std::string() : early.substr(at);
+    SleepCs(100);
+    previous_ = early + luma::UpCase(ComReadAll());
+    WriteStat(StatusAnswering);
+}
+
+LoopEnd CallerWait::Run(bool backFromEvent) {
+    ComSwapDTR();
+    ringTime_ = SecondsOfDay() - RingWindow;
+    if (ringTime_ < 0) ringTime_ += 86400;
+    answering_ = false;
+    previous_.clear();
+    ringCount_ = 0;
+
+    for (;;) {  // a waiting cycle
+        ShowWaitScreen();
+        if (backFromEvent) {
+            Drain();
+            SendModem(NodeCfg.ModemOnHook);
+            SleepCs(50);
+            Drain();
+            backFromEvent = false;
+        }
+        WriteStat(StatusWaiting);
+        retries_ = InitPasses;
+        bool newCycle = false;
+        bool init = true;
+        while (!newCycle) {
+            if (init) {
+                if (!InitModem()) return LoopEnd::TopOfLoop;
+                ringCount_ = 0;
+                init = false;
+            }
+            int tick = 0;
+            int lastDay = Today();
+            for (;;) {
+                if (Today() != lastDay) {
+                    lastDay = Today();
+                    WriteLog("");
+                }
+                if (tick % 20 == 0) ShowLastCallers();
+                const std::int32_t since = SecondsSince(ringTime_, SecondsOfDay());
+                if (since > RingGap) ringCount_ = 0;
+                if (since > RingWindow) {
+                    if (answering_) {
+                        ShowWaitStatus("Waiting for caller");
+                        ResetDots();
+                        answering_ = false;
+                        ShowRingLeft(-1);
+                    }
+                    int h = 0, m = 0;
+                    GetTime(h, m);
+                    if (m >= nextCheckMinute_ || (m == 0 && nextCheckMinute_ > 59)) {
+                        nextCheckMinute_ = m + 5;
+                        init = true;
+                        break;
+                    }
+                    const EventResult ev = CheckEvents();
+                    if (ev == EventResult::Ran) return LoopEnd::EventHandedOver;
+                    if (ev == EventResult::NoFile) {
+                        init = true;
+                        break;
+                    }
+                    dotPos_ += dotStep_;
+                    ShowActivityDot(dotPos_);
+                    if (dotPos_ >= 6) dotStep_ = -1;
+                    if (dotPos_ <= 1) dotStep_ = 1;
+                } else {
+                    ShowRingLeft(RingWindow - since);
+                }
+                // One second, cut short by a key at the console or input from the line.
+                const std::uint32_t start = MsClock();
+                std::string got;
+                while (MsSince(start) < 1000 && !ConKeyPressed()) {
+                    got += ComReadAll();
+                    if (!got.empty() && got.back() == '\n') break;
+                    Sleep(PollPause());
+                }
+                got = luma::UpCase(got + ComReadAll());
+                const std::string input = previous_ + got;
+                previous_ = got;
+                tick = tick >= 100 ? 0 : tick + 1;
+                if (got.empty() && !ConKeyPressed() && !Contains("CONNECT", input)) continue;
+
+                if (ConKeyPressed()) {
+                    const std::uint8_t k = ConReadKey();
+                    if (k == '\r') {
+                        LocalLogin();
+                        newCycle = true;
+                        break;
+                    }
+                    if (k == 0x1B) return LoopEnd::GoDown;
+                    if (k != 0) continue;
+                    const std::uint8_t scan = ConReadKey();
+                    switch (scan) {
+                        case ScanAltA:
+                            NodeCfg.SysOpAvailable = NodeCfg.SysOpAvailable ? 0 : 1;
+                            ShowWaitStatus(NodeCfg.SysOpAvailable ? "SysOp is now available"
+                                                                  : "SysOp is now unavailable");
+                            SleepCs(250);
+                            init = true;
+                            break;
+                        case ScanAltD:
+                            ShowWaitStatus("Executing DOS shell");
+                            Drain();
+                            SendModem(NodeCfg.ModemOffHook);
+                            SleepCs(50);
+                            Drain();
+                            ConWrite("\x1B[3H\x1B[J");
+                            DosShell();
+                            ChangeDir(SystemDir);
+                            Drain();
+                            SendModem(NodeCfg.ModemOnHook);
+                            SleepCs(50);
+                            Drain();
+                            newCycle = true;
+                            break;
+                        case ScanAltC: case ScanAltI: case ScanAltO: case ScanAltP: case ScanAltS:
+                            ShowWaitStatus("This command can only by used online");
+                            SleepCs(250);
+                            init = true;
+                            break;
+                        case ScanAltF1:
+                            if (!answering_) Answer();
+                            break;
+                        case ScanCtrlHome:
+                            ConWrite("\x1B[2J\x1B[1H");
+                            ModemTerminal();
+                            return LoopEnd::TopOfLoop;
+                        default: break;
+                    }
+                    if (init || newCycle) break;
+                    continue;
+                }
+                if (Contains("RING", input) && !Contains("CONNECT", input)) {
+                    if (ringCount_ < NodeCfg.RingsBeforeAnswer) {
+                        ShowWaitStatus("Ring detected, answering after " +
+                                       IntToStr(NodeCfg.RingsBeforeAnswer - ringCount_) + " more rings");
+                        ++ringCount_;
+                        ringTime_ = SecondsOfDay();
+                    } else {
+                        Answer();
+                    }
+                    continue;
+                }
+                const bool connect = Contains("CONNECT", input);
+                if (connect || (NodeCfg.LoginType == 3 && ComCarrier() && Contains("\r", input))) {
+                    answering_ = false;
+                    ShowWaitStatus("Caller connected");
+                    if (connect) {
+                        std::string line = input.substr(input.find("CONNECT"));
+                        const std::size_t end = line.find_first_of("\r\n");
+                        if (end != std::string::npos) line.resize(end);
+                        ShowWaitStatus(line);
+                        WriteLog(line);
+                        GetSpeed(line, Link.ConnectSpeed, Link.ErrorCorrected);
+                        if (Link.ConnectSpeed == 0) Link.ConnectSpeed = NodeCfg.InitBaud;
+                        if (NodeCfg.LockBaud == 0) ComSetBaud(Link.ConnectSpeed);
+                    } else {
+                        LocalLink(NodeCfg.InitBaud);
+                    }
+                    WriteStat(StatusLoggingIn);
+                    RunLogin();
+                    if (NodeCfg.LockBaud == 0) ComSetBaud(NodeCfg.InitBaud);
+                    previous_.clear();
+                    newCycle = true;
+                    break;
+                }
+                ShowWaitStatus("Recycling");
+                init = true;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void TakeUpNode() {
+    if (!StartupChecks()) return;
+    WriteLog("----> " + LongDateNow() + " <---- system up!");
+    int h = 0, m = 0;
+    GetTime(h, m);
+    CallerWait wait;
+    wait.SetNextCheck(m + 5);
+    ClearCaller();
+    if (NodeCfg.LoginType != 1 && !ComOpen()) {
+        WriteLog("Unable to open COM" + IntToStr(NodeCfg.ComPort % 10) + "!");
+        TakeDown(false);
+        return;
+    }
+    if (Arg(1) == "/POLL") {
+        WriteLog("Host poll is not available in this version.");
+        TakeDown(false);
+        return;
+    }
+    for (;;) {
+        NodeStat stat{};
+        const bool backFromEvent = ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && stat.Status == StatusEvent;
+        WriteStat(StatusWaiting);
+        if (NodeCfg.LoginType <= 1) {
+            const long asked = StrToInt(Arg(1));
+            LocalLink(asked > 0 && asked % 2400 == 0 ? static_cast<std::uint16_t>(asked) : NodeCfg.InitBaud);
+            if (NodeCfg.LoginType == 1) LocalLink(0);
+            Login();
+            break;
+        }
+        if (ComCarrier()) {
+            WriteLog("Carrier detected, direct login");
+            LocalLink(NodeCfg.InitBaud);
+            WriteStat(StatusLoggingIn);
+            RunLogin();
+            continue;
+        }
+        const LoopEnd end = wait.Run(backFromEvent);
+        if (end == LoopEnd::EventHandedOver) return;
+        if (end == LoopEnd::GoDown) break;
+    }
+    TakeDown(true);
 }
 
 }  // namespace node

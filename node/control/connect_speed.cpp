@@ -1,0 +1,24 @@
+#include "node/control/connect_speed.h"
+
+#include <string>
+
+#include "node/control/node_state.h"
+#include "node/support/number_routines.h"
+
+namespace node {
+
+void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCorrected) {
+    std::string s(line);
+    s.push_back(' ');
+    errorCorrected = (s.find("MNP") != std::string::npos || s.find("REL") != std::string::npos) ? 1 : 0;
+    const std::size_t at = s.find("CONNECT");
+    const bool hasConnect = at != std::string::npos;
+    const std::size_t cut = (hasConnect ? at + 1 : 0) + 7;
+    std::string rest = cut < s.size() ? s.substr(cut) : std::string();
+    const std::size_t slash = rest.find('/');
+    rest.resize(slash != std::string::npos ? slash : std::min(rest.find(' '), rest.size()));
+    speed = NodeCfg.ComPort <= 0 ? 0 : static_cast<std::uint16_t>(StrToInt(rest));
+    if (speed == 0 && hasConnect) speed = 300;
+}
+
+}  // namespace node

@@ -1,0 +1,368 @@
+#include "node/control/login.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "common/text_case.h"
+#include "common/text_insert.h"
+#include "common/user_records.h"
+#include "node/control/connect.h"
+#include "node/control/library_binding.h"
+#include "node/control/node_state.h"
+#include "node/control/user_password.h"
+#include "node/files/board_config.h"
+#include "node/files/caller_history.h"
+#include "node/files/node_status.h"
+#include "node/files/usage_log.h"
+#include "node/global/system_texts.h"
+#include "node/support/date_routines.h"
+#include "node/support/file_routines.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/output.h"
+#include "node/terminal/port.h"
+#include "node/terminal/key_source.h"
+#include "node/terminal/prompts.h"
+#include "node/terminal/terminal_state.h"
+#include "node/terminal/translation_tables.h"
+
+namespace node {
+
+bool (*ScriptRunner)(const std::string& fileName) = nullptr;
+
+namespace {
+
+constexpr int MaxNamePrompts = 15;
+constexpr int MaxBadAnswers = 5;
+constexpr int MaxPasswordTries = 3;
+
+::LocalUsr& User() { return *CurrentUserRecord(); }
+
+std::string LanguageLetter() {
+    const char l = static_cast<char>(User().Language);
+    return std::string(1, l >= 'A' && l <= 'Z' ? l : 'E');
+}
+
+bool IsSysop() { return luma::UpCase(User().Name.view()) == luma::UpCase(MainCfg.SysOpName.view()); }
+
+bool FirstArgIsInit() { return !CommandArgs.empty() && CommandArgs[0] == "/INIT"; }
+
+bool Carrier() { return !ComFlagSet(RemoteOn) || ComCarrier(); }
+
+InputOptions NameInput() {
+    InputOptions o = SharedInput;
+    o.CaseMode = CaseName;
+    o.Mask = 0;
+    o.TimeChecks = 0;
+    o.MinWords = 1;
+    return o;
+}
+
+InputOptions PasswordInput() {
+    InputOptions o = SharedInput;
+    o.CaseMode = CaseUpper;
+    o.Mask = '*';
+    o.TimeChecks = 0;
+    o.MinWords = 1;
+    o.MaxWords = 1;
+    return o;
+}
+
+InputOptions FieldInput() {
+    InputOptions o = SharedInput;
+    o.CaseMode = CaseName;
+    o.Mask = 0;
+    o.MaxWords = 255;
+    return o;
+}
+
+std::string WithName(int text, std::string_view insertion) {
+    std::string t = SystemText(text);
+    const std::size_t at = t.find("&&");
+    if (at != std::string::npos) t.replace(at, 2, insertion);
+    return t;
+}
+
+LumaDateTime NowStamp() {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    GetDate(y, mo, d);
+    GetTime(h, mi);
+    return LumaDateTime{static_cast<std::uint16_t>(y), static_cast<std::uint8_t>(mo), static_cast<std::uint8_t>(d),
+                        static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(mi)};
+}
+
+int Today() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return d;
+}
+
+// Writes the user's record: appended when CurrentUserRecNo is -1.
+void WriteUser() {
+    LumaLong rec = CurrentUserRecNo;
+    Lib.FIOWRITELOCALUSR(CurrentUserRecord(), &rec);
+    CurrentUserRecNo = rec;
+}
+
+enum class PasswordEnd { Right, Wrong, Gone };
+
+// The password loop: three tries, then the comment offer.
+PasswordEnd PasswordLoop(int& failures) {
+    for (;;) {
+        if (IsSysop()) User().AccessLevel = 15;
+        if (failures == MaxPasswordTries) {
+            InputOptions o = FieldInput();
+            const std::string answer = ComReadLine(SystemText(451), "", 1, HelpNo(451), o);
+            if (!answer.empty() && UpCase(answer[0]) == UpCase(SystemTextChar(453, 1))) {
+                // The comment to the sysop is written through the message editor.
+                ComPrintln(SystemText(452));
+            }
+            return PasswordEnd::Wrong;
+        }
+        std::string typed;
+        if (!Handshake.HandshakePassword.empty()) {
+            typed = Handshake.HandshakePassword.str();
+            Handshake.HandshakePassword = "";
+        } else {
+            typed = ComReadLine(SystemText(8), "", 12, HelpNo(8), PasswordInput());
+        }
+        typed = luma::UpCase(typed);
+        if (!Carrier()) return PasswordEnd::Gone;
+        const PasswordCheck check = CheckUserPassword(CurrentUser, typed);
+        if (check == PasswordCheck::RightAndHashed && CurrentUserRecNo >= 0) WriteUser();
+        if (check != PasswordCheck::Wrong) return PasswordEnd::Right;
+        ComPrintln(SystemText(9));
+        ++failures;
+        WriteLog("Wrong password entered by " + User().Name.str());
+    }
+}
+
+}  // namespace
+
+void RunEventScript(const std::string& name) {
+    const std::string file = SystemPaths.ScriptsDir.str() + "/" + name;
+    if (ScriptRunner && FileExists(file)) ScriptRunner(file);
+}
+
+bool NameDenied(const std::string& name) {
+    std::ifstream in(SystemPaths.MainDir.str() + "/DENYUSER.LST");
+    const std::string upper = luma::UpCase(name);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = Trim(line);
+        if (!line.empty() && WildMatch(upper, luma::UpCase(line))) return true;
+    }
+    return false;
+}
+
+bool LogOn() {
+    int prompts = 0, failures = 0;
+    std::string name;
+    for (;;) {
+        ++prompts;
+        if (prompts >= MaxNamePrompts || failures >= MaxBadAnswers) return false;
+        InAscii();
+        if (!Handshake.HandshakeUser.empty()) {
+            name = Handshake.HandshakeUser.str();
+            Handshake.HandshakeUser = "";
+        } else {
+            (void)ComReadAll();
+            name = Trim(ComReadLine(SystemText(0), "", 30, HelpNo(0), NameInput()));
+        }
+        if (!Carrier()) return false;
+        if (name.empty()) continue;
+        User().Name = name;
+        InExtended();
+        if (NameDenied(name)) {
+            WriteLog("Username " + name + " not accepted!");
+            WriteLog("$Username " + name + " not accepted!");
+            RunEventScript("A!DNYUSR." + LanguageLetter());
+            return false;
+        }
+        WriteLog("Login: " + name);
+        LumaStr key{};
+        key[0] = static_cast<unsigned char>(name.size());
+        std::memcpy(key + 1, name.data(), name.size());
+        LumaLong rec = -1;
+        if (Lib.FIOFINDLOCALUSR(CurrentUserRecord(), key, &rec)) {
+            CurrentUserRecNo = rec;
+            if (!LoadLanguage(static_cast<char>(User().Language))) {
+                User().Language = 'E';
+                LoadLanguage('E');
+            }
+            ComPrintln(WithName(5, User().City.view()));
+            if (User().LastCall.Day != Today()) User().MinutesLeft = User().DailyMinutes;
+            if (User().MinutesLeft == 0 && !IsSysop()) {
+                ComPrintln(SystemText(6));
+                return false;
+            }
+            failures = 0;
+            if (User().MinutesLeft == 0) User().MinutesLeft = User().DailyMinutes;
+            return PasswordLoop(failures) == PasswordEnd::Right;
+        }
+        User().Name = name;
+        ComPrintLF();
+        if ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) == 0) return false;
+        char answer = 'Y';
+        if (!FirstArgIsInit()) {
+            ComPrintln(WithName(2, name));
+            ComPrint(SystemText(3));
+            std::uint8_t k = 0;
+            bool extended = false;
+            answer = 0;
+            while (Carrier() && answer == 0) {
+                if (ComGetKey(k, extended) && !extended) answer = static_cast<char>(k);
+                else WaitForKeys(200);
+            }
+            if (!Carrier()) return false;
+            ComPrintLF();
+        }
+        if (answer == 'Y' || answer == 'y') {
+            if (!Register()) return false;
+            failures = 0;
+            return PasswordLoop(failures) == PasswordEnd::Right;
+        }
+        if (answer == 'N' || answer == 'n') return false;
+        ++failures;
+        ComPrintLF();
+        ComPrintLF();
+        name.clear();
+    }
+}
+
+bool Register() {
+    const std::string name = User().Name.str();
+    std::memset(&CurrentUser, 0, sizeof CurrentUser);
+    User().Name = name;
+    ResetCallState();
+    ComPrintLF();
+    User().Language = 'E';
+    RunEventScript("B!REG." + LanguageLetter());
+
+    ::LocalUsr& u = User();
+    u.FirstCall = u.LastCall = NowStamp();
+    u.DailyMinutes = u.MinutesLeft = MainCfg.NewUserTime;
+    u.ProtocolLetter = 'Z';
+    u.ScreenLines = 24;
+    u.NewFilesDate = LumaDate{u.FirstCall.Year, u.FirstCall.Month, u.FirstCall.Day};
+    u.StatusFlags = USRSTAT_AVAILABLE;
+    u.GraphicsFlags = SCREEN_MENUS | SCREEN_MESSAGES | SCREEN_BULLETINS;
+    u.TermFlags = TERM_IBM_CHARS | TERM_ANSI;
+    u.AccessLevel = MainCfg.NewUserLevel;
+    InExtended();
+    OutIBM();
+    LineCount = 1;
+
+    for (;;) {
+        if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(10));
+        const std::string first = luma::UpCase(ComReadLine(SystemText(11), "", 12, HelpNo(11), PasswordInput()));
+        const std::string again = luma::UpCase(ComReadLine(SystemText(12), "", 12, HelpNo(12), PasswordInput()));
+        if (!Carrier()) return false;
+        if (!first.empty() && first == again) {
+            if (!SetUserPassword(CurrentUser, first)) return false;
+            break;
+        }
+        ComPrintLF();
+        ComPrintln(SystemText(13));
+    }
+    const InputOptions field = FieldInput();
+    u.City = ComReadLine(SystemText(14), "", 12, HelpNo(14), field);
+    if (!Carrier()) return false;
+    if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(15));
+    u.Address = ComReadLine(SystemText(16), "", 30, HelpNo(16), field);
+    u.PostCode = ComReadLine(SystemText(17), "", 30, HelpNo(17), field);
+    if (!Carrier()) return false;
+    if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(18));
+    u.HomePhone = ComReadLine(SystemText(19), "", 16, HelpNo(19), field);
+    u.WorkPhone = ComReadLine(SystemText(20), "", 16, HelpNo(20), field);
+    if (!Carrier()) return false;
+
+    CurrentUserRecNo = -1;
+    WriteUser();
+    if (CurrentUserRecNo < 0) {
+        WriteLog("$Unable to write the user register: " + SystemPaths.LocalUsrReg.str());
+        return false;
+    }
+    WriteLog("Registered new user!");
+    WriteLog("$New user: " + name + ", " + u.City.str());
+    if (FirstArgIsInit() && NodeNumber == 0) {
+        MainCfg.SysOpName = name;
+        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+    }
+    RunEventScript("A!REG." + LanguageLetter());
+    return true;
+}
+
+void PostLogOn() {
+    RunEventScript("I!LOGIN." + LanguageLetter());
+    ComPrintLF();
+    LineCount = 1;
+    RunEventScript("A!LOGIN." + LanguageLetter());
+    ComPrintLF();
+}
+
+void LogOff(bool hangUp) {
+    User().LastCall = NowStamp();
+    if (CurrentUserRecNo >= 0) WriteUser();
+    NodeStat stat{};
+    if (ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && Buffers.History) {
+        stat.CallTime = SecondsOfDay();
+        AddCaller(*Buffers.History, stat);
+    }
+    RunEventScript("B!BYE." + LanguageLetter());
+    WriteLog("  Time used: " + IntToStr(SecondsSince(LoginTime, SecondsOfDay()) / 60));
+    WriteLog("Logout: " + User().Name.str() + " [" + User().HomePhone.str() + "]");
+    const bool remote = ComFlagSet(RemoteOn) && NodeCfg.LoginType != 0 && hangUp;
+    if (ComCarrier()) {
+        ComWait2Sent();
+        if (remote) ComSwapDTR();
+    }
+    LoadLanguage('E');
+    InExtended();
+    Sleep(1000);
+    if (remote) {
+        const std::uint32_t start = MsClock();
+        while (ComCarrier() && MsSince(start) <= 10000) {
+            ComSwapDTR();
+            Sleep(500);
+        }
+    }
+}
+
+void Login() {
+    const std::string nnn = NodeDigits(NodeNumber);
+    CreateEmpty(SystemPaths.WorkTempFile.str());
+    if (!MainCfg.ScratchPath.empty()) CreateEmpty(MainCfg.ScratchPath.str() + nnn);
+    CreateEmpty(SystemPaths.NodeMsgBase.str() + nnn);
+    LoginTime = SecondsOfDay();
+    if (Connect()) {
+        for (;;) {
+            SharedInput.TimeChecks = 0;
+            if (!LogOn()) break;
+            ResetCallState();
+            ScreenLength = User().ScreenLines;
+            LineCount = 1;
+            WriteStat(StatusInMenus);
+            if (Carrier()) {
+                PostLogOn();
+                // The menus are not part of this version yet: the call ends here.
+                ComPrintln(SystemText(522));
+            }
+            WriteStat(StatusLoggingOff);
+            if (!Carrier()) WriteLog("CARRIER LOST!!!!");
+            const std::int32_t minutes = SecondsSince(LoginTime, SecondsOfDay()) / 60;
+            User().MinutesLeft = static_cast<std::uint16_t>(
+                std::max<std::int32_t>(0, static_cast<std::int32_t>(User().MinutesLeft) - minutes));
+            User().TotalMinutes += minutes;
+            LogOff(true);
+            break;
+        }
+    }
+    WriteStat(StatusLoggingOff);
+    std::memset(&CurrentUser, 0, sizeof CurrentUser);
+    CurrentUserRecNo = -1;
+}
+
+}  // namespace node

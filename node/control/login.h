@@ -1,0 +1,29 @@
+// One call from the connect to the hang-up: the caller's identification, the
+// registration of a new caller, the steps after login, and the logoff.
+#pragma once
+#include <string>
+
+namespace node {
+
+// ZMain.Login: runs one call; returns when the caller has gone.
+void Login();
+// ZMain.LogOn: true when a caller is identified and gave the right password.
+bool LogOn();
+// ZMain.Register: fills and appends a new caller's record; false when the caller
+// went away before the record was written (nothing is written then).
+bool Register();
+// ZMain.PostLogOn: the steps between the login and the first menu.
+void PostLogOn();
+// ZMain.LogOff.
+void LogOff(bool hangUp);
+
+// True when MAIN/DENYUSER.LST has a line matching name ("*" and "?" wildcards).
+bool NameDenied(const std::string& name);
+
+// Runs the script of a call event (B!LOGIN, A!REG.E ...) when the board has it and
+// a script interpreter is present; a missing script is simply not run.
+void RunEventScript(const std::string& name);
+// The script interpreter, plugged in by the script layer; null until then.
+extern bool (*ScriptRunner)(const std::string& fileName);
+
+}  // namespace node

@@ -1,0 +1,273 @@
+// Callers on a board made by the node program itself: registration, a second login,
+// wrong passwords, refused names, two nodes at once and callers who drop the line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/config_records.h"
+#include "support/child_program.h"
+#include "support/test_caller.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CallerLogin : public ::testing::Test {
+protected:
+    fs::path root;
+    std::vector<std::unique_ptr<ChildProgram>> nodes;
+    std::uint16_t port = 0;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/login_e2e.XXXXXX";
+        root = ::mkdtemp(tmpl);
+        fs::create_symlink(fs::path(BINARY_DIR) / "tarn-hub", root / "TARN-HUB");
+        ChildProgram first;
+        ASSERT_TRUE(first.Start(Shell("./TARN-HUB </dev/null")));
+        while (first.Alive()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ChildProgram init;
+        ASSERT_TRUE(init.Start(Shell("./TARN-HUB /INIT </dev/null")));
+        // The new board is there once its node records are; the sysop's console
+        // login that follows is not needed here.
+        ASSERT_TRUE(WaitForFileText((root / "MAIN/USAGELOG.000").string(), "system up!", 10000));
+        init.Stop();
+        port = FreePort();
+    }
+
+    void TearDown() override {
+        for (auto& n : nodes) n->Stop();
+        if (HasFailure()) {
+            for (int n = 1; n <= 2; ++n)
+                std::cerr << "---- node log " << n << "\n" << ReadFile(Log(n));
+            std::cerr << "---- sysop log\n" << ReadFile((root / "MAIN/USAGELOG.SYS").string());
+        }
+        fs::remove_all(root);
+    }
+
+    std::vector<std::string> Shell(const std::string& command) const {
+        return {"/bin/sh", "-c", "cd '" + root.string() + "' && exec " + command};
+    }
+    std::string Out(int node) const { return (root / ("node" + std::to_string(node) + ".out")).string(); }
+    std::string Log(int node) const { return (root / ("MAIN/USAGELOG.00" + std::to_string(node))).string(); }
+
+    // Waits until node n's status record shows status, then for the modem to be set up.
+    bool WaitForStatus(int n, int status, int ms) {
+        for (int waited = 0; waited < ms; waited += 50) {
+            std::ifstream f(root / "MAIN/NODESTAT", std::ios::binary);
+            f.seekg(256 * n + 1);
+            unsigned char b[2] = {};
+            if (f.read(reinterpret_cast<char*>(b), 2) && b[0] + 256 * b[1] == status) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Node n answers telnet callers on the test port.
+    void ConfigureNode(int n) {
+        NodeCfg cfg{};
+        std::fstream f(root / "MAIN/NODES.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(256 * 1);
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.ComPort = 5;
+        cfg.LoginType = 2;
+        cfg.RingsBeforeAnswer = 0;
+        const std::string dev = "telnet:" + std::to_string(port);
+        cfg.IODevice = dev;
+        cfg.RecNo = n;
+        f.seekp(256 * n);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+
+    bool StartNode(int n) {
+        ConfigureNode(n);
+        auto p = std::make_unique<ChildProgram>();
+        if (!p->Start(Shell("./TARN-HUB " + std::to_string(n) + " </dev/null"),
+                      (root / ("node" + std::to_string(n) + ".out")).string()))
+            return false;
+        nodes.push_back(std::move(p));
+        return WaitForStatus(n, 2, 8000);
+    }
+
+    // Past the connect: the caller's program gives no identification, Esc enters the board.
+    static void Enter(TestCaller& c) {
+        // The terminal answers the cursor position query, as an ANSI terminal does.
+        ASSERT_TRUE(c.WaitFor("\x1B[6n", 8000)) << c.Transcript();
+        c.Type("\x1B[24;80R");
+        ASSERT_TRUE(c.WaitFor("press <Esc> to enter BBS", 8000)) << c.Transcript();
+        c.Type("\x1B");
+        ASSERT_TRUE(c.WaitFor("full name?", 8000)) << c.Transcript();
+    }
+
+    void Register(TestCaller& c, const std::string& name, const std::string& password) {
+        Enter(c);
+        c.TypeLine(name);
+        ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
+        c.Type("Y");
+        ASSERT_TRUE(c.WaitFor("Choose a password: ")) << c.Transcript();
+        c.TypeLine(password);
+        ASSERT_TRUE(c.WaitFor("once more: ")) << c.Transcript();
+        c.TypeLine(password);
+        for (const char* field : {"City: ", "Address: ", "Post code and town: ", "Home phone: ", "Work phone: "}) {
+            ASSERT_TRUE(c.WaitFor(field)) << c.Transcript();
+            c.TypeLine(std::string(field) == "City: " ? "Springfield" : "1");
+        }
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine(password);
+    }
+};
+
+TEST_F(CallerLogin, NewCallerRegistersAndLogsInAgainWithLowerCasePassword) {
+    ASSERT_TRUE(StartNode(1));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Ann Example", "Sesame");
+        ASSERT_TRUE(c.WaitFor("menus are not part of this version")) << c.Transcript();
+        EXPECT_TRUE(c.WaitClosed(8000));
+        EXPECT_EQ(c.Screen().find("System text #"), std::string::npos) << c.Transcript();
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example"));
+    TestCaller again;
+    ASSERT_TRUE(again.Connect(port, 8000));
+    Enter(again);
+    again.TypeLine("ann example");
+    ASSERT_TRUE(again.WaitFor("weather in Springfield")) << again.Transcript();
+    ASSERT_TRUE(again.WaitFor("Password: ")) << again.Transcript();
+    again.TypeLine("sesame");
+    ASSERT_TRUE(again.WaitFor("menus are not part of this version")) << again.Transcript();
+    EXPECT_EQ(CountText(ReadFile(Log(1)), "Registered new user!"), 1);
+    EXPECT_EQ(ReadFile((root / "MAIN/LOCALUSR.REG").string()).find("SESAME"), std::string::npos);
+}
+
+TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRefused) {
+    std::ofstream(root / "MAIN/DENYUSER.LST") << "Bad*\r\n";
+    ASSERT_TRUE(StartNode(1));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Bob Example", "right");
+        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000));
+        Enter(c);
+        c.TypeLine("Bob Example");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+            c.TypeLine("wrong");
+            ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
+        }
+        ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
+        c.TypeLine("");
+        EXPECT_TRUE(c.WaitClosed(8000));
+        EXPECT_EQ(c.Screen().find("menus are not part"), std::string::npos);
+    }
+    const std::string log = ReadFile(Log(1));
+    EXPECT_EQ(CountText(log, "Wrong password entered"), 3);
+    EXPECT_EQ(log.find("wrong"), std::string::npos);  // the password typed is never logged
+    ASSERT_TRUE(WaitForFileText(Log(1), "system up!"));
+    TestCaller d;
+    ASSERT_TRUE(d.Connect(port, 8000));
+    Enter(d);
+    d.TypeLine("Bad Guy");
+    EXPECT_TRUE(d.WaitClosed(8000));
+    EXPECT_TRUE(WaitForFileText(Log(1), "Username Bad Guy not accepted!"));
+    EXPECT_NE(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("Username Bad Guy not accepted!"),
+              std::string::npos);
+}
+
+TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain) {
+    ASSERT_TRUE(StartNode(1));
+    const std::vector<std::string> steps{"full name?", "register? (Y/N)", "Choose a password: ", "once more: ",
+                                         "City: ", "Work phone: "};
+    for (std::size_t drop = 0; drop < steps.size(); ++drop) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000)) << "drop " << drop;
+        const std::vector<std::string> answers{"Cut Off", "Y", "pw", "pw", "Town", ""};
+        Enter(c);
+        for (std::size_t i = 0; i <= drop; ++i) {
+            if (i > 0) ASSERT_TRUE(c.WaitFor(steps[i], 8000)) << c.Transcript();
+            if (i == drop) break;
+            if (i == 1) c.Type(answers[i]);
+            else c.TypeLine(answers[i]);
+            if (i == 4) for (const char* f : {"Address: ", "Post code and town: ", "Home phone: "}) {
+                ASSERT_TRUE(c.WaitFor(f)) << c.Transcript();
+                c.TypeLine("x");
+            }
+        }
+        c.Abort();
+    }
+    TestCaller last;
+    ASSERT_TRUE(last.Connect(port, 8000));
+    Enter(last);
+    EXPECT_EQ(CountText(ReadFile(Log(1)), "Registered new user!"), 0);
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(root / "MAIN/LOCALUSR.REG", ec) % 256, 0u);
+    EXPECT_TRUE(ec || fs::file_size(root / "MAIN/LOCALUSR.REG") == 0);
+}
+
+TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
+    ASSERT_TRUE(StartNode(1));
+    ASSERT_TRUE(StartNode(2));
+    TestCaller a, b;
+    ASSERT_TRUE(a.Connect(port));
+    ASSERT_TRUE(b.Connect(port));
+    std::thread ta([&] { Register(a, "Carol First", "one"); });
+    std::thread tb([&] { Register(b, "Dave Second", "two"); });
+    ta.join();
+    tb.join();
+    ASSERT_TRUE(a.WaitFor("menus are not part")) << a.Transcript();
+    ASSERT_TRUE(b.WaitFor("menus are not part")) << b.Transcript();
+    a.WaitClosed(8000);
+    b.WaitClosed(8000);
+    const std::string logs = ReadFile(Log(1)) + ReadFile(Log(2));
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: ") && WaitForFileText(Log(2), "Logout: "));
+    for (const char* who : {"Carol First", "Dave Second"}) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000));
+        Enter(c);
+        c.TypeLine(who);
+        EXPECT_TRUE(c.WaitFor("Welcome back!")) << who << c.Transcript();
+        c.Abort();
+    }
+}
+
+TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) {
+    MainCfg cfg{};
+    {
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.Events[0] = TimedEvent{0, 0, 0, 0, 0x7F, 0};
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    std::ofstream(root / "EVENT001.01") << "echo event ran > EVENT.OUT\n";
+    ConfigureNode(1);
+    ChildProgram node;
+    ASSERT_TRUE(node.Start(Shell("./TARN-HUB 1 </dev/null"), (root / "event.out").string()));
+    int status = -1;
+    for (int i = 0; i < 200 && node.Alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(node.Alive());
+    status = node.Stop();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(root / "EVENT001.BAT"));
+    // Through the command file: the event runs, then the node comes back and waits.
+    ChildProgram cmd;
+    ASSERT_TRUE(cmd.Start(Shell("sh ./LUMA.CMD 1 </dev/null"), (root / "cmd.out").string()));
+    EXPECT_TRUE(WaitForFileText((root / "EVENT.OUT").string(), "event ran", 8000));
+    EXPECT_TRUE(WaitForFileText(Log(1), "system up!", 8000, 2));
+    cmd.Stop();
+}
+
+}  // namespace
+}  // namespace e2e
