@@ -223,6 +223,8 @@ EventResult CheckEvents() {
 void RunLogin() {
     ConWrite("\x1B[3H\x1B[J");
     Login();
+    // A caller whose login failed is still on the line: the call ends here too.
+    if (ComFlagSet(RemoteOn) && PortCarrier()) ComSwapDTR();
 }
 
 void LocalLogin() {

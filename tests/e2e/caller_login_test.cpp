@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/area_records.h"
 #include "common/config_records.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
@@ -35,6 +36,7 @@ protected:
         // login that follows is not needed here.
         ASSERT_TRUE(WaitForFileText((root / "MAIN/USAGELOG.000").string(), "system up!", 10000));
         init.Stop();
+        MakeAreaRegisters();
         port = FreePort();
     }
 
@@ -46,6 +48,17 @@ protected:
             std::cerr << "---- sysop log\n" << ReadFile((root / "MAIN/USAGELOG.SYS").string());
         }
         fs::remove_all(root);
+    }
+
+    // The areas' registration files, as the board check makes them for a new board.
+    void MakeAreaRegisters() {
+        fs::create_directories(root / "MAIN/AREA");
+        std::ifstream in(root / "MAIN/AREAS.CFG", std::ios::binary);
+        AreaCfg area{};
+        while (in.read(reinterpret_cast<char*>(&area), sizeof area)) {
+            for (const auto* code : {&area.AreaCode, &area.FileCode})
+                if (!code->empty()) std::ofstream(root / "MAIN/AREA" / ("AREA" + code->str() + ".REG"), std::ios::app);
+        }
     }
 
     std::vector<std::string> Shell(const std::string& command) const {
@@ -220,7 +233,10 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
     ASSERT_TRUE(StartNode(1));
     ASSERT_TRUE(StartNode(2));
     TestCaller a, b;
+    // One caller at a time reaches the shared port: the second calls once the first
+    // has been answered.
     ASSERT_TRUE(a.Connect(port));
+    ASSERT_TRUE(a.WaitFor("Connected to ", 8000)) << a.Transcript();
     ASSERT_TRUE(b.Connect(port));
     std::thread ta([&] { Register(a, "Carol First", "one"); });
     std::thread tb([&] { Register(b, "Dave Second", "two"); });
@@ -243,29 +259,30 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
 }
 
 TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) {
-    MainCfg cfg{};
-    {
+    const auto setEvent = [&] {
+        MainCfg cfg{};
         std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
         f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
-        cfg.Events[0] = TimedEvent{0, 0, 0, 0, 0x7F, 0};
+        cfg.Events[0] = TimedEvent{0, 0, 0, 0, 0x7F, 0};  // every day from 00:00
         f.seekp(0);
         f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
-    }
-    std::ofstream(root / "EVENT001.01") << "echo event ran > EVENT.OUT\n";
+    };
+    setEvent();
+    std::ofstream(root / "EVENT001.01") << "echo event ran >> EVENT.OUT\n";
     ConfigureNode(1);
     ChildProgram node;
-    ASSERT_TRUE(node.Start(Shell("./TARN-HUB 1 </dev/null"), (root / "event.out").string()));
-    int status = -1;
-    for (int i = 0; i < 200 && node.Alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_FALSE(node.Alive());
-    status = node.Stop();
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(node.Start(Shell("sh -c './TARN-HUB 1 </dev/null; echo $? > RC.OUT'")));
+    ASSERT_TRUE(WaitForFileText((root / "RC.OUT").string(), "\n", 10000));
+    EXPECT_EQ(ReadFile((root / "RC.OUT").string()), "0\n");
     EXPECT_TRUE(fs::exists(root / "EVENT001.BAT"));
-    // Through the command file: the event runs, then the node comes back and waits.
+    // Through the command file: the event runs once, then the node comes back and waits.
+    setEvent();
     ChildProgram cmd;
-    ASSERT_TRUE(cmd.Start(Shell("sh ./LUMA.CMD 1 </dev/null"), (root / "cmd.out").string()));
-    EXPECT_TRUE(WaitForFileText((root / "EVENT.OUT").string(), "event ran", 8000));
-    EXPECT_TRUE(WaitForFileText(Log(1), "system up!", 8000, 2));
+    ASSERT_TRUE(cmd.Start(Shell("sh ./LUMA.CMD 1 </dev/null")));
+    EXPECT_TRUE(WaitForFileText((root / "EVENT.OUT").string(), "event ran", 10000));
+    EXPECT_TRUE(WaitForStatus(1, 2, 10000));
+    EXPECT_EQ(CountText(ReadFile((root / "EVENT.OUT").string()), "event ran"), 1);
+    EXPECT_EQ(CountText(ReadFile(Log(1)), "system up!"), 3);
     cmd.Stop();
 }
 
