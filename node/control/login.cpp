@@ -10,7 +10,7 @@
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/user_password.h"
-#include "node/files/board_config.h"
+#include "node/files/config_access.h"
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"

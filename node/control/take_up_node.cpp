@@ -15,7 +15,7 @@
 #include "node/control/node_state.h"
 #include "node/control/upgrade.h"
 #include "node/control/waiting_screen.h"
-#include "node/files/board_config.h"
+#include "node/files/config_access.h"
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"

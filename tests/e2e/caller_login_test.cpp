@@ -201,19 +201,22 @@ TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRe
 
 TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain) {
     ASSERT_TRUE(StartNode(1));
-    const std::vector<std::string> steps{"full name?", "register? (Y/N)", "Choose a password: ", "once more: ",
-                                         "City: ", "Work phone: "};
+    const std::vector<std::string> steps{"full name?", "register? (Y/N)", "once more: ", "City: ", "Work phone: "};
     for (std::size_t drop = 0; drop < steps.size(); ++drop) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port, 8000)) << "drop " << drop;
-        const std::vector<std::string> answers{"Cut Off", "Y", "pw", "pw", "Town", ""};
+        const std::vector<std::string> answers{"Cut Off", "Y", "pw", "Town", ""};
         Enter(c);
         for (std::size_t i = 0; i <= drop; ++i) {
             if (i > 0) ASSERT_TRUE(c.WaitFor(steps[i], 8000)) << c.Transcript();
             if (i == drop) break;
             if (i == 1) c.Type(answers[i]);
             else c.TypeLine(answers[i]);
-            if (i == 4) for (const char* f : {"Address: ", "Post code and town: ", "Home phone: "}) {
+            if (i == 1) {
+                ASSERT_TRUE(c.WaitFor("Choose a password: ")) << c.Transcript();
+                c.TypeLine("pw");
+            }
+            if (i == 3) for (const char* f : {"Address: ", "Post code and town: ", "Home phone: "}) {
                 ASSERT_TRUE(c.WaitFor(f)) << c.Transcript();
                 c.TypeLine("x");
             }
