@@ -309,7 +309,7 @@ void CallerWait::Answer() {
     std::string early = luma::UpCase(ComReadAll());
     const std::size_t at = early.find("CONNECT");
     early = at == std::string::npos ? std::string() : early.substr(at);
-    SleepCs(100);
+    if (early.empty()) SleepCs(100);
     previous_ = early + luma::UpCase(ComReadAll());
     WriteStat(StatusAnswering);
 }
@@ -381,7 +381,7 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                 // One second, cut short by a key at the console or input from the line.
                 const std::uint32_t start = MsClock();
                 std::string got;
-                while (MsSince(start) < 1000 && !ConKeyPressed()) {
+                while (MsSince(start) < 1000 && !ConKeyPressed() && !Contains("CONNECT", previous_)) {
                     got += ComReadAll();
                     if (!got.empty() && got.back() == '\n') break;
                     Sleep(PollPause());
