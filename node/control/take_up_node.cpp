@@ -30,6 +30,7 @@
 #include "node/terminal/output.h"
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
+#include "platform/console.h"
 
 namespace node {
 namespace {
@@ -512,7 +513,12 @@ void TakeUpNode() {
             const long asked = StrToInt(Arg(1));
             LocalLink(asked > 0 && asked % 2400 == 0 ? static_cast<std::uint16_t>(asked) : NodeCfg.InitBaud);
             if (NodeCfg.LoginType == 1) LocalLink(0);
-            Login();
+            // A local session needs someone at a console: a node started without one
+            // (by a script or a service) has no local caller to wait for.
+            if (NodeCfg.LoginType == 1 && !plat::ConsoleIsTerminal())
+                WriteLog("No console for a local login");
+            else
+                Login();
             break;
         }
         if (ComCarrier()) {

@@ -226,7 +226,15 @@ TEST_F(NewBoard, NodeStartOnANewBoardFindsNothingToMend) {
     const auto r = board.Run({"0"});
     EXPECT_NE(r.Output.find("Checking: [Znet Req user]"), std::string::npos);
     EXPECT_EQ(r.Output.find("About to run"), std::string::npos);
-    EXPECT_EQ(board.Snapshot(), before);
+    // The node's own log lines and status record are no mending.
+    auto after = board.Snapshot();
+    auto b = before;
+    for (auto* m : {&after, &b})
+        for (auto it = m->begin(); it != m->end();) {
+            const bool nodeFile = it->first.rfind("MAIN/USAGELOG.", 0) == 0 || it->first == "MAIN/NODESTAT";
+            it = nodeFile ? m->erase(it) : std::next(it);
+        }
+    EXPECT_EQ(after, b);
 }
 
 // ---- The check mends a damaged board ------------------------------------------------
