@@ -201,6 +201,7 @@ TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRe
 
 TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain) {
     ASSERT_TRUE(StartNode(1));
+    const std::string users = ReadFile((root / "MAIN/LOCALUSR.REG").string());
     const std::vector<std::string> steps{"full name?", "register? (Y/N)", "once more: ", "City: ", "Work phone: "};
     for (std::size_t drop = 0; drop < steps.size(); ++drop) {
         TestCaller c;
@@ -227,9 +228,7 @@ TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain)
     ASSERT_TRUE(last.Connect(port, 8000));
     Enter(last);
     EXPECT_EQ(CountText(ReadFile(Log(1)), "Registered new user!"), 0);
-    std::error_code ec;
-    EXPECT_EQ(fs::file_size(root / "MAIN/LOCALUSR.REG", ec) % 256, 0u);
-    EXPECT_TRUE(ec || fs::file_size(root / "MAIN/LOCALUSR.REG") == 0);
+    EXPECT_EQ(ReadFile((root / "MAIN/LOCALUSR.REG").string()), users);
 }
 
 TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
