@@ -2,6 +2,8 @@
 // wrong passwords, refused names, two nodes at once and callers who drop the line.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -285,6 +287,8 @@ TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) 
     EXPECT_TRUE(WaitForStatus(1, 2, 10000));
     EXPECT_EQ(CountText(ReadFile((root / "EVENT.OUT").string()), "event ran"), 1);
     EXPECT_EQ(CountText(ReadFile(Log(1)), "system up!"), 3);
+    // The node runs as a child of the command file: it goes first.
+    std::system(("pkill -TERM -P " + std::to_string(cmd.Pid())).c_str());
     cmd.Stop();
 }
 
