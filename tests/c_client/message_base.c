@@ -1,26 +1,7 @@
 /* An outside program that writes and reads an area's messages and a directory group
  * through the library alone. */
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-
+#include "client_support.h"
 #include "luma16.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                              \
-    do {                                                         \
-        if (!(cond)) {                                           \
-            printf("FAIL line %d: %s\n", __LINE__, #cond);       \
-            ++failures;                                          \
-        }                                                        \
-    } while (0)
-
-static void pstr(unsigned char* field, const char* s) {
-    field[0] = (unsigned char)strlen(s);
-    memcpy(field + 1, s, strlen(s));
-}
 
 static void touch(const char* root, const char* name) {
     char path[512];
@@ -37,7 +18,7 @@ static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned c
     h.ToUser = to;
     h.AddrFlags = addr;
     h.MsgStatus = status;
-    pstr(h.Subject, "Hello from C");
+    pset(h.Subject, "Hello from C");
     h.ReplyTo = replyTo;
     h.RecNo = -1;
     h.TextLen = (int32_t)strlen(text);
@@ -46,26 +27,20 @@ static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned c
 }
 
 int main(void) {
-    char root[] = "/tmp/tarn-cclient-XXXXXX";
-    if (!mkdtemp(root)) return 2;
-    char dir[600];
-    snprintf(dir, sizeof dir, "%s/MAIN", root);
-    mkdir(dir, 0755);
-    snprintf(dir, sizeof dir, "%s/MAIN/AREA", root);
-    mkdir(dir, 0755);
+    if (!make_board_root("msg")) return 2;
     touch(root, "MAIN/AREA/AREAMAIN.MHD");
     touch(root, "MAIN/AREA/AREAMAIN.MIX");
     touch(root, "MAIN/AREA/AREAMAIN.MTX");
 
     unsigned char path[256];
-    pstr(path, root);
+    pset(path, root);
     APIINITDLL(path);
 
     AreaCfg area;
     memset(&area, 0, sizeof area);
-    pstr(area.Name, "Main Board");
-    pstr(area.AreaCode, "MAIN");
-    pstr(area.FileCode, "MAIN");
+    pset(area.Name, "Main Board");
+    pset(area.AreaCode, "MAIN");
+    pset(area.FileCode, "MAIN");
 
     MsgHeader first = write_msg(&area, 0, MSG_TO_ALL, MSGADDR_FROM_LOCAL, MSGSTAT_PUBLIC, "Welcome\rto the board", 0);
     CHECK(first.MsgNo == 1 && first.RecNo == 0 && first.TextPos == 0);
@@ -113,24 +88,24 @@ int main(void) {
     DirCfg d;
     memset(&d, 0, sizeof d);
     d.DirNo = 0;
-    pstr(d.DirName, "Uploads");
-    pstr(d.DirPath, root);
+    pset(d.DirName, "Uploads");
+    pset(d.DirPath, root);
     d.DirFlags = DIRFLAG_SHOW_UPLOADER | DIRFLAG_UPLOADS;
     LumaLong rec = -1;
     FIOWRITEDIRCFG(&d, &area, &rec);
     CHECK(rec == 0 && d.RecNo == 0);
     d.DirNo = 1;
-    pstr(d.DirName, "Games");
+    pset(d.DirName, "Games");
     rec = -1;
     FIOWRITEDIRCFG(&d, &area, &rec);
     CHECK(rec == 1);
 
     AreaCfg user = area;
-    pstr(user.AreaCode, "0MAI");
+    pset(user.AreaCode, "0MAI");
     unsigned char pattern[256];
-    pstr(pattern, "Up*");
+    pset(pattern, "Up*");
     CHECK(FIOFINDDIRNAME(&d, pattern, &user, 0) && d.RecNo == 0 && d.DirNo == 0);
-    pstr(pattern, "uploads");
+    pset(pattern, "uploads");
     CHECK(!FIOFINDDIRNAME(&d, pattern, &user, 0));
     CHECK(FIOFINDDIRNO(&d, 1, &user, 0) && d.RecNo == 1);
     CHECK(!FIOFINDDIRNO(&d, 65536, &user, 0));
