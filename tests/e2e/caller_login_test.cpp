@@ -287,9 +287,7 @@ TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) 
     EXPECT_TRUE(WaitForStatus(1, 2, 10000));
     EXPECT_EQ(CountText(ReadFile((root / "EVENT.OUT").string()), "event ran"), 1);
     EXPECT_EQ(CountText(ReadFile(Log(1)), "system up!"), 3);
-    // The node runs as a child of the command file: it goes first.
-    std::system(("pkill -TERM -P " + std::to_string(cmd.Pid())).c_str());
-    cmd.Stop();
+    cmd.Stop();  // the command file and the node it runs
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ bool ChildProgram::Start(const std::vector<std::string>& args, const std::string
     pid_ = ::fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        // Its own process group, so that Stop ends whatever it started too.
+        ::setpgid(0, 0);
         int null = ::open("/dev/null", O_RDWR);
         int out = outputFile.empty() ? null : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(null, 0);
@@ -42,18 +44,25 @@ bool ChildProgram::Alive() {
 
 int ChildProgram::Stop() {
     if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
+    const pid_t group = pid_;
+    ::kill(-group, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return status;
-        }
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        ::kill(-group, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    // Whatever the program started (a node under its command file) must be gone too
+    // before the caller removes the folder they worked in.
+    for (int i = 0; i < 100 && ::kill(-group, 0) == 0; ++i) {
+        if (i == 50) ::kill(-group, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
     return status;
 }
 
