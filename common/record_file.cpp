@@ -62,13 +62,14 @@ bool RecordFile::OpenShared() { return OpenWithRetries(plat::FileDisposition::Op
 bool RecordFile::CreateShared() { return OpenWithRetries(plat::FileDisposition::CreateOrEmpty); }
 bool RecordFile::OpenOrCreateShared() { return OpenWithRetries(plat::FileDisposition::OpenOrCreate); }
 
-bool RecordFile::ReadRecs(std::span<std::byte> buffer, std::int32_t& count) {
-    if (count < 0 || static_cast<std::uint64_t>(count) * recSize_ > buffer.size()) {
+template <typename Io>
+bool RecordFile::MoveRecords(std::size_t bufferSize, std::int32_t& count, Io io) {
+    if (count < 0 || static_cast<std::uint64_t>(count) * recSize_ > bufferSize) {
         Note(EINVAL);  // the buffer cannot take what was asked for
         count = 0;
         return false;
     }
-    const std::int64_t n = file_.Read(buffer.first(static_cast<std::size_t>(count) * recSize_));
+    const std::int64_t n = io(static_cast<std::size_t>(count) * recSize_);
     Note(file_.LastError());
     if (n < 0) {
         count = 0;
@@ -76,6 +77,10 @@ bool RecordFile::ReadRecs(std::span<std::byte> buffer, std::int32_t& count) {
     }
     count = ToRecords(n, recSize_);
     return true;
+}
+
+bool RecordFile::ReadRecs(std::span<std::byte> buffer, std::int32_t& count) {
+    return MoveRecords(buffer.size(), count, [&](std::size_t bytes) { return file_.Read(buffer.first(bytes)); });
 }
 
 bool RecordFile::ReadRec(std::span<std::byte> buffer) {
@@ -84,19 +89,7 @@ bool RecordFile::ReadRec(std::span<std::byte> buffer) {
 }
 
 bool RecordFile::WriteRecs(std::span<const std::byte> buffer, std::int32_t& count) {
-    if (count < 0 || static_cast<std::uint64_t>(count) * recSize_ > buffer.size()) {
-        Note(EINVAL);
-        count = 0;
-        return false;
-    }
-    const std::int64_t n = file_.Write(buffer.first(static_cast<std::size_t>(count) * recSize_));
-    Note(file_.LastError());
-    if (n < 0) {
-        count = 0;
-        return false;
-    }
-    count = ToRecords(n, recSize_);
-    return true;
+    return MoveRecords(buffer.size(), count, [&](std::size_t bytes) { return file_.Write(buffer.first(bytes)); });
 }
 
 bool RecordFile::WriteRec(std::span<const std::byte> buffer) {

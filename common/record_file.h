@@ -95,6 +95,9 @@ public:
 private:
     bool OpenWithRetries(plat::FileDisposition disposition);
     void Note(int error) { lastResult_ = static_cast<std::uint16_t>(error); }
+    // Checks `count` records against the buffer, runs the transfer and counts whole records.
+    template <typename Io>
+    bool MoveRecords(std::size_t bufferSize, std::int32_t& count, Io io);
 
     plat::SharedFile file_;
     std::string fileName_;

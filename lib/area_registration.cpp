@@ -7,6 +7,7 @@
 #include "area_config.h"
 #include "area_files.h"
 #include "common/record_file.h"
+#include "platform/shared_file.h"
 #include "luma16.h"
 
 namespace luma {
@@ -30,21 +31,26 @@ bool ReadUserRecord(RecordFile& f, std::int32_t userRecNo, UsrAreaReg& reg) {
     return true;
 }
 
+bool HasRegFile(const PString<4>& code) { return plat::FileExists(AreaFileName(code, ".REG")); }
+
+// Reads the user's record from the area's registration file.  An area without one (an
+// external area has none) reads as no record at once, without the wait for a missing file.
+void ReadFromRegFile(const PString<4>& code, std::int32_t userRecNo, UsrAreaReg& reg) {
+    if (!HasRegFile(code)) return;
+    RecordFile f;
+    AssignReg(f, code, OpenMode::ReadDenyWrite);
+    if (f.OpenShared()) ReadUserRecord(f, userRecNo, reg);
+}
+
 }  // namespace
 
 void ReadRegistration(UsrAreaReg& reg, const AreaCfg& area, std::int32_t userRecNo) {
     if (userRecNo < 0) return;  // no user has a negative number
-    {
-        RecordFile f;
-        AssignReg(f, area.AreaCode, OpenMode::ReadDenyWrite);
-        if (f.OpenShared()) ReadUserRecord(f, userRecNo, reg);
-    }
+    ReadFromRegFile(area.AreaCode, userRecNo, reg);
     if (area.FileCode.view() != area.AreaCode.view()) {
         // The owner's registration holds the date; without one the date is zero.
         UsrAreaReg owner{};
-        RecordFile f;
-        AssignReg(f, area.FileCode, OpenMode::ReadDenyWrite);
-        if (f.OpenShared()) ReadUserRecord(f, userRecNo, owner);
+        ReadFromRegFile(area.FileCode, userRecNo, owner);
         std::memcpy(reinterpret_cast<unsigned char*>(&reg) + kDateOffset,
                     reinterpret_cast<const unsigned char*>(&owner) + kDateOffset, kDateSize);
     }
@@ -52,7 +58,8 @@ void ReadRegistration(UsrAreaReg& reg, const AreaCfg& area, std::int32_t userRec
 
 void WriteRegistration(const UsrAreaReg& reg, const AreaCfg& area, std::int32_t userRecNo) {
     if (userRecNo < 0) return;
-    {
+    // The files must exist: an area without them (an external area) takes no registration.
+    if (HasRegFile(area.AreaCode)) {
         RecordFile f;
         AssignReg(f, area.AreaCode, OpenMode::WriteDenyAll);
         if (f.OpenShared()) {
@@ -60,7 +67,7 @@ void WriteRegistration(const UsrAreaReg& reg, const AreaCfg& area, std::int32_t 
             f.WriteRec(reg);
         }
     }
-    if (area.FileCode.view() != area.AreaCode.view()) {
+    if (area.FileCode.view() != area.AreaCode.view() && HasRegFile(area.FileCode)) {
         // Read-modify-write of the owner's date under one deny-all open.
         RecordFile f;
         AssignReg(f, area.FileCode, OpenMode::ReadWriteDenyAll);

@@ -1,6 +1,7 @@
 // Areas, registrations and the access check through the library's exports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,21 @@ TEST_F(AreaExports, WritingForAUserPastTheEndExtendsBothFiles) {
     EXPECT_EQ(+inf[3].LastRead, 5);
     EXPECT_EQ(+main[3].FilesDate.Year, 1995);
     EXPECT_EQ(main[3].RegFlags, 0);  // only the date was carried over
+}
+
+TEST_F(AreaExports, AnAreaWithoutARegistrationFileAnswersAtOnceAndGetsNone) {
+    // An external area has no .REG: no wait for a missing file, nothing created.
+    std::filesystem::remove(RegFile(board, "0INF"));
+    EXPECT_TRUE(board.Run([&] {
+        const auto start = std::chrono::steady_clock::now();
+        UsrAreaReg r = Reg(7, 0, 1990, 1);
+        FIOREADUSRAREAREG(&r, &areas[0], 1);
+        EXPECT_EQ(+r.LastRead, 7);  // unchanged
+        std::int32_t user = 1;
+        FIOWRITEUSRAREAREG(&r, &areas[0], &user);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    }));
+    EXPECT_FALSE(std::filesystem::exists(RegFile(board, "0INF")));
 }
 
 TEST_F(AreaExports, AccessFollowsTheGoverningArea) {
