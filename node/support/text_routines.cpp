@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/name_key.h"
+
 namespace node {
 
 std::string PadRight(std::string_view text, std::size_t width, char fill) {
@@ -82,12 +84,7 @@ bool YesNo(std::string_view text) { return UpCase(FirstChar(text)) == 'Y'; }
 
 std::string YN(bool value) { return value ? "Y" : "N"; }
 
-std::uint16_t NameHash(std::string_view text) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        sum += static_cast<std::uint32_t>(i + 1) * static_cast<unsigned char>(text[i]);
-    return static_cast<std::uint16_t>(sum);
-}
+std::uint16_t NameHash(std::string_view text) { return luma::NameKey(text); }
 
 namespace {
 
