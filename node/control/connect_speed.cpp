@@ -17,8 +17,12 @@ void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCo
     std::string rest = cut < s.size() ? s.substr(cut) : std::string();
     const std::size_t slash = rest.find('/');
     rest.resize(slash != std::string::npos ? slash : std::min(rest.find(' '), rest.size()));
-    speed = NodeCfg.ComPort <= 0 ? 0 : static_cast<std::uint16_t>(StrToInt(rest));
-    if (speed == 0 && hasConnect) speed = 300;
+    // Speeds beyond what the 16-bit link field holds (CONNECT 115200) keep its highest
+    // value rather than wrapping round to a slow-looking number.
+    const auto value = StrToInt(rest);
+    speed = NodeCfg.ComPort <= 0 ? 0 : value > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(value);
+    // A node without a serial port stays local whatever the line says.
+    if (speed == 0 && hasConnect && NodeCfg.ComPort > 0) speed = 300;
 }
 
 }  // namespace node

@@ -7,7 +7,8 @@ namespace node {
 
 // ZGlobal.GetSpeed: the connect speed and the error-correction flag of a modem line
 // such as "CONNECT 14400/ARQ/V32/LAPM" or "CONNECT 2400 MNP".  A line without a
-// number after CONNECT gives 300; a node without a serial port gives 0.
+// number after CONNECT gives 300; a node without a serial port gives 0; a speed above
+// 65535 gives 65535.
 void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCorrected);
 
 }  // namespace node

@@ -1,0 +1,42 @@
+// The link speed and error correction read from a modem's CONNECT line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "node/control/connect_speed.h"
+#include "node/control/node_state.h"
+
+namespace {
+
+struct SpeedCase {
+    const char* line;
+    std::int16_t comPort;
+    std::uint16_t speed;
+    std::uint8_t errorCorrected;
+};
+
+TEST(ConnectSpeed, ModemLinesGiveSpeedAndErrorCorrection) {
+    const SpeedCase cases[] = {
+        {"CONNECT", 1, 300, 0},                       // no number: the slowest modem
+        {"CONNECT 2400/REL", 1, 2400, 1},
+        {"CONNECT 9600 V.42", 1, 9600, 0},
+        {"CONNECT 14400/ARQ/V32/LAPM", 1, 14400, 0},
+        {"CONNECT 2400 MNP", 1, 2400, 1},
+        {"CONNECT 38400", 5, 38400, 0},               // the virtual modem's line
+        {"CONNECT 115200", 1, 65535, 0},              // too fast for the field: the most it holds
+        {"CONNECT 9600", 0, 0, 0},                    // a node without a serial port is local
+        {"RING", 1, 0, 0},
+    };
+    const auto savedPort = node::NodeCfg.ComPort;
+    for (const auto& c : cases) {
+        node::NodeCfg.ComPort = c.comPort;
+        std::uint16_t speed = 1;
+        std::uint8_t ec = 7;
+        node::GetSpeed(c.line, speed, ec);
+        EXPECT_EQ(speed, c.speed) << c.line;
+        EXPECT_EQ(ec, c.errorCorrected) << c.line;
+    }
+    node::NodeCfg.ComPort = savedPort;
+}
+
+}  // namespace
