@@ -14,12 +14,14 @@
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"
+#include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/input_history.h"
 #include "node/terminal/output.h"
 #include "node/terminal/port.h"
 #include "node/terminal/key_source.h"
@@ -341,7 +343,9 @@ void Login() {
         for (;;) {
             SharedInput.TimeChecks = 0;
             if (!LogOn()) break;
+            SendSysMsg(NMSG_LOGIN, User().Name.view());
             ResetCallState();
+            History.Clear();
             ScreenLength = User().ScreenLines;
             LineCount = 1;
             WriteStat(StatusInMenus);
@@ -351,6 +355,7 @@ void Login() {
                 ComPrintln(SystemText(522));
             }
             WriteStat(StatusLoggingOff);
+            SendSysMsg(NMSG_LOGOFF, User().Name.view());
             if (!Carrier()) WriteLog("CARRIER LOST!!!!");
             const std::int32_t minutes = SecondsSince(LoginTime, SecondsOfDay()) / 60;
             User().MinutesLeft = static_cast<std::uint16_t>(

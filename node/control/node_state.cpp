@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "node/terminal/prompts.h"
+
 namespace node {
 
 std::vector<std::string> CommandArgs;
@@ -33,6 +35,7 @@ LongLivedBuffers Buffers;
 void ResetCallState() {
     ChatRequestNode = -1;
     NodeMsgPending = false;
+    StartCallInput();
 }
 
 void ResetMessagePosition() {

@@ -20,6 +20,7 @@
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"
+#include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
@@ -112,6 +113,7 @@ bool StartupChecks() {
     }
     ShowCheck("Checking: [Reading language]");
     ConnectTextAndKeyLayers();
+    ConnectNodeMessages();
     LoadLanguage('E');
     ShowCheck("Checking: [Take up system]   ");
     NodeStat stat{};

@@ -47,10 +47,10 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
 std::string ComReadLine(std::string_view prompt, std::string_view defaultText, std::uint8_t maxLength,
                         std::uint16_t help, const InputOptions& options);
 
-// Plug-ins of later layers.  ShowNodeMessages shows waiting node messages and
+// Plug-ins of later layers.  PollNodeMessages shows waiting node messages and
 // reports whether it showed any.  AutoReceive starts the upload the caller's
 // terminal asked for with AutoReceiveSequence; false when the caller may not upload.
-extern bool (*ShowNodeMessages)();
+extern bool (*PollNodeMessages)();
 extern bool (*AutoReceive)();
 extern std::string AutoReceiveSequence;
 

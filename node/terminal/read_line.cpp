@@ -22,7 +22,7 @@ namespace node {
 
 InputOptions SharedInput{};
 bool InsertMode = true;
-bool (*ShowNodeMessages)() = nullptr;
+bool (*PollNodeMessages)() = nullptr;
 bool (*AutoReceive)() = nullptr;
 std::string AutoReceiveSequence;
 
@@ -116,7 +116,7 @@ private:
             if (!ComCarrier()) return false;
             WaitForKeys(PollPause());
             if (++polls % PollsPerCheck != 0) continue;
-            if (o_.TimeChecks && ShowNodeMessages && ShowNodeMessages()) SetComFlag(SysopBreak, true);
+            if (o_.TimeChecks && PollNodeMessages && PollNodeMessages()) SetComFlag(SysopBreak, true);
             int year = 0, month = 0, day = 0;
             GetDate(year, month, day);
             if (day != g_lastDay) {

@@ -57,7 +57,7 @@ protected:
         node::MainCfg.InactivityTime = 30;
         LoginTime = SecondsOfDay();
         SetUserMinutesLeft(60);
-        ShowNodeMessages = nullptr;
+        PollNodeMessages = nullptr;
         SysopHotKey = nullptr;
         Link.ConnectSpeed = 9600;
         cap.line->writes.clear();
@@ -252,7 +252,7 @@ TEST_F(Prompts, PasswordRedrawnMaskedWhenANodeMessageArrives) {
     Type("abc");
     // The keys are read, then the prompt waits: a node message is shown at the 100th
     // poll, and Enter comes after it.
-    ShowNodeMessages = [] {
+    PollNodeMessages = [] {
         if (++shown == 1) return true;
         testsupport::CurrentCapture()->line->input += "\r";
         return false;

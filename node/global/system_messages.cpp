@@ -1,0 +1,141 @@
+#include "node/global/system_messages.h"
+
+#include <cstring>
+
+#include "common/area_records.h"
+#include "common/text_case.h"
+#include "common/user_records.h"
+#include "node/control/library_binding.h"
+#include "node/control/node_state.h"
+#include "node/files/config_access.h"
+#include "node/files/node_messages.h"
+#include "node/files/node_status.h"
+#include "node/files/user_access.h"
+#include "node/global/system_texts.h"
+#include "node/global/trace.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/output.h"
+#include "node/terminal/prompts.h"
+
+namespace node {
+namespace {
+
+constexpr std::size_t NoticeNumbersLength = 12;
+
+// The name of local user recNo; empty when the register has no such user.
+std::string LocalUserName(std::int32_t recNo) {
+    ::LocalUsr u{};
+    if (recNo < 0 || !ReadLocalUser(u, recNo)) return {};
+    return u.Name.str();
+}
+
+// Number n (0-based) of a message notice's leading 32-bit values; missing bytes of a
+// short text count as 0.
+std::int32_t NoticeNumber(std::string_view text, std::size_t n) {
+    std::uint8_t bytes[4] = {};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (n * 4 + i < text.size()) bytes[i] = static_cast<std::uint8_t>(text[n * 4 + i]);
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);  // little-endian, as the board stores it
+    return value;
+}
+
+std::string AreaNameOfCode(std::string_view code) {
+    if (!Lib.FIOFINDAREACODE) return {};
+    ::AreaCfg area{};
+    LumaStr key{};
+    const std::size_t n = std::min<std::size_t>(code.size(), 255);
+    key[0] = static_cast<unsigned char>(n);
+    std::memcpy(key + 1, code.data(), n);
+    if (!Lib.FIOFINDAREACODE(&area, key, 0)) return {};
+    return area.Name.str();
+}
+
+void ShowMessageNotice(std::string_view text) {
+    const std::int32_t msgNo = NoticeNumber(text, 0);
+    const std::int32_t from = NoticeNumber(text, 1);
+    const std::int32_t to = NoticeNumber(text, 2);
+    const std::string_view code = text.size() > NoticeNumbersLength ? text.substr(NoticeNumbersLength) : "";
+    const std::string receiver = to == -1 ? SystemText(735) : LocalUserName(to);
+    std::string line = InsertIdx(SystemText(404), AreaNameOfCode(code), "&1");
+    line = InsertIdx(line, IntToStr(msgNo, WithSeparators), "&2");
+    line = InsertIdx(line, LocalUserName(from), "&3");
+    line = InsertIdx(line, receiver, "&4");
+    ComPrintln(line);
+}
+
+// The heading of a message from a caller on another node.
+void ShowSenderHeading(const NodeMsg& msg) {
+    std::string line = InsertIdx(SystemText(625), luma::NiceCase(LocalUserName(msg.SenderUser)), "&1");
+    ComPrintln(InsertIdx(line, IntToStr(msg.SenderNode), "&2"));
+}
+
+}  // namespace
+
+void SendSysMsg(std::uint8_t kind, std::string_view text) {
+    Trace("ZGlobal.SendSysMsg");
+    NodeMsg msg{};
+    msg.SenderNode = static_cast<std::uint8_t>(NodeNumber);
+    msg.SenderUser = -1;
+    msg.NMsgKind = kind;
+    msg.NMsgText = text.substr(0, 79);
+    NodeStat stat{};
+    // Node numbers fit a byte in the status and message records.
+    for (unsigned i = 0; i <= 255 && ReadStat(stat, static_cast<std::uint8_t>(i)); ++i) {
+        if (i == NodeNumber || stat.Status < StatusInMenus) continue;
+        SendNMsg(msg, static_cast<std::uint8_t>(i));
+    }
+}
+
+std::string MessageNoticeText(std::int32_t msgNo, std::int32_t fromUser, std::int32_t toUser,
+                              std::string_view areaCode) {
+    std::string text(NoticeNumbersLength, '\0');
+    std::memcpy(text.data(), &msgNo, 4);
+    std::memcpy(text.data() + 4, &fromUser, 4);
+    std::memcpy(text.data() + 8, &toUser, 4);
+    return text + std::string(areaCode);
+}
+
+bool ShowSystemMessage(const NodeMsg& msg) {
+    const std::uint8_t kind = msg.NMsgKind;
+    if (kind == NMSG_MAIN_CONFIG) {
+        if (msg.NMsgText.view() == "Main Config") LoadConfig(MainCfg, NodeCfg, NodeNumber);
+        return false;
+    }
+    ComPrintln(InsertIdx(SystemText(400), IntToStr(msg.SenderNode), "&&"));
+    switch (kind) {
+        case NMSG_LOGIN: ComPrintln(InsertIdx(SystemText(401), msg.NMsgText.view(), "&&")); break;
+        case NMSG_LOGOFF: ComPrintln(InsertIdx(SystemText(402), msg.NMsgText.view(), "&&")); break;
+        case NMSG_CHAT_REQUEST:
+            ComPrintln(InsertIdx(SystemText(403), msg.NMsgText.view(), "&&"));
+            ChatRequestNode = msg.SenderNode;
+            break;
+        case NMSG_NEW_MAIL: ShowMessageNotice(msg.NMsgText.view()); break;
+        default: break;
+    }
+    return true;
+}
+
+bool ShowNodeMessages() {
+    NodeMsg msg{};
+    if (!GetNMsg(msg)) return false;
+    ComPrintLF();
+    std::int32_t previousSender = -1;
+    bool first = true;
+    do {
+        if (msg.SenderUser == -1) {
+            if (!ShowSystemMessage(msg)) return false;
+        } else {
+            if (first || msg.SenderUser != previousSender) ShowSenderHeading(msg);
+            ComPrintln(msg.NMsgText.view());
+        }
+        previousSender = msg.SenderUser;
+        first = false;
+    } while (GetNMsg(msg));
+    return true;
+}
+
+void ConnectNodeMessages() { PollNodeMessages = &ShowNodeMessages; }
+
+}  // namespace node

@@ -1,0 +1,34 @@
+// System messages between the nodes of a board: the notices of logins, logoffs,
+// chat requests, new messages and a rewritten main configuration, sent into the
+// other nodes' message files and shown to their callers while a prompt waits.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/node_records.h"
+
+namespace node {
+
+// ZGlobal.SendSysMsg: sends a system message (sender user -1) of this kind with the
+// text (cut to 79 characters) to every other node that has a caller on line (status
+// 10 or higher), node by node up to the end of the node status file.
+void SendSysMsg(std::uint8_t kind, std::string_view text);
+
+// The text of a message notice (kind 4): message number, sender and receiver record
+// numbers as four raw bytes each, least significant first, then the area code.
+std::string MessageNoticeText(std::int32_t msgNo, std::int32_t fromUser, std::int32_t toUser,
+                              std::string_view areaCode);
+
+// Shows the node messages waiting for this node; true when something was shown.  A
+// "Main Config" notice reloads the configuration and ends the showing (false).
+bool ShowNodeMessages();
+
+// Shows one system message; false only for kind 255, which reloads the main and
+// node configuration when its text is "Main Config".
+bool ShowSystemMessage(const NodeMsg& msg);
+
+// Lets the line input show node messages while it waits.
+void ConnectNodeMessages();
+
+}  // namespace node
