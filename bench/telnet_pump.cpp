@@ -7,12 +7,15 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +57,37 @@ pid_t Spawn(const std::vector<std::string>& args, int fd, const fs::path& workDi
     return pid;
 }
 
-int Wait(pid_t pid) {
+double CpuSeconds(const rusage& r) {
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpu() {
+    rusage r{};
+    ::getrusage(RUSAGE_THREAD, &r);
+    return CpuSeconds(r);
+}
+
+double ChildrenCpu() {
+    rusage r{};
+    ::getrusage(RUSAGE_CHILDREN, &r);
+    return CpuSeconds(r);
+}
+
+// Waits for the program; its CPU time (user + system) goes to *cpu.
+int Wait(pid_t pid, double* cpu = nullptr) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage r{};
+    ::wait4(pid, &status, 0, &r);
+    if (cpu) *cpu = CpuSeconds(r);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// CPU seconds of each party of a run, summed over the rounds.
+struct CpuUse {
+    double sz = 0, rz = 0, pump = 0, client = 0;
+};
+CpuUse g_plainCpu, g_pumpCpu;
 
 int Listener(std::uint16_t& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -106,15 +135,19 @@ double PlainRun() {
     pid_t rz = Spawn({"rz", "-q", "-y"}, client, in);
     ::close(server);
     ::close(client);
-    int a = Wait(sz), b = Wait(rz);
+    double szCpu = 0, rzCpu = 0;
+    int a = Wait(sz, &szCpu), b = Wait(rz, &rzCpu);
     auto end = Clock::now();
+    g_plainCpu.sz += szCpu;
+    g_plainCpu.rz += rzCpu;
     if (a != 0 || b != 0 || !Received(in)) std::fprintf(stderr, "plain transfer failed: sz %d rz %d\n", a, b);
     return Seconds(start, end);
 }
 
 // The caller: a telnet client that hands the bytes to rz and back, the way a terminal
 // program with a built-in ZMODEM does.
-int CallerRz(std::uint16_t port, const fs::path& in) {
+int CallerRz(std::uint16_t port, const fs::path& in, double& rzCpu, double& clientCpu) {
+    const double cpuAtStart = ThreadCpu();
     int sock = ConnectTo(port);
     if (sock < 0) return -1;
     plat::TelnetCodec telnet(plat::TelnetCodec::Role::Client);
@@ -131,45 +164,65 @@ int CallerRz(std::uint16_t port, const fs::path& in) {
     std::string toProg, toNet;
     std::size_t progAt = 0, netAt = 0;
     std::vector<std::uint8_t> buf(256 * 1024);
-    int status = 0;
-    for (;;) {
-        if (::waitpid(rz, &status, WNOHANG) == rz) break;
-        pollfd p[2] = {{sock, POLLIN, 0}, {prog, POLLIN, 0}};
+    // Like the node's pump, the client lets a one-way stream gather for a moment
+    // instead of waking for every segment.
+    int streak = 0;
+    bool pause = false, rzOpen = true;
+    while (rzOpen) {
+        if (pause) {
+            timespec gather{0, 400 * 1000};
+            ::nanosleep(&gather, nullptr);
+        }
+        pollfd p[2] = {{sock, 0, 0}, {prog, POLLIN, 0}};
+        if (toProg.size() - progAt < buf.size()) p[0].events |= POLLIN;
         if (netAt < toNet.size()) p[0].events |= POLLOUT;
         if (progAt < toProg.size()) p[1].events |= POLLOUT;
-        ::poll(p, 2, 20);
-        if (p[0].revents & POLLIN) {
+        if (::poll(p, 2, 1000) == 0) continue;
+        std::size_t fromNet = 0, fromRz = 0;
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             ssize_t n = ::recv(sock, buf.data(), buf.size(), 0);
             if (n > 0) {
+                fromNet = static_cast<std::size_t>(n);
                 std::string answers;
-                telnet.Decode({buf.data(), static_cast<std::size_t>(n)}, toProg, answers, plat::TelnetCodec::CrFold::Raw);
+                telnet.Decode({buf.data(), fromNet}, toProg, answers, plat::TelnetCodec::CrFold::Raw);
                 toNet += answers;
             }
         }
-        if (p[1].revents & POLLIN) {
+        if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             ssize_t n = ::read(prog, buf.data(), buf.size());
-            if (n > 0) plat::TelnetCodec::Encode({buf.data(), static_cast<std::size_t>(n)}, toNet);
+            if (n > 0) {
+                fromRz = static_cast<std::size_t>(n);
+                plat::TelnetCodec::Encode({buf.data(), fromRz}, toNet);
+            } else if (n == 0 || errno != EAGAIN) {
+                rzOpen = false;  // rz has ended
+            }
         }
-        if (progAt < toProg.size()) {
+        if (progAt < toProg.size() && rzOpen) {
             ssize_t n = ::send(prog, toProg.data() + progAt, toProg.size() - progAt, MSG_NOSIGNAL);
             if (n > 0) progAt += static_cast<std::size_t>(n);
             if (progAt == toProg.size()) toProg.clear(), progAt = 0;
+            else if (progAt > toProg.size() / 2) toProg.erase(0, progAt), progAt = 0;
         }
         if (netAt < toNet.size()) {
             ssize_t n = ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
             if (n > 0) netAt += static_cast<std::size_t>(n);
             if (netAt == toNet.size()) toNet.clear(), netAt = 0;
         }
+        if (fromNet > 0 && fromRz == 0) streak = std::max(streak, 0) + 1;
+        else if (fromRz > 0 && fromNet == 0) streak = std::min(streak, 0) - 1;
+        else if (fromNet > 0 || fromRz > 0) streak = 0;
+        pause = std::abs(streak) >= 2 && fromNet + fromRz > 0 && fromNet + fromRz < 128 * 1024;
     }
-    // rz's last words still go out.
-    ssize_t n;
-    while ((n = ::read(prog, buf.data(), buf.size())) > 0)
-        plat::TelnetCodec::Encode({buf.data(), static_cast<std::size_t>(n)}, toNet);
+    int status = 0;
+    rusage rzUse{};
+    ::wait4(rz, &status, 0, &rzUse);
     ::fcntl(sock, F_SETFL, 0);
     if (netAt < toNet.size()) ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
     ::close(prog);
     ::shutdown(sock, SHUT_WR);
     ::close(sock);
+    rzCpu = CpuSeconds(rzUse);
+    clientCpu = ThreadCpu() - cpuAtStart;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -184,7 +237,8 @@ double PumpRun() {
     auto line = plat::MakeVirtualModemLine(device, 38400);
     if (!line || !line->Open()) return 0;
     int rzResult = -1;
-    std::thread caller([&] { rzResult = CallerRz(port, in); });
+    double rzCpu = 0, clientCpu = 0;
+    std::thread caller([&] { rzResult = CallerRz(port, in, rzCpu, clientCpu); });
     std::string seen;
     while (seen.find("RING") == std::string::npos && line->WaitInput(5000)) {
         char b[256];
@@ -198,6 +252,7 @@ double PumpRun() {
     }
     line->Close();
     auto start = Clock::now();
+    const double pumpAtStart = ThreadCpu(), childrenAtStart = ChildrenCpu();
     plat::ProgramRun run;
     run.Args = {"sz", "-q", "payload.bin"};
     run.WorkDir = g_dir.string();
@@ -206,7 +261,13 @@ double PumpRun() {
     run.TimeLimitMs = 600000;
     plat::ProgramResult r = plat::RunProgram(run);
     auto end = Clock::now();
+    const double pumpCpu = ThreadCpu() - pumpAtStart;
     caller.join();
+    // sz and rz are both children of this process; rz's own share is known.
+    g_pumpCpu.sz += ChildrenCpu() - childrenAtStart - rzCpu;
+    g_pumpCpu.rz += rzCpu;
+    g_pumpCpu.pump += pumpCpu;
+    g_pumpCpu.client += clientCpu;
     line->SetDtr(false);
     if (r.ExitCode != 0 || rzResult != 0 || !Received(in))
         std::fprintf(stderr, "pump transfer failed: sz %d rz %d\n", r.ExitCode, rzResult);
@@ -229,6 +290,14 @@ void ZmodemDownload(benchmark::State& state) {
     state.counters["pump_vs_plain_pct"] = 100.0 * plain / pump;
     std::printf("ZMODEM %zu MB x %lld: plain loopback %.1f MB/s, through the telnet pump %.1f MB/s: %.1f%%\n",
                 g_sizeMb, static_cast<long long>(state.iterations()), mb / plain, mb / pump, 100.0 * plain / pump);
+    // CPU seconds (user + system) per 100 MB for each process: unlike the rates, these
+    // hardly depend on what else the machine is doing.
+    const double per100 = 100.0 / mb;
+    std::printf("CPU s per 100 MB  plain: sz %.2f rz %.2f total %.2f\n", g_plainCpu.sz * per100,
+                g_plainCpu.rz * per100, (g_plainCpu.sz + g_plainCpu.rz) * per100);
+    std::printf("CPU s per 100 MB  pump:  sz %.2f pump %.2f client %.2f rz %.2f total %.2f\n",
+                g_pumpCpu.sz * per100, g_pumpCpu.pump * per100, g_pumpCpu.client * per100, g_pumpCpu.rz * per100,
+                (g_pumpCpu.sz + g_pumpCpu.pump + g_pumpCpu.client + g_pumpCpu.rz) * per100);
 }
 
 }  // namespace

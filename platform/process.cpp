@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/fd.h"
 #include "platform/line.h"
@@ -36,7 +38,14 @@ Ms Now() {
 }
 
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kPumpChunk = 256 * 1024;
 constexpr std::size_t kBufferCap = 256 * 1024;
+// A transfer streams in small writes (sz writes each 1 KB sub-packet on its own).  While
+// bytes flow one way only, the pump lets them gather this long before it takes them,
+// instead of waking for every write; a read this big shows it is behind and goes on.
+constexpr long kGatherNs = 400 * 1000;
+constexpr std::size_t kGatherEnough = 128 * 1024;
+constexpr int kStreamingRounds = 2;
 constexpr std::uint64_t kDefaultOutputLimit = 1024 * 1024;
 constexpr Ms kTermGraceMs = 2000;     // SIGTERM, then SIGKILL this much later
 constexpr Ms kLostGraceMs = 5000;     // after the caller left, SIGHUP, then SIGKILL
@@ -80,49 +89,56 @@ struct Pump {
     Bytes toProg, toConn;
     bool progEof = false;
     bool lost = false;
+    std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(kPumpChunk);
 
-    void FromConn() {
-        std::uint8_t buf[kChunk];
+    // Both return how many bytes they took.
+    std::size_t FromConn() {
+        std::size_t took = 0;
         while (toProg.Size() < kBufferCap && !lost) {
-            ssize_t n = ::recv(conn, buf, sizeof buf, MSG_DONTWAIT);
+            ssize_t n = ::recv(conn, buf.data(), buf.size(), MSG_DONTWAIT);
             if (n > 0) {
-                std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
+                took += static_cast<std::size_t>(n);
+                std::span<const std::uint8_t> in{buf.data(), static_cast<std::size_t>(n)};
                 if (telnet) telnet->Decode(in, toProg.Back(), toConn.Back(), TelnetCodec::CrFold::Rfc);
-                else toProg.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-                if (static_cast<std::size_t>(n) < sizeof buf) return;  // drained: the next poll tells
+                else toProg.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
+                if (static_cast<std::size_t>(n) < buf.size()) return took;  // drained: the next poll tells
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && WouldBlock()) return;
+            if (n < 0 && WouldBlock()) return took;
             if (n < 0 && errno == ENOTSOCK) {  // a serial device handed over through a pseudo-terminal
-                n = ::read(conn, buf, sizeof buf);
+                n = ::read(conn, buf.data(), buf.size());
                 if (n > 0) {
-                    toProg.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+                    took += static_cast<std::size_t>(n);
+                    toProg.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
                     continue;
                 }
-                if (n < 0 && (WouldBlock() || errno == EINTR)) return;
+                if (n < 0 && (WouldBlock() || errno == EINTR)) return took;
             }
             LineGone();
-            return;
+            return took;
         }
+        return took;
     }
 
-    void FromProg() {
-        std::uint8_t buf[kChunk];
+    std::size_t FromProg() {
+        std::size_t took = 0;
         while (prog && !progEof && toConn.Size() < kBufferCap) {
-            ssize_t n = ::read(prog.Get(), buf, sizeof buf);
+            ssize_t n = ::read(prog.Get(), buf.data(), buf.size());
             if (n > 0) {
+                took += static_cast<std::size_t>(n);
                 if (lost) continue;
-                std::span<const std::uint8_t> out{buf, static_cast<std::size_t>(n)};
+                std::span<const std::uint8_t> out{buf.data(), static_cast<std::size_t>(n)};
                 if (telnet) TelnetCodec::Encode(out, toConn.Back());
-                else toConn.Back().append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-                if (static_cast<std::size_t>(n) < sizeof buf) return;
+                else toConn.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
+                if (static_cast<std::size_t>(n) < buf.size()) return took;
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && WouldBlock()) return;
+            if (n < 0 && WouldBlock()) return took;
             progEof = true;  // end of file, or EIO from a pseudo-terminal whose program ended
         }
+        return took;
     }
 
     void ToProg() {
@@ -258,8 +274,10 @@ ProgramResult RunProgram(const ProgramRun& run) {
             pump.prog.Reset(sv[0]);
             childEnd.Reset(sv[1]);
             int size = 1 << 20;
-            ::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-            ::setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+            for (int end : sv) {
+                ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+                ::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+            }
         } else {
             int master = -1, slave = -1;
             if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return result;
@@ -345,15 +363,23 @@ ProgramResult RunProgram(const ProgramRun& run) {
     int status = 0;
     const bool pumping = static_cast<bool>(pump.prog);
 
+    // On a transfer, rounds in a row in which bytes came from one side only (> 0 the
+    // program, < 0 the line): a stream, whose bytes may gather for a moment.
+    const bool gather = pumping && run.Use == LineUse::Transfer;
+    int streak = 0;
+    bool pause = false;
     bool reaped = true;
+    bool childMayHaveEnded = true;
     for (;;) {
-        pid_t w = ::waitpid(pid, &status, WNOHANG);
-        if (w == pid) exited = true;
-        if (w < 0 && errno == ECHILD) {  // SIGCHLD ignored: the child is gone, its exit code lost
-            reaped = false;
-            exited = true;
+        if (childMayHaveEnded || !pidFd) {
+            pid_t w = ::waitpid(pid, &status, WNOHANG);
+            if (w == pid) exited = true;
+            if (w < 0 && errno == ECHILD) {  // SIGCHLD ignored: the child is gone, its exit code lost
+                reaped = false;
+                exited = true;
+            }
+            if (exited) break;
         }
-        if (exited) break;
         Ms now = Now();
         if (now >= deadline) {
             // The watchdog: the program outlived its time.
@@ -397,14 +423,28 @@ ProgramResult RunProgram(const ProgramRun& run) {
         Ms wake = std::min(deadline, killAt);
         int timeout = wake == kNever ? -1 : static_cast<int>(std::min<Ms>(wake > now ? wake - now : 0, INT_MAX));
         if (!pidFd) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
-        if (::poll(fds, static_cast<nfds_t>(nfds), timeout) < 0 && errno != EINTR) break;
+        if (pause) {
+            timespec gatherTime{0, kGatherNs};
+            ::nanosleep(&gatherTime, nullptr);
+        }
+        int ready = ::poll(fds, static_cast<nfds_t>(nfds), timeout);
+        if (ready < 0 && errno != EINTR) break;
+        childMayHaveEnded = ready < 0 || (pidFd && fds[0].revents != 0);
 
         if (iSink >= 0 && fds[iSink].revents) sink.Drain();
-        if (iConn >= 0 && fds[iConn].revents & (POLLIN | POLLHUP | POLLERR)) pump.FromConn();
-        if (iProg >= 0 && fds[iProg].revents & (POLLIN | POLLHUP | POLLERR)) pump.FromProg();
+        std::size_t fromConn = 0, fromProg = 0;
+        if (iConn >= 0 && fds[iConn].revents & (POLLIN | POLLHUP | POLLERR)) fromConn = pump.FromConn();
+        if (iProg >= 0 && fds[iProg].revents & (POLLIN | POLLHUP | POLLERR)) fromProg = pump.FromProg();
         if (pumping) {
             pump.ToProg();
             pump.ToConn();
+        }
+        if (gather) {
+            if (fromProg > 0 && fromConn == 0) streak = std::max(streak, 0) + 1;
+            else if (fromConn > 0 && fromProg == 0) streak = std::min(streak, 0) - 1;
+            else if (fromProg > 0 || fromConn > 0) streak = 0;
+            const std::size_t took = fromProg + fromConn;
+            pause = std::abs(streak) >= kStreamingRounds && took > 0 && took < kGatherEnough;
         }
     }
 
