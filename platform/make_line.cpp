@@ -10,8 +10,7 @@ std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::ui
     if (comPort >= 1 && comPort <= 4)
         return std::make_unique<SerialLine>("/dev/ttyS" + std::to_string(comPort - 1), initBaud);
     if (comPort != 5 || ioDevice.empty()) return nullptr;
-    if (ioDevice.rfind("telnet:", 0) == 0 || ioDevice.rfind("tcp:", 0) == 0)
-        return MakeVirtualModemLine(ioDevice, initBaud);
+    if (IsVirtualModemName(ioDevice)) return MakeVirtualModemLine(ioDevice, initBaud);
     if (ioDevice.front() != '/') return nullptr;
     return std::make_unique<SerialLine>(ioDevice, initBaud);
 }

@@ -74,16 +74,21 @@ struct Endpoint {
     std::string port;
 };
 
-bool ParseDevice(const std::string& dev, Endpoint& ep) {
-    std::string lower;
-    for (char c : dev.substr(0, std::min<std::size_t>(dev.size(), 7))) lower.push_back(static_cast<char>(c | 0x20));
+bool StartsWithWord(std::string_view s, std::string_view word) {
+    if (s.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (Upper(s[i]) != Upper(word[i])) return false;
+    return true;
+}
+
+bool ParseDevice(std::string_view dev, Endpoint& ep) {
     std::string_view rest;
-    if (lower.rfind("telnet:", 0) == 0) {
+    if (StartsWithWord(dev, "telnet:")) {
         ep.telnet = true;
-        rest = std::string_view(dev).substr(7);
-    } else if (lower.rfind("tcp:", 0) == 0) {
+        rest = dev.substr(7);
+    } else if (StartsWithWord(dev, "tcp:")) {
         ep.telnet = false;
-        rest = std::string_view(dev).substr(4);
+        rest = dev.substr(4);
     } else {
         return false;
     }
@@ -329,6 +334,7 @@ bool ModemCore::StartListening() {
     addrinfo* res = nullptr;
     int rc = ::getaddrinfo(ep_.host.empty() ? nullptr : ep_.host.c_str(), ep_.port.c_str(), &hints, &res);
     if (rc != 0) {
+        lastErrorNumber_ = rc == EAI_SYSTEM ? errno : EADDRNOTAVAIL;
         lastError_ = "cannot listen on " + ep_.host + ":" + ep_.port + ": " + ::gai_strerror(rc);
         return false;
     }
@@ -761,6 +767,10 @@ private:
 };
 
 }  // namespace
+
+bool IsVirtualModemName(std::string_view ioDevice) {
+    return StartsWithWord(ioDevice, "telnet:") || StartsWithWord(ioDevice, "tcp:");
+}
 
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud) {
     return MakeVirtualModemLine(ioDevice, initBaud, VirtualModemOptions{});

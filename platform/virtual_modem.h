@@ -36,8 +36,12 @@ struct VirtualModemOptions {
 inline constexpr std::string_view kVirtualModemBusyText =
     "\r\nAll lines are busy at the moment, please call again later.\r\n";
 
-// "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT" or "tcp:HOST:PORT" (HOST may be an
-// address in brackets); null for any other name.
+// "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT" or "tcp:HOST:PORT", the prefix in any
+// case.  HOST is what the system resolver knows (a name from /etc/hosts, an address,
+// also a short IPv4 form such as "127.1", an IPv6 address in brackets); the line
+// listens on its first address.  A host that does not resolve fails at Open(), with
+// the reason in LastError().  Null for a name of another form.
+bool IsVirtualModemName(std::string_view ioDevice);
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud);
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud,
                                            const VirtualModemOptions& options);

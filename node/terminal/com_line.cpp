@@ -34,6 +34,16 @@ bool ComOpen() {
         SetComFlag(RemoteOn, false);
         return true;
     }
+    if (NodeCfg.ComPort == 5 && NodeCfg.IODevice.len > NodeCfg.IODevice.capacity) {
+        // Written past its field by some other tool: what the field holds is a cut name
+        // ("tcp:127.0.0.1:23" of "tcp:127.0.0.1:2323"), which must not open a wrong port.
+        std::string held = NodeCfg.IODevice.str();
+        held.resize(std::min(held.size(), held.find('\0')));
+        TermLog("Error: IODevice names " + std::to_string(NodeCfg.IODevice.len) + " characters, its field holds " +
+                std::to_string(NodeCfg.IODevice.capacity) + ": \"" + held + "\" is cut");
+        SetComFlag(RemoteOn, false);
+        return false;
+    }
     std::string device = NodeCfg.ComPort == 5 ? NodeCfg.IODevice.str() : "COM" + std::to_string(NodeCfg.ComPort);
     bool ok = false;
     for (int attempt = 0; attempt < 5 && !ok; ++attempt) ok = PortOpen(device, NodeCfg.InitBaud);

@@ -7,6 +7,7 @@
 #include "node/terminal/local_console.h"
 #include "node/terminal/terminal_hooks.h"
 #include "platform/clock.h"
+#include "platform/virtual_modem.h"
 #include "platform/wait.h"
 
 namespace node {
@@ -44,10 +45,18 @@ bool PortOpen(std::string_view device, std::uint32_t baud) {
     g_line = PortLineFactory(device, baud);
     if (!g_line || !g_line->Open()) {
         int number = g_line ? g_line->LastErrorNumber() : ENODEV;
-        g_line.reset();
         ConWrite("\r\n");
         ConWriteln("Error: Unable to open COM port");
         LogError("Error: Unable to open COM port: ", number);
+        // A network line says why: a name that is no line, or a host that does not resolve.
+        if (plat::IsVirtualModemName(device)) {
+            if (!g_line)
+                TermLog("Error: \"" + std::string(device) +
+                        "\" is no network line: telnet:PORT, tcp:PORT, telnet:HOST:PORT or tcp:HOST:PORT");
+            else if (!g_line->LastError().empty())
+                TermLog("Error: " + g_line->LastError());
+        }
+        g_line.reset();
         return false;
     }
     PortIsOpen = true;

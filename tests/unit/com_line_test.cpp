@@ -1,3 +1,9 @@
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +13,9 @@
 #include "node/terminal/output.h"
 #include "platform/clock.h"
 #include "platform/pseudo_terminal.h"
+#include "platform/virtual_modem.h"
 #include "support/terminal_fixture.h"
+#include "support/test_caller.h"
 
 namespace {
 
@@ -195,6 +203,79 @@ TEST_F(ConsoleLineTest, TypedLineIsEditedAndEchoed) {
 TEST_F(ConsoleLineTest, LineHoldsAtMost126Characters) {
     plat::ConsoleFeedInput(std::string(200, 'a') + "\r");
     EXPECT_EQ(node::ConReadln(), std::string(126, 'a'));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a connection to addr:port is taken (a listener there) or refused.
+bool Answers(const char* addr, std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, addr, &a.sin_addr);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class NetworkLineName : public testsupport::TerminalTest {};
+
+// What IODevice (16 characters) can name for a network line, and that every name that
+// cannot be used says why in the log instead of listening somewhere else.
+TEST_F(NetworkLineName, HostsThatFitResolveAndOthersAreLoggedNotBoundWrongly) {
+    const std::uint16_t port = e2e::FreePort();
+    const std::string p = std::to_string(port);
+    struct Case {
+        std::string name;
+        bool overrun;            // the length byte says more than the field holds
+        bool opens;
+        bool onLoopback, onOtherAddress;  // callers to 127.0.0.1 and to 127.0.0.2 (any other address) are taken
+        std::string logged;       // a log line that must appear
+    } cases[] = {
+        {"TELNET:" + p, false, true, true, true, ""},
+        {"tcp:127.1:" + p, false, true, true, false, ""},  // a short IPv4 form: that address only
+        {"tcp:x..y:" + p, false, false, false, false, "Error: cannot listen on x..y:" + p + ": "},  // no such host
+        {"telnet:127.0.0.1:" + p, false, false, false, false, "\"telnet:127.0.0.1\" is no network line"},
+        {"tcp:127.1:" + p, true, false, false, false, "its field holds 16: \"tcp:127.1:" + p + "\" is cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cap.log.clear();
+        PortLineFactory = savedFactory;
+        node::NodeCfg.ComPort = 5;
+        node::NodeCfg.IODevice = c.name;
+        if (c.overrun) node::NodeCfg.IODevice.len = 21;
+        EXPECT_EQ(node::ComOpen(), c.opens);
+        EXPECT_EQ(Answers("127.0.0.1", port), c.onLoopback);
+        EXPECT_EQ(Answers("127.0.0.2", port), c.onOtherAddress);
+        if (!c.logged.empty()) {
+            bool found = false;
+            for (const auto& l : cap.log) found |= l.find(c.logged) != std::string::npos;
+            EXPECT_TRUE(found) << (cap.log.empty() ? "no log" : cap.log.back());
+        }
+        node::ComClose(true);
+    }
+
+    // A name the resolver knows, longer than the field (the line layer takes any length).
+    auto line = plat::MakeVirtualModemLine("telnet:localhost:" + p, 38400);
+    ASSERT_TRUE(line && line->Open()) << (line ? line->LastError() : "no line");
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    ASSERT_EQ(::getaddrinfo("localhost", p.c_str(), &hints, &res), 0);
+    bool taken = false;
+    for (addrinfo* ai = res; ai && !taken; ai = ai->ai_next) {
+        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, 0);
+        taken = ::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0;
+        ::close(fd);
+    }
+    ::freeaddrinfo(res);
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(Answers("127.0.0.2", port));
+    line->SetDtr(false);
 }
 
 }  // namespace
