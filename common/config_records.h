@@ -32,7 +32,7 @@ typedef struct MainCfg {
     LUMA_PSTR(NetReqUser, 30);
     LUMA_PSTR(Location, 30);
     uint8_t ResponseTime;   /* ms between polls, 10..250 */
-    uint8_t Reserved195[4];
+    uint8_t OwnAddress[4];  /* the board's own network address: byte a, byte b, 16-bit c */
     uint16_t NewUserTime;   /* minutes a day for new users, at least 10 */
     uint8_t NewUserLevel;   /* 0..15 */
     uint8_t SystemFlags;    /* SYSFLAG_NEW_USERS */
@@ -87,6 +87,7 @@ LUMA_FIELD(MainCfg, DescFileName, 119, 13);
 LUMA_FIELD(MainCfg, NetReqUser, 132, 31);
 LUMA_FIELD(MainCfg, Location, 163, 31);
 LUMA_FIELD(MainCfg, ResponseTime, 194, 1);
+LUMA_FIELD(MainCfg, OwnAddress, 195, 4);
 LUMA_FIELD(MainCfg, NewUserTime, 199, 2);
 LUMA_FIELD(MainCfg, NewUserLevel, 201, 1);
 LUMA_FIELD(MainCfg, SystemFlags, 202, 1);

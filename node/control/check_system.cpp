@@ -16,6 +16,7 @@
 #include "node/files/config_access.h"
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
+#include "node/files/current_area.h"
 #include "node/files/net_links.h"
 #include "node/files/protocols.h"
 #include "node/files/usage_log.h"
@@ -177,7 +178,7 @@ void AddNetRequestUser() {
 
 void CheckAreaFiles(const ::AreaCfg& area) {
     if (area.AreaFlags & AREAFLAG_EXTERNAL) return;
-    ::AreaCfg& current = *Buffers.AreaMemory;
+    ::AreaCfg& current = CurrentArea.Area;
     const ::AreaCfg saved = current;
     current = area;
 

@@ -74,4 +74,10 @@ bool BindLibrary(std::string& problem) {
     return true;
 }
 
+void ToLumaStr(std::string_view text, LumaStr& out) {
+    const std::size_t n = text.size() < 255 ? text.size() : 255;
+    out[0] = static_cast<unsigned char>(n);
+    text.copy(reinterpret_cast<char*>(out + 1), n);
+}
+
 }  // namespace node

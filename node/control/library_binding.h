@@ -3,6 +3,7 @@
 // and held as a typed pointer.  The node calls the library only through Lib.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "lib/luma16.h"
 
@@ -54,5 +55,8 @@ extern Luma16Binding Lib;
 // of the table is not the export the node expects at that ordinal (a library of
 // another version) or when APIVERSION or APIINITDLL, which start-up needs, is absent.
 bool BindLibrary(std::string& problem);
+
+// A string argument for the library: length byte and at most 255 characters.
+void ToLumaStr(std::string_view text, LumaStr& out);
 
 }  // namespace node

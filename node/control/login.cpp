@@ -6,11 +6,14 @@
 #include "common/text_case.h"
 #include "common/text_insert.h"
 #include "common/user_records.h"
+#include "node/commands/show_areas.h"
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/user_password.h"
 #include "node/files/config_access.h"
+#include "node/files/current_area.h"
+#include "node/files/last_read.h"
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"
@@ -138,6 +141,35 @@ PasswordEnd PasswordLoop(int& failures) {
         ++failures;
         WriteLog("Wrong password entered by " + User().Name.str());
     }
+}
+
+// PostLogOn step 2: the area list when the caller wants it at login, else the mail
+// box when there is mail for the caller in it, else area record 0.  Without a mail
+// box the area stays, but the caller's own registration there is read.
+void ChooseFirstArea() {
+    if (User().LogonFlags & LOGON_SHOW_NEW_AREAS) {
+        ShowAreas(true);
+        SelectAreaNo(0);
+        OpenCurrentArea();
+        return;
+    }
+    ::AreaCfg mailBox{};
+    LumaStr code{};
+    ToLumaStr("0MAI", code);
+    if (Lib.FIOFINDAREACODE(&mailBox, code, 0)) {
+        ::UsrAreaReg reg{};
+        Lib.FIOREADUSRAREAREG(&reg, &mailBox, CurrentUserRecNo);
+        LumaLong lastRead = reg.LastRead, high = 0, fresh = 0, toMe = 0;
+        Lib.FIOREADMSGSTATUS(&mailBox, &lastRead, CurrentUserRecNo, &high, &fresh, &toMe);
+        if (toMe > 0) {
+            ComPrintLF();
+            ComPrintln(SystemText(520));
+            FindAreaCode("0MAI");
+        } else {
+            SelectAreaNo(0);
+        }
+    }
+    OpenCurrentArea();
 }
 
 }  // namespace
@@ -301,17 +333,23 @@ void PostLogOn() {
     RunEventScript("I!LOGIN." + LanguageLetter());
     ComPrintLF();
     LineCount = 1;
+    ChooseFirstArea();
     RunEventScript("A!LOGIN." + LanguageLetter());
     ComPrintLF();
 }
 
 void LogOff(bool hangUp) {
     User().LastCall = NowStamp();
+    CloseCurrentArea();  // its last-read number is saved
     if (CurrentUserRecNo >= 0) WriteUser();
     NodeStat stat{};
     if (ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && Buffers.History) {
         stat.CallTime = SecondsOfDay();
         AddCaller(*Buffers.History, stat);
+    }
+    if (LastReadSaved) {  // the message dump moved the last-read numbers: put them back
+        RestoreLastRead();
+        LastReadSaved = false;
     }
     RunEventScript("B!BYE." + LanguageLetter());
     WriteLog("  Time used: " + IntToStr(SecondsSince(LoginTime, SecondsOfDay()) / 60));

@@ -4,6 +4,7 @@
 
 #include "node/control/check_line.h"
 #include "node/control/node_state.h"
+#include "node/files/current_area.h"
 
 namespace node {
 namespace {
@@ -56,7 +57,7 @@ bool AllocateBuffers() {
     ShowCheck("Checking: [Allocate message memory]");
     if (!Allocate(b.MessageMemory)) return false;
     ShowCheck("Checking: [Allocate area memory]");
-    if (!Allocate(b.AreaMemory)) return false;
+    ClearCurrentArea();
     return true;
 }
 
@@ -69,7 +70,6 @@ void ReleaseBuffers() {
     b.MessageMarks.reset();
     b.CommandHistory.reset();
     b.History.reset();
-    b.AreaMemory.reset();
     b.MessageMemory.reset();
 }
 

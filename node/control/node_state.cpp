@@ -25,21 +25,25 @@ std::uint8_t Activity = 0;
 
 std::int16_t ChatRequestNode = -1;
 bool NodeMsgPending = false;
+bool LastReadSaved = false;
 
 std::int32_t MarkBase = 1;
 std::uint16_t MarkIndex = 1;
 std::int32_t CurrentMsgNo = 0;
+std::int32_t CurrentHdrRecNo = 0;
 
 LongLivedBuffers Buffers;
 
 void ResetCallState() {
     ChatRequestNode = -1;
     NodeMsgPending = false;
+    LastReadSaved = false;
     StartCallInput();
 }
 
 void ResetMessagePosition() {
     CurrentMsgNo = 0;
+    CurrentHdrRecNo = 0;
     MarkBase = 1;
     MarkIndex = 1;
     if (Buffers.MessageMarks) std::fill_n(Buffers.MessageMarks.get(), MarkEntries, std::uint16_t{0});

@@ -99,6 +99,7 @@ extern std::uint8_t Activity;
 
 extern std::int16_t ChatRequestNode; // the node that last asked this caller to chat; -1 none
 extern bool NodeMsgPending;          // a node message waits to be shown
+extern bool LastReadSaved;           // the message dump saved the last-read numbers (LASTREAD.<nnn>)
 
 // Resets the per-call state for a new login.
 void ResetCallState();
@@ -109,8 +110,10 @@ inline constexpr std::size_t MarkEntries = 32767;
 extern std::int32_t MarkBase;   // message number of mark value 1
 extern std::uint16_t MarkIndex; // next entry to hand out, from 1
 extern std::int32_t CurrentMsgNo;
+extern std::int32_t CurrentHdrRecNo; // record of the current header in the area's .MHD
 
-// Empties the mark table (base 1, index 1) and sets the message position to 0.
+// Empties the mark table (base 1, index 1) and sets the message position (number and
+// header record) to 0.
 void ResetMessagePosition();
 
 // ---- Long-lived buffers: allocated once at start, released at the end ------------------
@@ -131,14 +134,14 @@ struct LongLivedBuffers {
     std::unique_ptr<std::uint8_t[]> CommandHistory;
     std::unique_ptr<CallerHistory> History;         // the last-callers history
     std::unique_ptr<::MsgHeader> MessageMemory;    // the current message header
-    std::unique_ptr<::AreaCfg> AreaMemory;         // the current area record
 };
 extern LongLivedBuffers Buffers;
 
 // Allocates the buffers in their order, each announced by its check line; false when
 // one cannot be had (its check line is then the last one shown).
 bool AllocateBuffers();
-// Releases them in the same order, the two objects last (area, then message).
+// Releases them in the same order, the message object last.  The current area
+// (CurrentArea) is node state of its own.
 void ReleaseBuffers();
 
 }  // namespace node

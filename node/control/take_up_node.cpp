@@ -15,7 +15,9 @@
 #include "node/control/node_state.h"
 #include "node/control/upgrade.h"
 #include "node/control/waiting_screen.h"
+#include "node/files/area_files.h"
 #include "node/files/config_access.h"
+#include "node/files/current_area.h"
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
@@ -103,7 +105,7 @@ bool StartupChecks() {
     EnsureBoardFile(SystemPaths.NodeStatFile.str());
     EnsureBoardFile(SystemPaths.LocalUsrReg.str());
     EnsureBoardFile(SystemPaths.LocalUsrIdx.str());
-    if (Buffers.AreaMemory) Lib.FIOREADAREACFG(Buffers.AreaMemory.get(), 0);
+    ReadArea(CurrentArea.Area, 0);
     CheckSystem();
     if (Buffers.History) CreateHistory(*Buffers.History, SystemPaths.MainDir.str() + "/PREUSERS.LST");
     if (Arg(0) == "/I" || Arg(0) == "/E") {

@@ -4,6 +4,7 @@
 
 #include "node/control/node_state.h"
 #include "node/files/usage_log.h"
+#include "node/global/run_time_error.h"
 #include "platform/clock.h"
 #include "platform/shared_file.h"
 
@@ -117,6 +118,11 @@ bool OpenSharedBoard(BoardFile& f, const std::string& name, std::uint16_t recSiz
             return false;
         }
     }
+}
+
+void OpenSharedBoardOrTrap(BoardFile& f, const std::string& name, std::uint16_t recSize, OpenMode mode,
+                           std::string_view logName) {
+    if (!OpenSharedBoard(f, name, recSize, mode, logName)) RunTimeError(ErrFileNotFound, "cannot open " + name);
 }
 
 }  // namespace node

@@ -68,5 +68,9 @@ inline constexpr std::uint32_t BoardMissingWaitMs = 2000;
 // BoardMissingWaitMs; that is logged with logName whatever the mode.
 bool OpenSharedBoard(BoardFile& f, const std::string& name, std::uint16_t recSize, OpenMode mode,
                      std::string_view logName);
+// The same for the openers that never give up: a file that stays missing is an
+// input/output error that ends the node through the error trap.
+void OpenSharedBoardOrTrap(BoardFile& f, const std::string& name, std::uint16_t recSize, OpenMode mode,
+                           std::string_view logName);
 
 }  // namespace node

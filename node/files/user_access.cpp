@@ -14,7 +14,7 @@ namespace {
 BoardFile g_usr, g_idx, g_nusr, g_nidx;
 
 void Open(BoardFile& f, const std::string& name, std::uint16_t recSize, OpenMode mode, const char* logName) {
-    if (!OpenSharedBoard(f, name, recSize, mode, logName)) RunTimeError(ErrFileNotFound, "cannot open " + name);
+    OpenSharedBoardOrTrap(f, name, recSize, mode, logName);
 }
 
 void Require(const void* fn, const char* name) {

@@ -11,6 +11,8 @@
 
 #include "common/area_records.h"
 #include "common/config_records.h"
+#include "common/message_records.h"
+#include "common/user_records.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
 
@@ -288,6 +290,73 @@ TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) 
     EXPECT_EQ(CountText(ReadFile((root / "EVENT.OUT").string()), "event ran"), 1);
     EXPECT_EQ(CountText(ReadFile(Log(1)), "system up!"), 3);
     cmd.Stop();  // the command file and the node it runs
+}
+
+// The area a caller starts in: the mail box when it holds mail for the caller (text
+// 520), else area record 0, whose last-read number logoff writes back.
+TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
+    ASSERT_TRUE(StartNode(1));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Ann Example", "pw");
+        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
+        EXPECT_EQ(c.Screen().find("new mail waiting"), std::string::npos) << c.Transcript();
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example"));
+    std::int32_t ann = -1;
+    {
+        std::ifstream users(root / "MAIN/LOCALUSR.REG", std::ios::binary);
+        LocalUsr u{};
+        for (std::int32_t i = 0; ann < 0 && users.read(reinterpret_cast<char*>(&u), sizeof u); ++i)
+            if (u.Name.str() == "Ann Example") ann = i;
+    }
+    ASSERT_GE(ann, 0);
+    const auto area = [&](const char* code, const char* ext) { return root / "MAIN/AREA" / ("AREA" + std::string(code) + ext); };
+    const auto setLastRead = [&](const char* code, std::int32_t lastRead) {
+        std::fstream f(area(code, ".REG"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(ann) * sizeof(UsrAreaReg));
+        f.write(reinterpret_cast<const char*>(&lastRead), sizeof lastRead);
+    };
+    const auto lastRead = [&](const char* code) {
+        std::ifstream f(area(code, ".REG"), std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(ann) * sizeof(UsrAreaReg));
+        std::int32_t n = -1;
+        f.read(reinterpret_cast<char*>(&n), sizeof n);
+        return n;
+    };
+    MsgHeader mail{};
+    mail.ToUser = ann;
+    mail.AddrFlags = MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL;
+    mail.MsgStatus = MSGSTAT_ALIVE | MSGSTAT_PRIVATE;
+    mail.MsgNo = 1;
+    mail.TextPos = -1;
+    std::ofstream(area("0MAI", ".MHD"), std::ios::binary).write(reinterpret_cast<const char*>(&mail), sizeof mail);
+    std::ofstream(area("0MAI", ".MIX"), std::ios::binary).write(reinterpret_cast<const char*>(&mail.MsgNo), 4);
+
+    const auto call = [&](bool mailExpected) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000));
+        Enter(c);
+        c.TypeLine("Ann Example");
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine("pw");
+        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
+        EXPECT_EQ(c.Screen().find("There is new mail waiting for you!") != std::string::npos, mailExpected)
+            << c.Transcript();
+        c.WaitClosed(8000);
+    };
+    call(true);
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example", 8000, 2));
+    // Mail read; in area record 0 a last-read number above its (no) messages, which the
+    // area scan brings down and logoff writes back.
+    setLastRead("0MAI", 1);
+    setLastRead("0INF", 50);
+    call(false);
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example", 8000, 3));
+    EXPECT_EQ(lastRead("0INF"), 0);
+    EXPECT_EQ(lastRead("0MAI"), 1);
 }
 
 }  // namespace

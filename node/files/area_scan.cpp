@@ -1,0 +1,131 @@
+#include "node/files/area_scan.h"
+
+#include <array>
+
+#include "node/control/library_binding.h"
+#include "node/control/node_state.h"
+#include "node/files/area_files.h"
+#include "node/files/current_area.h"
+#include "node/global/message_marks.h"
+
+namespace node {
+namespace {
+
+constexpr std::int32_t HeaderBlock = 64;  // headers read at once by the scan
+constexpr std::int32_t IndexBlock = 4096; // index entries read at once
+
+bool ToCaller(const ::MsgHeader& hdr) {
+    return (hdr.AddrFlags & MSGADDR_TO_LOCAL) != 0 && hdr.ToUser == CurrentUserRecNo;
+}
+
+bool FromCaller(const ::MsgHeader& hdr) {
+    return (hdr.AddrFlags & MSGADDR_FROM_LOCAL) != 0 && hdr.FromUser == CurrentUserRecNo;
+}
+
+void MakeCurrent(const ::MsgHeader& hdr) {
+    CurrentMsgNo = hdr.MsgNo;
+    CurrentHdrRecNo = hdr.RecNo;
+}
+
+// The header record to scan from: the one after the highest existing message
+// numbered at most lastRead (the nearest lower one when lastRead was removed); 0 when
+// lastRead is 0 or no such message exists.  One pass over the index finds it.
+std::int32_t ScanStart(std::int32_t lastRead) {
+    if (lastRead <= 0) return 0;
+    OpenMixFile(OpenMode::ReadDenyWrite);
+    std::array<MsgIndex, IndexBlock> block{};
+    std::int32_t base = 0, best = 0, bestRec = -1, got = 0;
+    while (ReadBoardRecs(MixFile(), std::as_writable_bytes(std::span(block)), IndexBlock, got) && got > 0) {
+        for (std::int32_t i = 0; i < got; ++i) {
+            const MsgIndex n = block[static_cast<std::size_t>(i)];
+            if (n >= 1 && n <= lastRead && n > best) {
+                best = n;
+                bestRec = base + i;
+            }
+        }
+        base += got;
+    }
+    CloseMixFile();
+    return bestRec + 1;
+}
+
+}  // namespace
+
+bool IsVisible(const ::MsgHeader& hdr, bool areaSysop) {
+    return (hdr.MsgStatus & MSGSTAT_PUBLIC) != 0 || ToCaller(hdr) || FromCaller(hdr) || areaSysop;
+}
+
+bool NextVisibleMsg(::MsgHeader& hdr) {
+    if (!Lib.FIOFINDNEXTMSG(&hdr, &CurrentArea.Area)) return false;
+    if (!IsVisible(hdr, HaveRight(6))) return false;
+    MakeCurrent(hdr);
+    return true;
+}
+
+bool PrevVisibleMsg(::MsgHeader& hdr) {
+    const ::MsgHeader kept = hdr;
+    const bool sysop = HaveRight(6);
+    bool found = false;
+    OpenMhdFile(OpenMode::ReadDenyWrite);
+    const std::int32_t count = BoardRecCount(MhdFile());
+    for (std::int32_t r = (CurrentHdrRecNo < count ? CurrentHdrRecNo : count) - 1; r >= 0 && !found; --r) {
+        std::int32_t got = 0;
+        SeekBoardRec(MhdFile(), r);
+        if (!ReadBoardRecs(MhdFile(), std::as_writable_bytes(std::span(&hdr, 1)), 1, got) || got != 1) break;
+        hdr.RecNo = r;
+        found = IsVisible(hdr, sysop);
+    }
+    CloseMhdFile();
+    if (!found) {
+        hdr = kept;
+        return false;
+    }
+    MakeCurrent(hdr);
+    return true;
+}
+
+void ScanArea(std::int32_t& high, std::int32_t& fresh, std::int32_t& toMe, bool buildMarks) {
+    high = fresh = toMe = 0;
+    if (buildMarks) ResetMessagePosition();
+    const bool sysop = HaveRight(6);
+    const std::int32_t start = ScanStart(CurrentArea.Reg.LastRead);
+    std::uint16_t* marks = Buffers.MessageMarks.get();
+
+    OpenMhdFile(OpenMode::ReadDenyWrite);
+    const std::int32_t count = BoardRecCount(MhdFile());
+    if (count > 0) {
+        std::array<::MsgHeader, HeaderBlock> block{};
+        std::int32_t got = 0;
+        SeekBoardRec(MhdFile(), start);
+        while (start < count &&
+               ReadBoardRecs(MhdFile(), std::as_writable_bytes(std::span(block)), HeaderBlock, got) && got > 0) {
+            for (std::int32_t i = 0; i < got; ++i) {
+                const ::MsgHeader& h = block[static_cast<std::size_t>(i)];
+                if (!IsVisible(h, sysop)) continue;
+                ++fresh;
+                if (ToCaller(h)) ++toMe;
+                if (buildMarks && marks != nullptr && MarkIndex <= MarkEntries) {
+                    marks[MarkIndex - 1] = static_cast<std::uint16_t>(h.MsgNo - MarkBase + 1);
+                    ++MarkIndex;
+                }
+            }
+        }
+        ::MsgHeader last{};
+        SeekBoardRec(MhdFile(), count - 1);
+        if (ReadBoardRecs(MhdFile(), std::as_writable_bytes(std::span(&last, 1)), 1, got) && got == 1)
+            high = last.MsgNo;
+    }
+    CloseMhdFile();
+    if (buildMarks) MarkIndex = 1;
+
+    if (buildMarks && CurrentArea.Area.OldMsgs != 0) {
+        while (fresh > CurrentArea.Area.OldMsgs) {
+            --fresh;
+            NextMark();
+        }
+    }
+    if (CurrentArea.Reg.LastRead > high) CurrentArea.Reg.LastRead = high;
+    CurrentMsgNo = 0;
+}
+
+}  // namespace node
