@@ -3,6 +3,7 @@
 // search for the next area with unread messages.
 #include <gtest/gtest.h>
 
+#include "common/user_records.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "support/library_board.h"
