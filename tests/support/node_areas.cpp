@@ -39,7 +39,8 @@ void WriteMessages(const NodeBoard& board, const char* code, std::vector<MsgHead
     std::vector<MsgIndex> index;
     for (std::size_t i = 0; i < headers.size(); ++i) {
         headers[i].RecNo = static_cast<std::int32_t>(i);
-        index.push_back(headers[i].MsgNo);
+        const MsgIndex n = headers[i].MsgNo;
+        index.push_back(n);
     }
     const std::string base = board.File(std::string("MAIN/AREA/AREA") + code);
     WriteBytes(base + ".MHD", headers.data(), headers.size() * sizeof(MsgHeader));

@@ -34,7 +34,7 @@ template <class T>
 std::vector<T> ReadRecords(const std::string& name) {
     const auto bytes = ReadBytes(name);
     std::vector<T> recs(bytes.size() / sizeof(T));
-    std::memcpy(recs.data(), bytes.data(), recs.size() * sizeof(T));
+    if (!recs.empty()) std::memcpy(recs.data(), bytes.data(), recs.size() * sizeof(T));
     return recs;
 }
 

@@ -48,10 +48,10 @@ TEST(AreaFiles, NodesAppendingAtOnceLoseAndMixNoRecords) {
     ASSERT_EQ(regs.size(), static_cast<std::size_t>(Nodes * Each));
     std::vector<int> next(Nodes, 0);
     for (const auto& r : regs) {
-        const int n = r.LastRead / 1000;
+        const int n = r.LastRead / 1000, seq = r.LastRead % 1000;
         ASSERT_TRUE(n >= 0 && n < Nodes);
-        EXPECT_EQ(r.LastRead % 1000, next[static_cast<std::size_t>(n)]++);  // each node's records in order
-        for (auto b : r.Reserved12) EXPECT_EQ(b, n);                     // and whole
+        EXPECT_EQ(seq, next[static_cast<std::size_t>(n)]++);  // each node's records in order
+        for (std::uint8_t b : r.Reserved12) EXPECT_EQ(int{b}, n);                     // and whole
     }
     node::ClearCurrentArea();
 }
@@ -103,12 +103,12 @@ TEST(AreaFiles, LastReadNumbersComeBackAfterTheDumpAndTheFileGoes) {
         CloseCurrentArea();  // logoff closes the area first
         RestoreLastRead();
         EXPECT_FALSE(FileExists(SystemPaths.LastReadFile.str()));
-        EXPECT_EQ(CurrentArea.Area.RecNo, 1);
+        EXPECT_EQ(std::int32_t{CurrentArea.Area.RecNo}, 1);
         EXPECT_LT(CurrentArea.RegUser, 0);  // and it stays closed
         RestoreLastRead();                  // without a file: nothing
     }));
     const std::int32_t expected[] = {10, 11, 20, 13};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(testsupport::StoredReg(board, codes[i], 0).LastRead, expected[i]) << codes[i];
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::int32_t{testsupport::StoredReg(board, codes[i], 0).LastRead}, expected[i]) << codes[i];
 }
 
 TEST(AreaFiles, ScratchPadStartsWithItsHeaderOnlyWhenEmpty) {

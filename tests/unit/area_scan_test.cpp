@@ -42,8 +42,9 @@ std::vector<std::int32_t> StepForward() {
     for (int guard = 0; guard < 20; ++guard) {
         const std::int32_t before = h.MsgNo;
         if (node::NextVisibleMsg(h)) {
-            EXPECT_EQ(node::CurrentMsgNo, h.MsgNo);
-            seen.push_back(h.MsgNo);
+            const std::int32_t n = h.MsgNo;
+            EXPECT_EQ(node::CurrentMsgNo, n);
+            seen.push_back(n);
         } else if (h.MsgNo == before) {
             break;  // no message after it
         }
@@ -56,8 +57,8 @@ std::vector<std::int32_t> StepBack(std::int32_t fromRec) {
     node::CurrentHdrRecNo = fromRec;
     MsgHeader h{};
     while (node::PrevVisibleMsg(h)) {
-        EXPECT_EQ(node::CurrentHdrRecNo, h.RecNo);
-        seen.push_back(h.MsgNo);
+        EXPECT_EQ(node::CurrentHdrRecNo, std::int32_t{h.RecNo});
+        seen.push_back(std::int32_t{h.MsgNo});
     }
     return seen;
 }
@@ -71,7 +72,7 @@ TEST_F(AreaScan, StepsOverWhatTheCallerMayNotSee) {
         h.MsgNo = 42;
         node::CurrentHdrRecNo = 0;
         EXPECT_FALSE(node::PrevVisibleMsg(h));
-        EXPECT_EQ(h.MsgNo, 42);  // nothing before the first: the header is kept
+        EXPECT_EQ(std::int32_t{h.MsgNo}, 42);  // nothing before the first: the header is kept
     }));
     // The area's sysop sees everything.
     EXPECT_TRUE(testsupport::RunNode(board, Ann, 15, [] {
@@ -108,7 +109,7 @@ TEST_F(AreaScan, CountsUnreadFromTheLastReadOrTheNearestLowerMessage) {
         std::int32_t high = 0, fresh = 0, toMe = 0;
         node::ScanArea(high, fresh, toMe, false);
         EXPECT_EQ(fresh, 0);
-        EXPECT_EQ(node::CurrentArea.Reg.LastRead, 7);
+        EXPECT_EQ(std::int32_t{node::CurrentArea.Reg.LastRead}, 7);
     }));
 }
 

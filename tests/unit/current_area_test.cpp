@@ -42,8 +42,8 @@ TEST_F(CurrentAreaTest, SelectsByNumberNameAndCodeAndAMissingOneChangesNothing) 
         EXPECT_FALSE(SelectAreaNo(4));
         EXPECT_FALSE(SelectAreaNo(-1));
         EXPECT_EQ(CurrentArea.Area.AreaCode.str(), "MAIN");
-        EXPECT_EQ(CurrentArea.Area.RecNo, 3);
-        EXPECT_EQ(CurrentArea.Reg.LastRead, 7);
+        EXPECT_EQ(std::int32_t{CurrentArea.Area.RecNo}, 3);
+        EXPECT_EQ(std::int32_t{CurrentArea.Reg.LastRead}, 7);
 
         ASSERT_TRUE(FindAreaName("MAI*"));  // the first name that begins with the word
         EXPECT_EQ(CurrentArea.Area.AreaCode.str(), "0MAI");
@@ -51,9 +51,9 @@ TEST_F(CurrentAreaTest, SelectsByNumberNameAndCodeAndAMissingOneChangesNothing) 
         EXPECT_EQ(CurrentArea.Area.AreaCode.str(), "0MAI");
         EXPECT_FALSE(FindAreaCode("main"));  // codes are compared exactly
         ASSERT_TRUE(FindAreaCode("MAIN"));
-        EXPECT_EQ(CurrentArea.Reg.LastRead, 7);  // written when leaving, read back now
+        EXPECT_EQ(std::int32_t{CurrentArea.Reg.LastRead}, 7);  // written when leaving, read back now
     }));
-    EXPECT_EQ(StoredReg(board, "MAIN", Ann).LastRead, 7);
+    EXPECT_EQ(std::int32_t{StoredReg(board, "MAIN", Ann).LastRead}, 7);
 }
 
 TEST_F(CurrentAreaTest, RegistrationIsWrittenOnlyForTheCallerItWasReadFor) {
@@ -65,10 +65,10 @@ TEST_F(CurrentAreaTest, RegistrationIsWrittenOnlyForTheCallerItWasReadFor) {
         CurrentArea.Reg.LastRead = 99;
         CurrentUserRecNo = 1;  // the next caller
         ASSERT_TRUE(SelectAreaNo(0));
-        EXPECT_EQ(CurrentArea.Reg.LastRead, 0);  // a user without a record gets zeros
+        EXPECT_EQ(std::int32_t{CurrentArea.Reg.LastRead}, 0);  // a user without a record gets zeros
     }));
-    EXPECT_EQ(StoredReg(board, "MAIN", Ann).LastRead, 9);
-    EXPECT_EQ(StoredReg(board, "MAIN", 1).LastRead, 0);
+    EXPECT_EQ(std::int32_t{StoredReg(board, "MAIN", Ann).LastRead}, 9);
+    EXPECT_EQ(std::int32_t{StoredReg(board, "MAIN", 1).LastRead}, 0);
 }
 
 TEST_F(CurrentAreaTest, RightsComeFromTheLevelAndThePersonalRights) {
@@ -96,14 +96,14 @@ TEST_F(CurrentAreaTest, NextNewAreaKeepsAnAreaWithNewsAndOtherwiseGoesRound) {
         using namespace node;
         ASSERT_TRUE(SelectAreaNo(0));
         ASSERT_TRUE(NextNewArea());  // news here: stays
-        EXPECT_EQ(CurrentArea.Area.RecNo, 0);
+        EXPECT_EQ(std::int32_t{CurrentArea.Area.RecNo}, 0);
         EXPECT_EQ(CurrentArea.New, 1);
         EXPECT_EQ(CurrentArea.High, 1);
         CurrentArea.Reg.LastRead = 1;
 
         ASSERT_TRUE(SelectAreaNo(2));
         EXPECT_FALSE(NextNewArea());  // round the board, nothing new anywhere
-        EXPECT_EQ(CurrentArea.Area.RecNo, 2);
+        EXPECT_EQ(std::int32_t{CurrentArea.Area.RecNo}, 2);
 
         CurrentArea.Reg.LastRead = 1;  // one unread again in 0SUP
         ASSERT_TRUE(SelectAreaNo(3));
@@ -111,7 +111,7 @@ TEST_F(CurrentAreaTest, NextNewAreaKeepsAnAreaWithNewsAndOtherwiseGoesRound) {
         EXPECT_EQ(CurrentArea.Area.AreaCode.str(), "0SUP");
         EXPECT_EQ(CurrentArea.New, 1);
     }));
-    EXPECT_EQ(StoredReg(board, "0INF", Ann).LastRead, 1);
+    EXPECT_EQ(std::int32_t{StoredReg(board, "0INF", Ann).LastRead}, 1);
 }
 
 }  // namespace
