@@ -15,11 +15,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -89,6 +91,16 @@ struct CpuUse {
 };
 CpuUse g_plainCpu, g_pumpCpu;
 
+// The sender as the protocol entry runs it: plain "sz" for ZModem, 8 KB sub-packets for
+// ZedZap.  Both runs of a comparison use the same.
+std::vector<std::string> g_sz;
+
+std::vector<std::string> SzArgs() {
+    std::vector<std::string> args = g_sz;
+    args.push_back("payload.bin");
+    return args;
+}
+
 int Listener(std::uint16_t& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -131,7 +143,7 @@ double PlainRun() {
     int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     ::close(listener);
     auto start = Clock::now();
-    pid_t sz = Spawn({"sz", "-q", "payload.bin"}, server, g_dir);
+    pid_t sz = Spawn(SzArgs(), server, g_dir);
     pid_t rz = Spawn({"rz", "-q", "-y"}, client, in);
     ::close(server);
     ::close(client);
@@ -146,7 +158,8 @@ double PlainRun() {
 
 // The caller: a telnet client that hands the bytes to rz and back, the way a terminal
 // program with a built-in ZMODEM does.
-int CallerRz(std::uint16_t port, const fs::path& in, double& rzCpu, double& clientCpu) {
+int CallerRz(std::uint16_t port, const fs::path& in, const std::atomic<bool>& nodeDone, double& rzCpu,
+             double& clientCpu) {
     const double cpuAtStart = ThreadCpu();
     int sock = ConnectTo(port);
     if (sock < 0) return -1;
@@ -219,6 +232,12 @@ int CallerRz(std::uint16_t port, const fs::path& in, double& rzCpu, double& clie
     ::fcntl(sock, F_SETFL, 0);
     if (netAt < toNet.size()) ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
     ::close(prog);
+    // Like a terminal program, the caller stays on line after the transfer: hanging up
+    // at once would end sz (on the node) as a lost call while it is still closing.
+    for (int i = 0; i < 200 && !nodeDone.load(); ++i) {
+        pollfd p{sock, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0 && ::recv(sock, buf.data(), buf.size(), MSG_DONTWAIT) == 0) break;
+    }
     ::shutdown(sock, SHUT_WR);
     ::close(sock);
     rzCpu = CpuSeconds(rzUse);
@@ -226,19 +245,14 @@ int CallerRz(std::uint16_t port, const fs::path& in, double& rzCpu, double& clie
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// sz on the node, handed the virtual modem's telnet line through the pump.
-double PumpRun() {
-    fs::path in = g_dir / "pump";
-    fs::remove_all(in);
-    fs::create_directories(in);
+// The node's side of a call: a virtual modem line on a free port that has answered the
+// caller `call` starts (in a thread) and is closed for a program to take over.
+std::unique_ptr<plat::Line> AnsweredLine(std::thread& caller, const std::function<void(std::uint16_t)>& call) {
     std::uint16_t port = 0;
     ::close(Listener(port));
-    std::string device = "telnet:127.0.0.1:" + std::to_string(port);
-    auto line = plat::MakeVirtualModemLine(device, 38400);
-    if (!line || !line->Open()) return 0;
-    int rzResult = -1;
-    double rzCpu = 0, clientCpu = 0;
-    std::thread caller([&] { rzResult = CallerRz(port, in, rzCpu, clientCpu); });
+    auto line = plat::MakeVirtualModemLine("telnet:127.0.0.1:" + std::to_string(port), 38400);
+    if (!line || !line->Open()) return nullptr;
+    caller = std::thread(call, port);
     std::string seen;
     while (seen.find("RING") == std::string::npos && line->WaitInput(5000)) {
         char b[256];
@@ -251,10 +265,24 @@ double PumpRun() {
         line->Read(b);
     }
     line->Close();
+    return line;
+}
+
+// sz on the node, handed the virtual modem's telnet line through the pump.
+double PumpRun() {
+    fs::path in = g_dir / "pump";
+    fs::remove_all(in);
+    fs::create_directories(in);
+    int rzResult = -1;
+    double rzCpu = 0, clientCpu = 0;
+    std::atomic<bool> nodeDone{false};
+    std::thread caller;
+    auto line = AnsweredLine(caller, [&](std::uint16_t port) { rzResult = CallerRz(port, in, nodeDone, rzCpu, clientCpu); });
+    if (!line) return 0;
     auto start = Clock::now();
     const double pumpAtStart = ThreadCpu(), childrenAtStart = ChildrenCpu();
     plat::ProgramRun run;
-    run.Args = {"sz", "-q", "payload.bin"};
+    run.Args = SzArgs();
     run.WorkDir = g_dir.string();
     run.TheLine = line.get();
     run.Use = plat::LineUse::Transfer;
@@ -262,6 +290,7 @@ double PumpRun() {
     plat::ProgramResult r = plat::RunProgram(run);
     auto end = Clock::now();
     const double pumpCpu = ThreadCpu() - pumpAtStart;
+    nodeDone = true;
     caller.join();
     // sz and rz are both children of this process; rz's own share is known.
     g_pumpCpu.sz += ChildrenCpu() - childrenAtStart - rzCpu;
@@ -274,7 +303,69 @@ double PumpRun() {
     return Seconds(start, end);
 }
 
-void ZmodemDownload(benchmark::State& state) {
+// A caller typing one key at a time and waiting for its echo: the time a key takes
+// through the line and back, which the transfer pump must not stretch (a door's
+// pseudo-terminal echoes; on a transfer socket `cat` does).
+double EchoTrips(int trips, std::uint16_t port) {
+    int sock = ConnectTo(port);
+    if (sock < 0) return 0;
+    plat::TelnetCodec telnet(plat::TelnetCodec::Role::Client);
+    std::vector<std::uint8_t> buf(4096);
+    auto keyBack = [&](std::uint32_t ms) {
+        std::string data, answers;
+        for (;;) {
+            pollfd p{sock, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(ms)) <= 0) return false;
+            ssize_t n = ::recv(sock, buf.data(), buf.size(), 0);
+            if (n <= 0) return false;
+            telnet.Decode({buf.data(), static_cast<std::size_t>(n)}, data, answers, plat::TelnetCodec::CrFold::Raw);
+            if (!answers.empty()) ::send(sock, answers.data(), answers.size(), MSG_NOSIGNAL);
+            if (data.find('x') != std::string::npos) return true;
+        }
+    };
+    double seconds = 0;
+    // The first key waits until the program has started.
+    for (int i = 0; i < 100 && seconds == 0; ++i)
+        if (::send(sock, "x", 1, MSG_NOSIGNAL) == 1 && keyBack(100)) seconds = -1;
+    if (seconds < 0) {
+        auto start = Clock::now();
+        int done = 0;
+        while (done < trips && ::send(sock, "x", 1, MSG_NOSIGNAL) == 1 && keyBack(5000)) ++done;
+        seconds = done == trips ? Seconds(start, Clock::now()) : 0;
+    }
+    ::close(sock);  // the call ends, and with it the program
+    return seconds;
+}
+
+void KeyEcho(benchmark::State& state, plat::LineUse use) {
+    constexpr int kTrips = 2000;
+    double total = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        std::thread caller;
+        auto line = AnsweredLine(caller, [&](std::uint16_t port) { seconds = EchoTrips(kTrips, port); });
+        if (!line) break;
+        plat::ProgramRun run;
+        run.Args = {"cat"};
+        run.TheLine = line.get();
+        run.Use = use;
+        run.TimeLimitMs = 60000;
+        plat::RunProgram(run);
+        caller.join();
+        line->SetDtr(false);
+        if (seconds == 0) std::fprintf(stderr, "echo run failed\n");
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double us = 1e6 * total / (kTrips * static_cast<double>(state.iterations()));
+    state.counters["us_per_key"] = us;
+    std::printf("Key echo through the %s: %.0f us per key\n",
+                use == plat::LineUse::Transfer ? "transfer pump (socket)" : "door pump (pseudo-terminal)", us);
+}
+
+void Download(benchmark::State& state, const char* protocol, std::vector<std::string> sz) {
+    g_sz = std::move(sz);
+    g_plainCpu = g_pumpCpu = {};
     double plain = 0, pump = 0;
     for (auto _ : state) {
         // Taken in turns so that a busy moment of the machine weighs on both.
@@ -288,8 +379,8 @@ void ZmodemDownload(benchmark::State& state) {
     state.counters["plain_MBps"] = mb / plain;
     state.counters["pump_MBps"] = mb / pump;
     state.counters["pump_vs_plain_pct"] = 100.0 * plain / pump;
-    std::printf("ZMODEM %zu MB x %lld: plain loopback %.1f MB/s, through the telnet pump %.1f MB/s: %.1f%%\n",
-                g_sizeMb, static_cast<long long>(state.iterations()), mb / plain, mb / pump, 100.0 * plain / pump);
+    std::printf("%s (%s) %zu MB x %lld: plain loopback %.1f MB/s, through the telnet pump %.1f MB/s: %.1f%%\n",
+                protocol, g_sz.back().c_str(), g_sizeMb, static_cast<long long>(state.iterations()), mb / plain, mb / pump, 100.0 * plain / pump);
     // CPU seconds (user + system) per 100 MB for each process: unlike the rates, these
     // hardly depend on what else the machine is doing.
     const double per100 = 100.0 / mb;
@@ -322,7 +413,19 @@ int main(int argc, char** argv) {
             f.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
         }
     }
-    benchmark::RegisterBenchmark("ZmodemDownload", ZmodemDownload)
+    benchmark::RegisterBenchmark("ZmodemDownload", Download, "ZModem", std::vector<std::string>{"sz", "-q"})
+        ->Iterations(rounds)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("KeyEchoTransfer", KeyEcho, plat::LineUse::Transfer)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("KeyEchoDoor", KeyEcho, plat::LineUse::Terminal)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ZedZapDownload", Download, "ZedZap", std::vector<std::string>{"sz", "-q", "--try-8k"})
         ->Iterations(rounds)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
