@@ -27,7 +27,8 @@
 452 Forgotten password
 453 C
 520 There is new mail waiting for you!
-522 The menus are not part of this version of the board yet. Thank you for calling, goodbye!
+522 The menus are not part of this version of the board yet. Thank you for calling!
+523 Press Enter to hang up: 
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes
@@ -433,6 +434,7 @@
 066HType the new password, up to 12 letters and digits.
 067HType the new password again to be sure it has no typing mistakes.
 071HAnswer Y for yes or N for no.
+080HType the letter shown in brackets before the language you want.
 087HType the new name you want to use on this board.
 141HA file name or a mask: * stands for any run of characters,
 141H? for any one character.  FILE*.ZIP finds FILE1.ZIP and FILEBOX.ZIP.

@@ -6,6 +6,7 @@
 #include "common/text_case.h"
 #include "common/text_insert.h"
 #include "common/user_records.h"
+#include "node/commands/choose_language.h"
 #include "node/commands/show_areas.h"
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
@@ -273,6 +274,10 @@ bool Register() {
     ResetCallState();
     ComPrintLF();
     User().Language = 'E';
+    LoadLanguage('E');
+    std::string noWords;
+    ChooseLanguage(noWords);
+    if (!Carrier()) return false;
     RunEventScript("B!REG." + LanguageLetter());
 
     ::LocalUsr& u = User();
@@ -389,8 +394,10 @@ void Login() {
             WriteStat(StatusInMenus);
             if (Carrier()) {
                 PostLogOn();
-                // The menus are not part of this version yet: the call ends here.
+                // The menus are not part of this version yet: the caller gets one
+                // prompt (where node messages reach him), then the call ends.
                 ComPrintln(SystemText(522));
+                (void)ComReadLine(SystemText(523), "", 1, 0, SharedInput);
             }
             WriteStat(StatusLoggingOff);
             SendSysMsg(NMSG_LOGOFF, User().Name.view());

@@ -112,6 +112,12 @@ protected:
         return WaitForStatus(n, 2, 8000);
     }
 
+    // The prompt that stands in for the menus: Enter ends the call.
+    static void HangUp(TestCaller& c) {
+        ASSERT_TRUE(c.WaitFor("Press Enter to hang up: ")) << c.Transcript();
+        c.TypeLine("");
+    }
+
     // Past the connect: the caller's program gives no identification, Esc enters the board.
     static void Enter(TestCaller& c) {
         // The terminal answers the cursor position query, as an ANSI terminal does.
@@ -122,11 +128,16 @@ protected:
         ASSERT_TRUE(c.WaitFor("full name?", 8000)) << c.Transcript();
     }
 
-    void Register(TestCaller& c, const std::string& name, const std::string& password) {
+    // Registers a new caller; language is the letter typed at the language choice
+    // (empty: Enter keeps English).
+    void Register(TestCaller& c, const std::string& name, const std::string& password,
+                  const std::string& language = "") {
         Enter(c);
         c.TypeLine(name);
         ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
         c.Type("Y");
+        ASSERT_TRUE(c.WaitFor("Which language? ")) << c.Transcript();
+        c.TypeLine(language);
         ASSERT_TRUE(c.WaitFor("Choose a password: ")) << c.Transcript();
         c.TypeLine(password);
         ASSERT_TRUE(c.WaitFor("once more: ")) << c.Transcript();
@@ -147,6 +158,7 @@ TEST_F(CallerLogin, NewCallerRegistersAndLogsInAgainWithLowerCasePassword) {
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Ann Example", "Sesame");
         ASSERT_TRUE(c.WaitFor("menus are not part of this version")) << c.Transcript();
+        HangUp(c);
         EXPECT_TRUE(c.WaitClosed(8000));
         EXPECT_EQ(c.Screen().find("System text #"), std::string::npos) << c.Transcript();
     }
@@ -171,6 +183,7 @@ TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRe
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Bob Example", "right");
         ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
+        HangUp(c);
         c.WaitClosed(8000);
     }
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
@@ -218,6 +231,8 @@ TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain)
             if (i == 1) c.Type(answers[i]);
             else c.TypeLine(answers[i]);
             if (i == 1) {
+                ASSERT_TRUE(c.WaitFor("Which language? ")) << c.Transcript();
+                c.TypeLine("");
                 ASSERT_TRUE(c.WaitFor("Choose a password: ")) << c.Transcript();
                 c.TypeLine("pw");
             }
@@ -250,6 +265,8 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
     tb.join();
     ASSERT_TRUE(a.WaitFor("menus are not part")) << a.Transcript();
     ASSERT_TRUE(b.WaitFor("menus are not part")) << b.Transcript();
+    HangUp(a);
+    HangUp(b);
     a.WaitClosed(8000);
     b.WaitClosed(8000);
     const std::string logs = ReadFile(Log(1)) + ReadFile(Log(2));
@@ -262,6 +279,51 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
         EXPECT_TRUE(c.WaitFor("Welcome back!")) << who << c.Transcript();
         c.Abort();
     }
+}
+
+// Two callers on two nodes: each login and logoff reaches the other caller at his
+// prompt.  The second caller registers in the board's second language.
+TEST_F(CallerLogin, LoginAndLogoffReachTheOtherNodesCallerAndANewCallerChoosesALanguage) {
+    {
+        // The shipped texts under a name and a greeting of their own.
+        std::ifstream in(root / "MENUS/LUMATEXT.E", std::ios::binary);
+        std::ofstream out(root / "MENUS/LUMATEXT.N", std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("799 ", 0) == 0) line = "799 Norsk\r";
+            if (line.rfind("081 ", 0) == 0) line = "081 Fra naa av snakker jeg norsk med deg.\r";
+            out << line << "\n";
+        }
+    }
+    ASSERT_TRUE(StartNode(1));
+    ASSERT_TRUE(StartNode(2));
+    TestCaller a, b;
+    ASSERT_TRUE(a.Connect(port));
+    Register(a, "Carol First", "one");
+    ASSERT_TRUE(a.WaitFor("Press Enter to hang up: ")) << a.Transcript();
+    ASSERT_TRUE(b.Connect(port));
+    Register(b, "Dave Second", "two", "n");
+    for (const char* shown : {"(E) English", "(N) Norsk", "Fra naa av snakker jeg norsk med deg."})
+        EXPECT_NE(b.Screen().find(shown), std::string::npos) << shown << b.Transcript();
+    ASSERT_TRUE(b.WaitFor("Press Enter to hang up: ")) << b.Transcript();
+
+    ASSERT_TRUE(a.WaitFor("Message from node ", 8000)) << a.Transcript();
+    ASSERT_TRUE(a.WaitFor("Dave Second has just logged in.")) << a.Transcript();
+    ASSERT_TRUE(a.WaitFor("Press Enter to hang up: ")) << a.Transcript();  // the prompt again
+    a.TypeLine("");
+    EXPECT_TRUE(a.WaitClosed(8000));
+    ASSERT_TRUE(b.WaitFor("Carol First has just logged off.", 8000)) << b.Transcript();
+    EXPECT_EQ(b.Screen().find("Carol First has just logged in."), std::string::npos);  // she was first
+    b.TypeLine("");
+    EXPECT_TRUE(b.WaitClosed(8000));
+
+    std::ifstream users(root / "MAIN/LOCALUSR.REG", std::ios::binary);
+    LocalUsr u{};
+    std::string languages;
+    while (users.read(reinterpret_cast<char*>(&u), sizeof u)) languages += u.Name.str() + "=" + char(u.Language) + ";";
+    EXPECT_NE(languages.find("Carol First=E;"), std::string::npos) << languages;
+    EXPECT_NE(languages.find("Dave Second=N;"), std::string::npos) << languages;
+    EXPECT_NE((ReadFile(Log(1)) + ReadFile(Log(2))).find("Changed language to Norsk"), std::string::npos);
 }
 
 TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) {
@@ -302,6 +364,7 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
         Register(c, "Ann Example", "pw");
         ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
         EXPECT_EQ(c.Screen().find("new mail waiting"), std::string::npos) << c.Transcript();
+        HangUp(c);
         c.WaitClosed(8000);
     }
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example"));
@@ -345,6 +408,7 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
         ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
         EXPECT_EQ(c.Screen().find("There is new mail waiting for you!") != std::string::npos, mailExpected)
             << c.Transcript();
+        HangUp(c);
         c.WaitClosed(8000);
     };
     call(true);

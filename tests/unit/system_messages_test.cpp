@@ -87,7 +87,7 @@ TEST_F(SystemMessages, SentOnlyToOtherNodesWithACallerUpToTheEndOfTheStatusFile)
         const auto got = Waiting(n);
         ASSERT_EQ(got.size(), 1u) << "node " << n;
         EXPECT_EQ(got[0].SenderNode, 2);
-        EXPECT_EQ(got[0].SenderUser, -1);
+        EXPECT_EQ(std::int32_t{got[0].SenderUser}, -1);
         EXPECT_EQ(got[0].NMsgKind, NMSG_LOGIN);
         EXPECT_EQ(got[0].NMsgText.view(), longText.substr(0, 79));
     }
