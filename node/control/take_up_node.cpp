@@ -22,6 +22,7 @@
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"
+#include "node/fileareas/transfer_protocols.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/support/date_routines.h"
@@ -46,7 +47,7 @@ constexpr int InitAttempts = 10;
 // Scan codes of the extended keys the waiting screen and the terminal mode know.
 enum Scan : std::uint8_t {
     ScanAltI = 0x17, ScanAltO = 0x18, ScanAltP = 0x19, ScanAltA = 0x1E, ScanAltS = 0x1F,
-    ScanAltD = 0x20, ScanAltH = 0x23, ScanAltX = 0x2D, ScanAltC = 0x2E, ScanAltM = 0x32,
+    ScanAltD = 0x20, ScanAltH = 0x23, ScanAltU = 0x16, ScanAltX = 0x2D, ScanAltC = 0x2E, ScanAltM = 0x32,
     ScanAltF1 = 0x68, ScanCtrlEnd = 0x75, ScanCtrlHome = 0x77,
 };
 
@@ -152,6 +153,17 @@ void TakeDown(bool full) {
     ConWrite("\x1B[3H\x1B[2J");
 }
 
+// A transfer from the terminal mode, always with protocol letter Z.
+bool TerminalTransfer(bool sending, const std::string& file) {
+    auto& letter = CurrentUserRecord()->ProtocolLetter;
+    const std::uint8_t before = letter;
+    letter = 'Z';
+    const bool ok = sending ? SendFiles(file) : ReceiveFiles();
+    letter = before;
+    ConWriteln(ok ? "Transfer complete" : "Transfer failed");
+    return ok;
+}
+
 // Terminal mode: the sysop talks to the modem directly.
 void ModemTerminal() {
     ConWriteln("Alt+X to Exit, Alt+M to init modem");
@@ -168,9 +180,16 @@ void ModemTerminal() {
                         Sleep(1000);
                         PortSetDTR(true);
                         break;
+                    case ScanAltU: {
+                        ConWrite(">>Filename:");
+                        const std::string file = Trim(ConReadln());
+                        if (!file.empty()) TerminalTransfer(true, file);
+                        break;
+                    }
+                    case ScanAltD: TerminalTransfer(false, ""); break;
                     default: break;
                 }
-            } else {
+            } else if (k == '\b' || k == '\r' || k == 0x1B || k >= ' ') {
                 PortSendByte(k);
             }
             continue;
@@ -181,7 +200,7 @@ void ModemTerminal() {
             ConWrite(std::string(1, static_cast<char>(b)));
             any = true;
         }
-        if (!any) Sleep(20);
+        if (!any) WaitForKeys(20);
     }
 }
 

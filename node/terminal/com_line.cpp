@@ -44,11 +44,15 @@ bool ComOpen() {
         SetComFlag(RemoteOn, false);
         return false;
     }
-    std::string device = NodeCfg.ComPort == 5 ? NodeCfg.IODevice.str() : "COM" + std::to_string(NodeCfg.ComPort);
+    const std::string device = ComDeviceName();
     bool ok = false;
     for (int attempt = 0; attempt < 5 && !ok; ++attempt) ok = PortOpen(device, NodeCfg.InitBaud);
     SetComFlag(RemoteOn, ok);
     return ok;
+}
+
+std::string ComDeviceName() {
+    return NodeCfg.ComPort == 5 ? NodeCfg.IODevice.str() : "COM" + std::to_string(NodeCfg.ComPort);
 }
 
 void ComClose(bool dropDtr) {

@@ -9,6 +9,8 @@ namespace node {
 
 // Opens the line NodeCfg names (ComPort, IODevice, InitBaud); true for a local node.
 bool ComOpen();
+// The device NodeCfg names: IODevice for port 5, else "COM" and the port number.
+std::string ComDeviceName();
 void ComClose(bool dropDtr);
 void ComPut(std::string_view s);
 void ComPutln(std::string_view s);

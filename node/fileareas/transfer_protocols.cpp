@@ -1,0 +1,135 @@
+#include "node/fileareas/transfer_protocols.h"
+
+#include <cstring>
+#include <memory>
+
+#include "common/user_records.h"
+#include "node/control/node_state.h"
+#include "node/files/protocols.h"
+#include "node/global/trace.h"
+#include "node/support/date_routines.h"
+#include "node/support/file_routines.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/local_console.h"
+#include "node/terminal/port.h"
+#include "node/terminal/terminal_state.h"
+#include "platform/process.h"
+
+namespace node {
+
+ProtocolCfg CurrentProtocol{};
+
+namespace {
+
+constexpr std::size_t MaxListArgument = 60;
+// A transfer with nobody's time to go by (the sysop's terminal mode) may run this long.
+constexpr std::int32_t SysopTransferMinutes = 60;
+// The transfer program finds the line as its standard input: descriptor 0.
+constexpr std::uint32_t LineHandleForProgram = 0;
+
+const ::LocalUsr& User() { return *CurrentUserRecord(); }
+
+// Minutes the caller has left: the minutes at login less the whole minutes since.
+std::int32_t MinutesLeftNow() {
+    return static_cast<std::int32_t>(User().MinutesLeft) - SecondsSince(LoginTime, SecondsOfDay()) / 60;
+}
+
+std::string ReplaceAll(std::string text, std::string_view macro, std::string_view value) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(macro, from)) != std::string::npos; from = at + macro.size()) {
+        out.append(text, from, at - from);
+        out.append(value);
+    }
+    out.append(text, from, std::string::npos);
+    return out.substr(0, MaxText);
+}
+
+bool RunTransfer(bool sending, std::string_view list) {
+    Trace(sending ? "ZXfer.SendFiles" : "ZXfer.ReceiveFiles");
+    SelectProtocol();
+    const std::string tmpl = sending ? CurrentProtocol.Download.str() : CurrentProtocol.Upload.str();
+    bool keepPort = false;
+    const std::vector<std::string> words = ExpandProtocolMacros(tmpl, sending, list, keepPort);
+    std::string shown = CurrentProtocol.Path.str();
+    for (const std::string& w : words) shown += " " + w;
+    ConWriteln(">>>" + shown);
+
+    const std::string dir = TransferDir();
+    EnsureDir(dir);
+    (void)ComReadAll();
+    plat::ProgramRun run;
+    run.Args.push_back(CurrentProtocol.Path.str());
+    run.Args.insert(run.Args.end(), words.begin(), words.end());
+    run.WorkDir = dir;
+    const bool named = User().Name.size() > 0;
+    run.TimeLimitMs = static_cast<std::uint32_t>(std::max<std::int32_t>(named ? MinutesLeftNow() : SysopTransferMinutes, 1)) * 60000u;
+
+    // The program gets the line; the port is closed without dropping DTR (so the call
+    // stays up) and opened again afterwards, whether or not the template passes the
+    // handle on.
+    const bool handOver = ComFlagSet(RemoteOn) && PortIsOpen;
+    std::unique_ptr<plat::Line> forProgram;
+    if (handOver) {
+        ComClose(false);
+        forProgram = PortLineFactory(ComDeviceName(), NodeCfg.InitBaud);
+        run.TheLine = forProgram.get();
+        run.Use = plat::LineUse::Transfer;
+    }
+    const plat::ProgramResult result = plat::RunProgram(run);
+    forProgram.reset();
+    if (handOver) {
+        ComOpen();
+        if (NodeCfg.LockBaud == 0 && Link.ConnectSpeed != 0) ComSetBaud(Link.ConnectSpeed);
+        (void)ComReadAll();
+    }
+    return result.Started && !result.TimedOut && result.ExitCode == CurrentProtocol.OkErr;
+}
+
+}  // namespace
+
+void SelectProtocol() {
+    const std::uint8_t wanted = User().ProtocolLetter;
+    ProtocolCfg p{};
+    for (std::uint16_t k = 0;; ++k) {
+        p.RecNo = k;
+        if (!ReadProtocol(p)) break;
+        if (p.Letter == wanted) {
+            CurrentProtocol = p;
+            return;
+        }
+    }
+    p.RecNo = 0;
+    if (ReadProtocol(p)) CurrentProtocol = p;
+}
+
+std::string TransferDir() { return SystemDir + "/TEMP." + NodeDigits(NodeNumber); }
+
+std::vector<std::string> ExpandProtocolMacros(std::string_view tmpl, bool sending, std::string_view list,
+                                              bool& keepPort) {
+    keepPort = tmpl.find("&h") != std::string_view::npos;
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while ((from = tmpl.find_first_not_of(' ', from)) != std::string_view::npos) {
+        const std::size_t end = std::min(tmpl.find(' ', from), tmpl.size());
+        std::string word(tmpl.substr(from, end - from));
+        from = end;
+        if (sending) word = ReplaceAll(word, "&l", list.substr(0, MaxListArgument));
+        word = ReplaceAll(word, "&p", IntToStr(NodeCfg.ComPort));
+        word = ReplaceAll(word, "&s", IntToStr(NodeCfg.InitBaud));
+        word = ReplaceAll(word, "&n", NodeDigits(NodeNumber));
+        word = ReplaceAll(word, "&u", TransferDir());
+        word = ReplaceAll(word, "&t", IntToStr(MinutesLeftNow()));
+        word = ReplaceAll(word, "&h", HexPadded(LineHandleForProgram, 4));
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool SendFiles(std::string_view list) { return RunTransfer(true, list); }
+
+bool ReceiveFiles() { return RunTransfer(false, {}); }
+
+}  // namespace node
