@@ -153,7 +153,7 @@
 702 Subject: 
 703 Sorry, I found no user of that name.
 705 Sorry, you may not write messages in this area.
-710 Reply as a private message? 
+710 Quote the message you are answering? 
 711 Shall everybody be able to read this message? 
 712 Members whose names match:
 713 &n &c

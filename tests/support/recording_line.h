@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/line.h"
 
 namespace testsupport {
@@ -18,6 +20,10 @@ struct RecordingLineState {
     int opens = 0;
     std::vector<std::string> writes;
     std::string input;
+    // Input that arrives later: each chunk once the line has been idle for half a
+    // second on the test's clock (an ESC at the end of a chunk then stands alone).
+    std::deque<std::string> later;
+    std::optional<std::uint32_t> idleSince;
 
     std::string Output() const {
         std::string all;
@@ -40,6 +46,15 @@ public:
     void SetDtr(bool up) override { s_->dtr = up; }
     bool Carrier() override { return s_->carrier; }
     long Read(std::span<std::uint8_t> into) override {
+        if (s_->input.empty() && !s_->later.empty()) {
+            if (!s_->idleSince) {
+                s_->idleSince = plat::NowMs();
+            } else if (plat::ElapsedMs(*s_->idleSince) >= 500) {
+                s_->input = s_->later.front();
+                s_->later.pop_front();
+                s_->idleSince.reset();
+            }
+        }
         std::size_t n = std::min(into.size(), s_->input.size());
         for (std::size_t i = 0; i < n; ++i) into[i] = static_cast<std::uint8_t>(s_->input[i]);
         s_->input.erase(0, n);

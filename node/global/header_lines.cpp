@@ -1,0 +1,124 @@
+#include "node/global/header_lines.h"
+
+#include <array>
+
+#include "common/user_records.h"
+#include "node/control/node_state.h"
+#include "node/files/user_access.h"
+#include "node/global/system_texts.h"
+#include "node/support/date_routines.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+
+namespace node {
+
+namespace {
+
+constexpr std::size_t CacheSlots = 5;
+constexpr std::size_t NameWidth = 45;
+
+template <typename Record>
+struct NameCache {
+    struct Slot {
+        std::int32_t RecNo = -1;
+        Record User{};
+    };
+    std::array<Slot, CacheSlots> Slots{};
+
+    // The record of recNo: a hit leaves the order; a miss reads it into slot 1 and
+    // moves the others down (what a failed read left is kept as well).
+    const Record& Get(std::int32_t recNo, bool (*read)(Record&, std::int32_t)) {
+        for (const Slot& s : Slots)
+            if (s.RecNo == recNo) return s.User;
+        for (std::size_t i = CacheSlots - 1; i > 0; --i) Slots[i] = Slots[i - 1];
+        Slots[0].RecNo = recNo;
+        Record got{};
+        read(got, recNo);
+        Slots[0].User = got;
+        return Slots[0].User;
+    }
+};
+
+NameCache<::LocalUsr> LocalNames;
+NameCache<::NetUsr> NetNames;
+
+std::string LocalName(std::int32_t recNo) { return LocalNames.Get(recNo, &ReadLocalUser).Name.str(); }
+
+// A network user's name followed by its board's address "@a.b.c" (at most 14 characters).
+std::string NetName(std::int32_t recNo) {
+    const ::NetUsr& u = NetNames.Get(recNo, &ReadNetUser);
+    const int c = u.NetAddress[2] + 256 * u.NetAddress[3];
+    const std::string address = "@" + IntToStr(u.NetAddress[0]) + "." + IntToStr(u.NetAddress[1]) + "." + IntToStr(c);
+    return u.Name.str() + address.substr(0, 14);
+}
+
+std::string SenderName(const ::MsgHeader& h) {
+    return (h.AddrFlags & MSGADDR_FROM_LOCAL) ? LocalName(h.FromUser) : NetName(h.FromUser);
+}
+
+std::string ReceiverName(const ::MsgHeader& h) {
+    if (h.ToUser == MSG_TO_ALL) return SystemText(735);
+    return (h.AddrFlags & MSGADDR_TO_LOCAL) ? LocalName(h.ToUser) : NetName(h.ToUser);
+}
+
+std::string HeaderAreaName() { return Buffers.AreaMemory ? Buffers.AreaMemory->Name.str() : std::string(); }
+
+std::string Number(std::int32_t n) { return IntToStr(n, WithSeparators); }
+
+std::string StatusColumns(std::uint8_t status) {
+    struct Column {
+        std::uint8_t Bit;
+        std::string Text;
+    };
+    const Column columns[] = {{0x04, SystemText(760)}, {0x08, SystemText(761)},
+                              {0x20, SystemText(763)}, {0x10, SystemText(762)}};
+    std::string s;
+    for (const Column& c : columns) s += (status & c.Bit) ? c.Text + " " : std::string("-    ");
+    return s;
+}
+
+}  // namespace
+
+void ResetNameCaches() {
+    LocalNames = {};
+    NetNames = {};
+}
+
+HeaderNames ResolveNames(const ::MsgHeader& h) {
+    HeaderNames n;
+    n.To = ReceiverName(h);
+    n.From = SenderName(h);
+    return n;
+}
+
+std::string HeaderLine(int line, const ::MsgHeader& h) {
+    switch (line) {
+        case 1:
+            return SystemText(720) + HeaderAreaName();
+        case 2: {
+            std::string reply;
+            if (h.ReplyTo > 0) reply += InsertIdx(SystemText(725), Number(h.ReplyTo), "&&");
+            if (h.FirstReply > 0) reply += InsertIdx(SystemText(726), Number(h.FirstReply), "&&");
+            std::string t = InsertIdx(SystemText(721), Number(h.MsgNo), "&1");
+            t = InsertIdx(t, reply, "&2");
+            return InsertIdx(t, Number(h.Lines), "&3");
+        }
+        case 3: {
+            const std::string from = SenderName(h);
+            const LumaDateTime& w = h.Written;
+            return SystemText(723) + PadRight(from, NameWidth) + SystemText(730) + IntToStr(w.Hour, 2) + ":" +
+                   IntToStr(w.Minute, 2) + " " + FormatDate(w.Year, w.Month, w.Day);
+        }
+        case 4: {
+            return SystemText(722) + PadRight(ReceiverName(h), NameWidth) + SystemText(730) + StatusColumns(h.MsgStatus);
+        }
+        case 5:
+            return SystemText(724) + h.Subject.str();
+        case 6:
+            return (h.MsgStatus & MSGSTAT_ALIVE) ? SystemText(731) : SystemText(727);
+        default:
+            return {};
+    }
+}
+
+}  // namespace node

@@ -1,0 +1,416 @@
+#include "node/messages/fullscreen_editor.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "node/control/node_state.h"
+#include "node/global/header_lines.h"
+#include "node/global/language_file.h"
+#include "node/global/system_texts.h"
+#include "node/global/trace.h"
+#include "node/messages/carbon_copies.h"
+#include "node/messages/editor_keys.h"
+#include "node/messages/message_buffer.h"
+#include "node/messages/message_save.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/key_buffers.h"
+#include "node/terminal/output.h"
+#include "node/terminal/prompts.h"
+#include "node/terminal/terminal_state.h"
+
+namespace node {
+
+namespace {
+
+constexpr std::uint32_t KeyPollMs = 5;
+constexpr std::uint8_t StatusRow = 5;
+constexpr std::uint8_t FirstTextRow = 6;
+constexpr std::uint8_t LastScreenRow = 24;
+constexpr std::uint8_t KeyAltW = 17;
+constexpr std::uint8_t KeyAltR = 19;
+
+// The editor's run: the window's first display line and the minute shown in the header.
+struct EditorRun {
+    std::size_t Top = 0;
+    std::uint8_t ShownMinute = 0;
+};
+EditorRun Run;
+
+bool Separator(std::uint8_t c) { return c == ' ' || c == '\r'; }
+
+// Every display line of the text; the end of a text that ends in a line break (or is
+// empty) is a line of its own, where the cursor can stand.
+std::vector<DisplayLine> AllLines() {
+    const auto text = MsgBuffer.Bytes();
+    std::vector<DisplayLine> lines;
+    std::size_t pos = 0;
+    for (;;) {
+        const DisplayLine l = NextDisplayLine(text, pos);
+        lines.push_back(l);
+        if (l.Next >= text.size()) {
+            if (l.Next > l.Start + l.Length) lines.push_back(DisplayLine{text.size(), 0, text.size()});
+            return lines;
+        }
+        pos = l.Next;
+    }
+}
+
+// The line the edit position is on.
+std::size_t CursorLine(const std::vector<DisplayLine>& lines) {
+    std::size_t i = 0;
+    while (i + 1 < lines.size() && lines[i + 1].Start <= MsgBuffer.EditPos) ++i;
+    return i;
+}
+
+std::size_t LineEnd(const DisplayLine& l) { return l.Start + l.Length; }
+
+void StatusLine() {
+    ComGotoXY(1, StatusRow);
+    ComPrint(SystemText(420) + "\x1B[0m");
+}
+
+void HeaderLines() {
+    for (int line = 2; line <= 5; ++line) {
+        ComGotoXY(1, static_cast<std::uint8_t>(line - 1));
+        ComPrint(HeaderLine(line, MsgBuffer.Header) + "\x1B[0m\x1B[K");
+    }
+}
+
+// Moves the window so that the cursor's line is inside it, fills the screen table,
+// sends the rows that changed and puts the cursor in place.
+void UpdateScreen() {
+    const auto lines = AllLines();
+    const std::size_t cursor = CursorLine(lines);
+    if (cursor < Run.Top) Run.Top = cursor;
+    if (cursor >= Run.Top + EditRows) Run.Top = cursor - (EditRows - 1);
+    const auto text = MsgBuffer.Bytes();
+    for (int r = 0; r < EditRows; ++r) {
+        ScreenRow& row = MsgBuffer.Screen[static_cast<std::size_t>(r)];
+        const std::size_t i = Run.Top + static_cast<std::size_t>(r);
+        std::string chars;
+        if (i < lines.size()) {
+            row.Start = static_cast<std::uint16_t>(lines[i].Start);
+            for (std::size_t k = 0; k < lines[i].Length; ++k) {
+                const std::uint8_t c = text[lines[i].Start + k];
+                chars.push_back(c < 32 ? ' ' : static_cast<char>(c));
+            }
+        } else {
+            row.Start = static_cast<std::uint16_t>(text.size());
+        }
+        row.Chars = chars;
+        ScreenRow& before = MsgBuffer.PrevScreen[static_cast<std::size_t>(r)];
+        const std::string_view was = before.Chars.view(), now = row.Chars.view();
+        if (was == now) continue;
+        std::size_t from = 0;
+        while (from < was.size() && from < now.size() && was[from] == now[from]) ++from;
+        ComGotoXY(static_cast<std::uint8_t>(from + 1), static_cast<std::uint8_t>(r + FirstTextRow));
+        ComPrint(now.substr(from));
+        if (now.size() < was.size()) ComPrint("\x1B[K");
+        before = row;
+    }
+    MsgBuffer.CursorRow = static_cast<std::uint8_t>(cursor - Run.Top + 1);
+    MsgBuffer.CursorCol = static_cast<std::uint8_t>(MsgBuffer.EditPos - lines[cursor].Start + 1);
+    ComGotoXY(MsgBuffer.CursorCol, static_cast<std::uint8_t>(MsgBuffer.CursorRow + StatusRow));
+}
+
+// The whole screen anew: header, status line and every text row.
+void Redraw() {
+    ComClrScr();
+    HeaderLines();
+    StatusLine();
+    MsgBuffer.PrevScreen = ScreenTable{};
+    UpdateScreen();
+}
+
+// While no key comes: the writing time follows the clock, the header shows its minute.
+void Idle() {
+    SetWritingTime(MsgBuffer.Header);
+    if (MsgBuffer.Header.Written.Minute == Run.ShownMinute) return;
+    Run.ShownMinute = MsgBuffer.Header.Written.Minute;
+    ComGotoXY(1, 2);
+    ComPrint(HeaderLine(3, MsgBuffer.Header) + "\x1B[0m\x1B[K");
+    ComGotoXY(MsgBuffer.CursorCol, static_cast<std::uint8_t>(MsgBuffer.CursorRow + StatusRow));
+}
+
+void MoveLeft() {
+    if (MsgBuffer.EditPos == 0) EditorBell();
+    else --MsgBuffer.EditPos;
+}
+
+void MoveRight() {
+    if (MsgBuffer.EditPos >= MsgBuffer.Length) EditorBell();
+    else ++MsgBuffer.EditPos;
+}
+
+void MoveUp() {
+    const auto lines = AllLines();
+    const std::size_t i = CursorLine(lines);
+    if (i == 0) {
+        EditorBell();
+        return;
+    }
+    const std::size_t column = MsgBuffer.EditPos - lines[i].Start;
+    MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[i - 1].Start + std::min(column, lines[i - 1].Length));
+}
+
+void MoveDown() {
+    const auto lines = AllLines();
+    const std::size_t i = CursorLine(lines);
+    if (i + 1 >= lines.size()) {
+        EditorBell();
+        return;
+    }
+    const std::size_t column = MsgBuffer.EditPos - lines[i].Start;
+    std::size_t to = lines[i + 1].Start + std::min(column, lines[i + 1].Length);
+    to = std::clamp<std::size_t>(to, MsgBuffer.EditPos, MsgBuffer.Length);
+    MsgBuffer.EditPos = static_cast<std::uint16_t>(to);
+}
+
+void WordLeft() {
+    std::size_t p = MsgBuffer.EditPos;
+    if (p == 0) {
+        EditorBell();
+        return;
+    }
+    const auto& t = MsgBuffer.Text;
+    while (p > 0 && Separator(t[p - 1])) --p;
+    while (p > 0 && !Separator(t[p - 1])) --p;
+    MsgBuffer.EditPos = static_cast<std::uint16_t>(p);
+}
+
+void WordRight() {
+    std::size_t p = MsgBuffer.EditPos;
+    if (p >= MsgBuffer.Length) {
+        EditorBell();
+        return;
+    }
+    const auto& t = MsgBuffer.Text;
+    while (p < MsgBuffer.Length && !Separator(t[p])) ++p;
+    while (p < MsgBuffer.Length && Separator(t[p])) ++p;
+    MsgBuffer.EditPos = static_cast<std::uint16_t>(p);
+}
+
+void DeleteRow() {
+    const auto lines = AllLines();
+    const std::size_t i = CursorLine(lines);
+    const std::size_t end = i + 1 < lines.size() ? lines[i + 1].Start : MsgBuffer.Length;
+    MsgBuffer.Erase(lines[i].Start, end - lines[i].Start);
+    MsgBuffer.EditPos = static_cast<std::uint16_t>(std::min<std::size_t>(lines[i].Start, MsgBuffer.Length));
+}
+
+void TypeCharacter(std::uint8_t c) {
+    if (!MsgBuffer.InsertMode && MsgBuffer.EditPos < MsgBuffer.Length) MsgBuffer.Erase(MsgBuffer.EditPos, 1);
+    if (!MsgBuffer.Insert(MsgBuffer.EditPos, c)) {
+        EditorBell();
+        return;
+    }
+    ++MsgBuffer.EditPos;
+}
+
+void ShowHelpScreen() {
+    ComClrScr();
+    const char letter = CurrentLanguage() != 0 ? CurrentLanguage() : 'E';
+    ComShowFile(SystemPaths.MenusDir.str() + "/HELPFSE." + std::string(1, letter));
+    std::uint8_t key = 0;
+    bool extended = false;
+    WaitEditorKey(key, extended, KeyPollMs);
+    Redraw();
+}
+
+// The file name asked for at the status line (sysop at the console only).
+std::string AskFileName(std::string_view prompt, std::string_view suggested) {
+    ComGotoXY(1, StatusRow);
+    ComPrint("\x1B[1;44m");
+    InputOptions o = SharedInput;
+    o.CaseMode = CaseAsTyped;
+    o.Mask = 0;
+    o.TimeChecks = 0;
+    return ComReadLine(prompt, suggested, 78, 0, o);
+}
+
+void WriteLocalFile() {
+    const std::string name = AskFileName("Write file: ", "MESSAGE.OUT");
+    if (!name.empty()) {
+        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(MsgBuffer.Text.data()),
+                                                     MsgBuffer.Length);
+        std::ofstream("MESSAGE.SCR", std::ios::binary)
+            .write(reinterpret_cast<const char*>(MsgBuffer.Screen.data()), sizeof(ScreenTable));
+    }
+    StatusLine();
+}
+
+void ReadLocalFile() {
+    const std::string name = AskFileName("Read file: ", "MESSAGE.IN");
+    std::ifstream in(name, std::ios::binary);
+    if (!name.empty() && in) {
+        std::string text;
+        char buf[4096];
+        while (text.size() < MsgTextCapacity && in.read(buf, sizeof buf).gcount() > 0)
+            text.append(buf, static_cast<std::size_t>(in.gcount()));
+        MsgBuffer.SetText(text);
+        MsgBuffer.EditPos = 0;
+        Run.Top = 0;
+    }
+    StatusLine();
+}
+
+enum class MenuChoice { Gone, Continue, Save, Drop };
+
+void ShowMenu(int selected) {
+    ComGotoXY(1, StatusRow);
+    std::string line;
+    for (int option = 1; option <= 4; ++option)
+        line += SystemText(option == selected ? 420 + option : 430 + option) + "\x1B[0m ";
+    ComPrint(line + "\x1B[K");
+}
+
+void EditSubject() {
+    ComGotoXY(7, 4);
+    ComPrint("\x1B[1;40m");
+    InputOptions o = SharedInput;
+    o.CaseMode = CaseAsTyped;
+    o.Mask = 0;
+    o.TimeChecks = 0;
+    const std::string subject = ComReadLine("", MsgBuffer.Header.Subject.view(), 60, 0, o);
+    if (ComCarrier()) MsgBuffer.Header.Subject = subject;
+}
+
+// Options 3 and 4 are confirmed first; the "no" answer means going on editing.
+bool Confirmed(int option) {
+    ComGotoXY(1, StatusRow);
+    ComPrint("\x1B[0m\x1B[K");
+    const char answer =
+        ComReadKey(SystemText(option == 3 ? 411 : 410), SystemTextChar(40, 1), SystemText(41), 0);
+    return answer != SystemTextChar(41, 1);
+}
+
+// The save menu at the status line.
+MenuChoice SaveMenu() {
+    int selected = 1;
+    for (;;) {
+        ShowMenu(selected);
+        std::uint8_t key = 0;
+        bool extended = false;
+        if (!WaitEditorKey(key, extended, KeyPollMs)) return MenuChoice::Gone;
+        int chosen = 0;
+        if (extended && (key == KeyUp || key == KeyLeft)) selected = selected == 1 ? 4 : selected - 1;
+        else if (extended && (key == KeyDown || key == KeyRight)) selected = selected == 4 ? 1 : selected + 1;
+        else if (!extended && key == 27) chosen = 1;
+        else if (!extended && key == '\r') chosen = selected;
+        else if (!extended && key != 0) {
+            for (int option = 1; option <= 4; ++option)
+                if (UpCase(static_cast<char>(key)) == UpCase(SystemTextChar(430, option))) chosen = option;
+        }
+        if (chosen == 0) continue;
+        if ((chosen == 3 || chosen == 4) && !Confirmed(chosen)) chosen = 1;
+        if (!ComCarrier()) return MenuChoice::Gone;
+        if (chosen == 2) {
+            EditSubject();
+            if (!ComCarrier()) return MenuChoice::Gone;
+            selected = 1;
+            continue;
+        }
+        StatusLine();
+        return chosen == 1 ? MenuChoice::Continue : chosen == 3 ? MenuChoice::Save : MenuChoice::Drop;
+    }
+}
+
+// Saves and shows the new number at row; F2 goes on with the carbon copies.
+bool SaveAndTell(::AreaCfg& area, std::uint8_t row, const char* clear, bool copies) {
+    ComGotoXY(1, StatusRow);
+    ComPrint(clear);
+    if (!SaveMessage(area)) return false;
+    HeaderLines();
+    ComGotoXY(1, row);
+    ShowSavedNumber(MsgBuffer.Header.MsgNo);
+    if (copies) SendCarbonCopies(area);
+    return true;
+}
+
+}  // namespace
+
+bool FullScreenEditor(::AreaCfg& area) {
+    Trace("ZMsg.FullScreenEditor");
+    MsgBuffer.Screen = ScreenTable{};
+    MsgBuffer.PrevScreen = ScreenTable{};
+    SetWritingTime(MsgBuffer.Header);
+    Run = EditorRun{};
+    Run.ShownMinute = MsgBuffer.Header.Written.Minute;
+    MsgBuffer.EditPos = 0;
+    Redraw();
+    for (;;) {
+        std::uint8_t key = 0;
+        bool extended = false;
+        LineCount = 0;
+        if (!WaitEditorKey(key, extended, KeyPollMs, &Idle)) return false;
+        if (extended) {
+            switch (key) {
+                case KeyLeft: MoveLeft(); break;
+                case KeyRight: MoveRight(); break;
+                case KeyUp: MoveUp(); break;
+                case KeyDown: MoveDown(); break;
+                case KeyHome: {
+                    const auto lines = AllLines();
+                    MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[CursorLine(lines)].Start);
+                    break;
+                }
+                case KeyEnd: {
+                    const auto lines = AllLines();
+                    MsgBuffer.EditPos = static_cast<std::uint16_t>(LineEnd(lines[CursorLine(lines)]));
+                    break;
+                }
+                case KeyPgUp: {
+                    const auto lines = AllLines();
+                    MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[std::min(Run.Top, lines.size() - 1)].Start);
+                    break;
+                }
+                case KeyPgDn: {
+                    const auto lines = AllLines();
+                    const std::size_t last = std::min(Run.Top + EditRows - 1, lines.size() - 1);
+                    MsgBuffer.EditPos = static_cast<std::uint16_t>(LineEnd(lines[last]));
+                    break;
+                }
+                case KeyCtrlLeft: WordLeft(); break;
+                case KeyCtrlRight: WordRight(); break;
+                case KeyIns: MsgBuffer.InsertMode = !MsgBuffer.InsertMode; break;
+                case KeyDel:
+                    if (MsgBuffer.EditPos >= MsgBuffer.Length) EditorBell();
+                    else MsgBuffer.Erase(MsgBuffer.EditPos, 1);
+                    break;
+                case KeyCtrlEnd: DeleteRow(); break;
+                case KeyF1: ShowHelpScreen(); break;
+                case KeyF2: return SaveAndTell(area, FirstTextRow, "\x1B[J", true);
+                case KeyAltW:
+                    if (ComFlagSet(KeyLocal)) WriteLocalFile();
+                    break;
+                case KeyAltR:
+                    if (ComFlagSet(KeyLocal)) ReadLocalFile();
+                    break;
+                default: break;
+            }
+        } else if (key == 8) {
+            if (MsgBuffer.EditPos == 0) {
+                EditorBell();
+            } else {
+                --MsgBuffer.EditPos;
+                MsgBuffer.Erase(MsgBuffer.EditPos, 1);
+            }
+        } else if (key == '\r' || key >= 32) {
+            TypeCharacter(key);
+        } else if (key == 27) {
+            switch (SaveMenu()) {
+                case MenuChoice::Gone: return false;
+                case MenuChoice::Continue: break;
+                case MenuChoice::Save: return SaveAndTell(area, LastScreenRow, "\x1B[K", false);
+                case MenuChoice::Drop: ComPrint("\x1B[2J"); return false;
+            }
+        }
+        UpdateScreen();
+    }
+}
+
+}  // namespace node

@@ -1,0 +1,445 @@
+// The message editors driven by scripted keys over a test line on the fake clock,
+// saving into a real message base through the library (in a child process, which
+// binds the library to the test's board).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/user_records.h"
+#include "node/control/library_binding.h"
+#include "node/control/node_state.h"
+#include "node/global/language_file.h"
+#include "node/global/system_texts.h"
+#include "node/messages/editor_choice.h"
+#include "node/messages/fullscreen_editor.h"
+#include "node/messages/line_editor.h"
+#include "node/messages/message_buffer.h"
+#include "node/messages/quoting.h"
+#include "node/support/file_routines.h"
+#include "node/terminal/input_history.h"
+#include "node/terminal/key_buffers.h"
+#include "node/terminal/prompts.h"
+#include "node/terminal/terminal_state.h"
+#include "node/terminal/translation_tables.h"
+#include "platform/clock.h"
+#include "support/child_process.h"
+#include "support/library_board.h"
+#include "support/message_area.h"
+#include "support/node_board.h"
+#include "support/terminal_fixture.h"
+
+using namespace node;
+
+namespace {
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string English = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
+
+TEST(DisplayLines, BreakAtLineEndsAndAfterTheLastSpaceWithin78) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::size_t> lengths;
+    };
+    const std::vector<Case> cases = {
+        {"78 without a space is one line", std::string(78, 'x'), {78}},
+        {"79 without a space is cut hard", std::string(79, 'x'), {78, 1}},
+        {"100 with a space at 70", std::string(69, 'a') + " " + std::string(30, 'b'), {69, 30}},
+        {"CR ends a line, no empty line after the last CR", "ab\r\rcd\r", {2, 0, 2}},
+        {"78 then a CR", std::string(78, 'x') + "\ry", {78, 1}},
+        {"empty text", "", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> got;
+        for (std::size_t pos = 0; pos < c.text.size();) {
+            const DisplayLine l = NextDisplayLine(std::string_view(c.text), pos);
+            got.push_back(l.Length);
+            pos = l.Next;
+        }
+        EXPECT_EQ(got, c.lengths) << c.what;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(c.text.data());
+        EXPECT_EQ(CountDisplayLines(std::span(p, c.text.size())), c.lengths.size()) << c.what;
+    }
+}
+
+TEST(Quoting, PrefixesPlainLinesKeepsQuotedOnesAndSplitsWrappedOnes) {
+    EXPECT_EQ(QuotePrefix("Bob Other"), "BO\xB3 ");
+    const std::string longQuoted = "AB\xB3 " + std::string(60, 'q') + " " + std::string(20, 'r');  // wraps
+    const std::string longPlain = std::string(70, 'p') + " " + std::string(10, 's');
+    MsgBuffer.SetText("first\r" + longQuoted + "\rAB\xB3 kept\r" + longPlain);
+    QuoteText("BO\xB3 ");
+    const std::string want = "BO\xB3 first\r" + ("AB\xB3 " + std::string(60, 'q') + " \r") + "BO\xB3 " +
+                             std::string(20, 'r') + "\rAB\xB3 kept\r" + "BO\xB3 " + std::string(70, 'p') + " \r" +
+                             "BO\xB3 " + std::string(10, 's');
+    EXPECT_EQ(std::string(MsgBuffer.View()), want);
+    // Every display line now carries the marker.
+    for (std::size_t pos = 0; pos < MsgBuffer.Length;) {
+        const DisplayLine l = NextDisplayLine(MsgBuffer.Bytes(), pos);
+        EXPECT_TRUE(IsQuotedLine(MsgBuffer.Bytes(), l)) << pos;
+        pos = l.Next;
+    }
+}
+
+class MessageEditors : public testsupport::TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        board.reset();
+        board = std::make_unique<testsupport::NodeBoard>(1, 10);
+        plat::SetFakeMs(1000);
+        plat::LocalDateTime t;
+        t.Year = 1994;
+        t.Month = 11;
+        t.Day = 5;
+        t.Hour = 12;
+        t.Minute = 30;
+        plat::SetFakeLocalTime(t);
+        SystemPaths.TextFileBase = English;
+        SetCurrentLanguage(0);
+        ASSERT_TRUE(LoadLanguage('E'));
+        Connect();
+        SetComFlag(AnsiOn, true);
+        SetComFlag(BeepRemote, true);
+        InExtended();
+        TypeAhead.clear();
+        History.Clear();
+        ScreenLength = 24;
+        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX"})
+            CreateEmpty(board->File(f));
+        for (const char* ext : {".MHD", ".MIX", ".MTX"}) CreateEmpty(board->File(std::string("MAIN/AREA/AREA0MAI") + ext));
+        CreateEmpty(board->File("MAIN/NODESTAT"));
+        CreateEmpty(board->File("MAIN/AREA/AREA0MAI.REG"));
+        area = testsupport::MakeArea("0MAI");
+        area.AreaFlags = AREAFLAG_PUBLIC | AREAFLAG_PRIVATE;
+        area.RecNo = 0;
+        std::ofstream(board->File("MAIN/AREAS.CFG"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&area), sizeof area);
+        MsgBuffer = MessageBuffer{};
+        cap.line->writes.clear();
+        cap.line->input.clear();
+        cap.line->later.clear();
+        cap.line->idleSince.reset();
+        cap.line->carrier = true;
+    }
+    void TearDown() override {
+        plat::SetFakeMs(std::nullopt);
+        plat::SetFakeLocalTime(std::nullopt);
+        SetCurrentLanguage(0);
+        std::memset(&CurrentUser, 0, sizeof CurrentUser);
+        CurrentUserRecNo = -1;
+        TerminalTest::TearDown();
+        board.reset();
+    }
+
+    void Type(const std::string& keys) { cap.line->input += keys; }
+    // Keys that arrive after the line has been quiet for a while.
+    void TypeLater(const std::string& keys) { cap.line->later.push_back(keys); }
+    std::string Caller() const { return cap.line->Output(); }
+
+    // Runs body in a child bound to the library on this board, with the members Sam
+    // Sysop (0), Ann Caller (1, the caller) and Bob Other (2).
+    void InChild(const std::function<void()>& body) {
+        const int pid = testsupport::StartChild([&] {
+            testsupport::InitLibrary(board->Root());
+            std::string problem;
+            if (!BindLibrary(problem)) return 90;
+            for (const char* name : {"Sam Sysop", "Ann Caller", "Bob Other"}) {
+                ::LocalUsr u{};
+                u.Name = name;
+                u.City = "Oslo";
+                LumaLong rec = -1;
+                Lib.FIOWRITELOCALUSR(&u, &rec);
+            }
+            LumaLong rec = 1;
+            Lib.FIOREADLOCALUSR(CurrentUserRecord(), rec);
+            CurrentUserRecNo = 1;
+            CurrentUserRecord()->TermFlags = TERM_ANSI | TERM_IBM_CHARS;
+            body();
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        EXPECT_EQ(testsupport::WaitChild(pid), 0);
+    }
+
+    // A message from the caller to the sysop, public unless asked otherwise.
+    static ::MsgHeader NewHeader(bool privately = false) {
+        ::MsgHeader h{};
+        h.FromUser = 1;
+        h.ToUser = 0;
+        h.AddrFlags = MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL;
+        h.MsgStatus = static_cast<std::uint8_t>((privately ? MSGSTAT_PRIVATE : MSGSTAT_PUBLIC) | MSGSTAT_ALIVE);
+        h.Subject = "Forgotten password";
+        h.MsgNo = 0;
+        h.RecNo = -1;
+        return h;
+    }
+
+    // Message n of the area with its text, read through the library.
+    bool Stored(std::int32_t n, ::MsgHeader& h, std::string& text) {
+        if (!Lib.FIOFINDMSGNO(&h, &area, n)) return false;
+        std::vector<unsigned char> buf(static_cast<std::size_t>(std::max(h.TextLen, 1)));
+        Lib.FIOREADMSGBUF(&h, &area, buf.data());
+        text.assign(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(h.TextLen));
+        return true;
+    }
+
+    std::uintmax_t Headers() const {
+        return std::filesystem::file_size(board->File("MAIN/AREA/AREA0MAI.MHD")) / sizeof(::MsgHeader);
+    }
+
+    std::unique_ptr<testsupport::NodeBoard> board;
+    ::AreaCfg area{};
+};
+
+TEST_F(MessageEditors, LineEditorBellsAtTheStartAndF2SavesTheMessageWithItsHeader) {
+    Type("\bHello\rWorld\x1A");
+    InChild([&] {
+        LoadHeader(NewHeader(true));
+        Activity = 0;
+        ASSERT_TRUE(LineEditor(area));
+        const std::string out = Caller();
+        const std::size_t bell = out.find('\a');
+        ASSERT_NE(bell, std::string::npos);
+        EXPECT_LT(bell, out.find("Hello"));
+        EXPECT_NE(out.find("Hello\r\nWorld"), std::string::npos);
+        EXPECT_NE(out.find("saved as #1"), std::string::npos);
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, "Hello\rWorld");
+        EXPECT_EQ(h.ToUser, 0);
+        EXPECT_EQ(h.FromUser, 1);
+        EXPECT_EQ(h.AddrFlags, MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL);
+        EXPECT_EQ(h.MsgStatus, MSGSTAT_PRIVATE | MSGSTAT_ALIVE);  // no copies asked for: not the full-screen editor
+        EXPECT_EQ(h.Lines, 2);
+        EXPECT_EQ(h.TextLen, 11);
+        EXPECT_EQ(h.Written.Year, 1994);
+        EXPECT_EQ(h.Written.Minute, 30);
+        EXPECT_EQ(h.Subject.str(), "Forgotten password");
+        EXPECT_EQ(CurrentUserRecord()->MsgsWritten, 1);
+        EXPECT_EQ(Activity & 1, 1);
+        EXPECT_NE(ReadFile(SystemPaths.NodeLogFile.str()).find(" 0MAI message #1 left\r\n"), std::string::npos);
+    });
+}
+
+TEST_F(MessageEditors, LineEditorEscapeMenuDropsOrGoesOn) {
+    struct Case {
+        const char* what;
+        std::string after;  // keys after the ESC
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"drop", "D\r", false},
+        {"continue, then save", "\rdef\x1A", true},
+        {"save from the menu", "S\r", true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Type("abc\x1B");
+        TypeLater(c.after);
+        InChild([&] {
+            LoadHeader(NewHeader());
+            EXPECT_EQ(LineEditor(area), c.saved) << c.what;
+            EXPECT_EQ(Headers(), c.saved ? 1u : 0u) << c.what;
+            if (c.saved) {
+                ::MsgHeader h{};
+                std::string text;
+                ASSERT_TRUE(Stored(1, h, text));
+                EXPECT_EQ(text, c.after[0] == '\r' ? "abcdef" : "abc") << c.what;
+            }
+        });
+        TearDown();
+    }
+}
+
+TEST_F(MessageEditors, CaptureModeTakesTextWithoutEchoAndCtrlXStoresNothing) {
+    Type("secret text\r\x18");
+    InChild([&] {
+        LoadHeader(NewHeader());
+        EXPECT_FALSE(CaptureMode(area));
+        EXPECT_EQ(Headers(), 0u);
+        EXPECT_EQ(Caller().find("secret"), std::string::npos);
+    });
+    SetUp();
+    Type("line one\rline\b\b\b\btwo\x1A");
+    InChild([&] {
+        LoadHeader(NewHeader());
+        EXPECT_TRUE(CaptureMode(area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, "line one\rtwo");
+        EXPECT_EQ(Caller().find("line one"), std::string::npos);
+    });
+}
+
+TEST_F(MessageEditors, LostCarrierSavesNothingInAnyEditor) {
+    for (int editor = 0; editor < 3; ++editor) {
+        SetUp();
+        Type("some text\r");
+        cap.line->carrier = false;
+        InChild([&] {
+            LoadHeader(NewHeader());
+            const bool saved = editor == 0 ? FullScreenEditor(area) : editor == 1 ? LineEditor(area) : CaptureMode(area);
+            EXPECT_FALSE(saved) << editor;
+            EXPECT_EQ(Headers(), 0u) << editor;
+        });
+        TearDown();
+    }
+}
+
+TEST_F(MessageEditors, FullScreenTypingPast78WrapsTheWordWithoutALineBreak) {
+    std::string words;
+    for (int i = 0; i < 16; ++i) words += "word ";
+    Type(words + "zz\x1A");
+    InChild([&] {
+        LoadHeader(NewHeader());
+        ASSERT_TRUE(FullScreenEditor(area));
+        EXPECT_EQ(MsgBuffer.Screen[0].Chars.str(), words.substr(0, 74));
+        EXPECT_EQ(MsgBuffer.Screen[1].Chars.str(), "word zz");
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, words + "zz");  // no CR was inserted
+        EXPECT_EQ(h.Lines, 2);
+        // The second row was drawn at screen row 7.
+        EXPECT_NE(Caller().find("\x1B[7H" "word"), std::string::npos);
+    });
+}
+
+TEST_F(MessageEditors, FullScreenCursorRowsScrollAndBellAtTheEnds) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "Line " + std::to_string(100 + i) + "\r";
+    // Up at the start rings; 18 rows down stay in the window, the 19th scrolls by one.
+    Type("\x05" + std::string(19, '\x18') + "\x1B");
+    TypeLater("D\r");
+    InChild([&] {
+        LoadHeader(NewHeader());
+        MsgBuffer.SetText(text);
+        EXPECT_FALSE(FullScreenEditor(area));
+        EXPECT_EQ(MsgBuffer.Screen[0].Chars.str(), "Line 102");
+        EXPECT_EQ(MsgBuffer.Screen[18].Chars.str(), "Line 120");
+        EXPECT_EQ(MsgBuffer.EditPos, 19 * 9);
+        const std::string out = Caller();
+        EXPECT_NE(out.find('\a'), std::string::npos);
+        EXPECT_NE(out.rfind("\x1B[2J"), std::string::npos);
+        EXPECT_EQ(Headers(), 0u);
+    });
+}
+
+TEST_F(MessageEditors, FullScreenSaveMenuDropConfirmationAndGoingBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> later;
+        bool saved;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"option 4 and yes drops", {"D\r"}, false, ""},
+        {"option 4 by the arrow keys", {"\x05\r\r"}, false, ""},
+        {"no at the confirmation goes back to editing", {"DN\rd\x1A"}, true, "abcd"},
+        {"option 3 saves", {"S\r"}, true, "abc"},
+        {"ESC goes back to editing", {"\x1B", "e\x1A"}, true, "abce"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Type("abc\x1B");
+        for (const auto& l : c.later) TypeLater(l);
+        InChild([&] {
+            LoadHeader(NewHeader());
+            EXPECT_EQ(FullScreenEditor(area), c.saved) << c.what;
+            EXPECT_EQ(Headers(), c.saved ? 1u : 0u) << c.what;
+            if (c.saved) {
+                ::MsgHeader h{};
+                std::string text;
+                ASSERT_TRUE(Stored(1, h, text));
+                EXPECT_EQ(text, c.text) << c.what;
+            }
+        });
+        TearDown();
+    }
+}
+
+TEST_F(MessageEditors, EditingKeysOfTheFullScreenEditor) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string text;
+    };
+    // Ctrl-S left, Ctrl-D right, Ctrl-E up, Ctrl-X down, Ctrl-A/Ctrl-F words,
+    // Ctrl-V insert/overwrite, Ctrl-G delete, Ctrl-Y delete row.
+    const std::vector<Case> cases = {
+        {"insert in the middle", "abd\x13" "c", "abcd"},
+        {"overwrite", "abcd\x13\x13\x16XY", "abXY"},
+        {"backspace and delete", "abcd\x13\x13\b\x07", "ad"},
+        {"up to a shorter row goes to its end", "ab\rcdef\x05X", "abX\rcdef"},
+        {"word left", "one two\x01X", "one Xtwo"},
+        {"delete the row", "one\rtwo\rthree\x05\x19", "one\rthree"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Type(c.keys + "\x1A");
+        InChild([&] {
+            LoadHeader(NewHeader());
+            ASSERT_TRUE(FullScreenEditor(area)) << c.what;
+            ::MsgHeader h{};
+            std::string text;
+            ASSERT_TRUE(Stored(1, h, text));
+            EXPECT_EQ(text, c.text) << c.what;
+        });
+        TearDown();
+    }
+}
+
+TEST_F(MessageEditors, CarbonCopiesShareTheTextAndNameTheirReceiver) {
+    Type("For both\x1A");
+    TypeLater("Bob Other\r");
+    TypeLater("\r");
+    InChild([&] {
+        LoadHeader(NewHeader(true));
+        ASSERT_TRUE(FullScreenEditor(area));
+        ::MsgHeader first{}, copy{};
+        std::string a, b;
+        ASSERT_TRUE(Stored(1, first, a));
+        ASSERT_TRUE(Stored(2, copy, b));
+        EXPECT_EQ(copy.ToUser, 2);
+        EXPECT_EQ(copy.TextPos, first.TextPos);
+        EXPECT_EQ(b, "For both");
+        EXPECT_NE(Caller().find("saved as #2"), std::string::npos);
+    });
+}
+
+TEST_F(MessageEditors, ReplyWithQuotingStartsWithTheQuotedText) {
+    // Full-screen editor, quoting yes, PgDn to the end of the text.
+    Type("F\rY\r");
+    TypeLater("\x03new\x1A");
+    InChild([&] {
+        // Bob's message, to which the caller replies.
+        ::MsgHeader original = NewHeader();
+        original.FromUser = 2;
+        original.ToUser = 1;
+        const std::string old = "Hello Ann\rAB\xB3 what you said";
+        original.TextLen = static_cast<std::int32_t>(old.size());
+        Lib.FIOWRITEMSG(&original, &area, reinterpret_cast<const unsigned char*>(old.data()));
+        ::MsgHeader reply = NewHeader();
+        reply.ReplyTo = 1;
+        MsgBuffer.Mode = ModeReply;
+        ASSERT_TRUE(EditMessage(reply, area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(2, h, text));
+        EXPECT_EQ(text, "BO\xB3 Hello Ann\rAB\xB3 what you saidnew");
+        EXPECT_EQ(h.ReplyTo, 1);
+    });
+}
+
+}  // namespace
