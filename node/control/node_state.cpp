@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "node/global/header_lines.h"
 #include "node/terminal/prompts.h"
 
 namespace node {
@@ -39,6 +40,7 @@ void ResetCallState() {
     NodeMsgPending = false;
     LastReadSaved = false;
     StartCallInput();
+    ResetNameCaches();
 }
 
 void ResetMessagePosition() {

@@ -4,6 +4,7 @@
 #include "node/control/library_binding.h"
 #include "node/files/user_access.h"
 #include "node/global/name_search.h"
+#include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/messages/editor_keys.h"
 #include "node/messages/message_buffer.h"
@@ -34,6 +35,7 @@ void SendCarbonCopies(::AreaCfg& area) {
         LumaLong at = -1;
         Lib.FIOWRITEMSGHEADER(&copy, &area, &at);
         if (copy.MsgNo <= 0) return;
+        SendSysMsg(4, MessageNoticeText(copy.MsgNo, copy.FromUser, copy.ToUser, area.AreaCode.view()));
         ShowSavedNumber(copy.MsgNo);
     }
 }

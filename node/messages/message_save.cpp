@@ -4,6 +4,7 @@
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/files/usage_log.h"
+#include "node/global/system_messages.h"
 #include "node/global/trace.h"
 #include "node/messages/message_buffer.h"
 #include "node/support/number_routines.h"
@@ -35,7 +36,7 @@ bool SaveMessage(::AreaCfg& area) {
     Activity |= 0x01;
     ++CurrentUserRecord()->MsgsWritten;
     WriteLog(area.AreaCode.str() + " message #" + IntToStr(h.MsgNo) + " left");
-    // The other nodes' callers hear of the new message.
+    SendSysMsg(4, MessageNoticeText(h.MsgNo, h.FromUser, h.ToUser, area.AreaCode.view()));
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include "common/user_records.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "common/node_records.h"
+#include "node/files/node_messages.h"
 #include "node/global/language_file.h"
 #include "node/global/system_texts.h"
 #include "node/messages/editor_choice.h"
@@ -201,6 +203,12 @@ protected:
 };
 
 TEST_F(MessageEditors, LineEditorBellsAtTheStartAndF2SavesTheMessageWithItsHeader) {
+    // Node 2 has a caller, node 0 is waiting: only node 2 hears of the new message.
+    std::vector<::NodeStat> stats(3);
+    stats[0].Status = 2;
+    stats[2].Status = 10;
+    std::ofstream(board->File("MAIN/NODESTAT"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stats.data()), static_cast<std::streamsize>(stats.size() * sizeof(::NodeStat)));
     Type("\bHello\rWorld\x1A");
     InChild([&] {
         LoadHeader(NewHeader(true));
@@ -228,6 +236,14 @@ TEST_F(MessageEditors, LineEditorBellsAtTheStartAndF2SavesTheMessageWithItsHeade
         EXPECT_EQ(CurrentUserRecord()->MsgsWritten, 1);
         EXPECT_EQ(Activity & 1, 1);
         EXPECT_NE(ReadFile(SystemPaths.NodeLogFile.str()).find(" 0MAI message #1 left\r\n"), std::string::npos);
+        const std::string notices = ReadFile(NodeMsgFile(2));
+        ASSERT_EQ(notices.size(), sizeof(::NodeMsg));
+        ::NodeMsg m{};
+        std::memcpy(&m, notices.data(), sizeof m);
+        EXPECT_EQ(m.NMsgKind, 4);
+        EXPECT_EQ(m.SenderUser, -1);
+        EXPECT_EQ(m.NMsgText.str(), std::string("\x01\0\0\0\x01\0\0\0\0\0\0\0" "0MAI", 16));
+        EXPECT_FALSE(FileExists(NodeMsgFile(0)));
     });
 }
 
