@@ -74,11 +74,13 @@ void LoadHeader(const ::MsgHeader& header) {
 
 void LoadText(::AreaCfg& area) {
     MsgBuffer.Length = 0;
-    if (MsgBuffer.Header.TextPos >= 0 && MsgBuffer.Header.TextLen > 0) {
+    const std::int32_t stored = MsgBuffer.Header.TextLen;
+    if (MsgBuffer.Header.TextPos >= 0 && stored > 0) {
         ::MsgHeader h = MsgBuffer.Header;
-        h.TextLen = std::min<std::int32_t>(h.TextLen, static_cast<std::int32_t>(MsgBuffer.Capacity));
+        h.TextLen = std::min<std::int32_t>(stored, MsgBuffer.Capacity);
         Lib.FIOREADMSGBUF(&h, &area, MsgBuffer.Text.data());
-        MsgBuffer.Length = static_cast<std::uint16_t>(std::clamp<std::int32_t>(h.TextLen, 0, MsgBuffer.Capacity));
+        const std::int32_t got = h.TextLen;
+        MsgBuffer.Length = static_cast<std::uint16_t>(std::clamp<std::int32_t>(got, 0, MsgBuffer.Capacity));
     }
     MsgBuffer.Loaded = true;
 }

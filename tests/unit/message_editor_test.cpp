@@ -40,6 +40,12 @@ using namespace node;
 
 namespace {
 
+// Packed record fields are compared by value.
+template <typename T>
+T Value(T v) {
+    return v;
+}
+
 std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -188,7 +194,8 @@ protected:
     // Message n of the area with its text, read through the library.
     bool Stored(std::int32_t n, ::MsgHeader& h, std::string& text) {
         if (!Lib.FIOFINDMSGNO(&h, &area, n)) return false;
-        std::vector<unsigned char> buf(static_cast<std::size_t>(std::max(h.TextLen, 1)));
+        const std::int32_t length = h.TextLen;
+        std::vector<unsigned char> buf(static_cast<std::size_t>(std::max(length, 1)));
         Lib.FIOREADMSGBUF(&h, &area, buf.data());
         text.assign(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(h.TextLen));
         return true;
@@ -224,24 +231,24 @@ TEST_F(MessageEditors, LineEditorBellsAtTheStartAndF2SavesTheMessageWithItsHeade
         std::string text;
         ASSERT_TRUE(Stored(1, h, text));
         EXPECT_EQ(text, "Hello\rWorld");
-        EXPECT_EQ(h.ToUser, 0);
-        EXPECT_EQ(h.FromUser, 1);
-        EXPECT_EQ(h.AddrFlags, MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL);
-        EXPECT_EQ(h.MsgStatus, MSGSTAT_PRIVATE | MSGSTAT_ALIVE);  // no copies asked for: not the full-screen editor
-        EXPECT_EQ(h.Lines, 2);
-        EXPECT_EQ(h.TextLen, 11);
-        EXPECT_EQ(h.Written.Year, 1994);
-        EXPECT_EQ(h.Written.Minute, 30);
+        EXPECT_EQ(Value(h.ToUser), 0);
+        EXPECT_EQ(Value(h.FromUser), 1);
+        EXPECT_EQ(Value(h.AddrFlags), MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL);
+        EXPECT_EQ(Value(h.MsgStatus), MSGSTAT_PRIVATE | MSGSTAT_ALIVE);  // no copies asked for: not the full-screen editor
+        EXPECT_EQ(Value(h.Lines), 2);
+        EXPECT_EQ(Value(h.TextLen), 11);
+        EXPECT_EQ(Value(h.Written.Year), 1994);
+        EXPECT_EQ(Value(h.Written.Minute), 30);
         EXPECT_EQ(h.Subject.str(), "Forgotten password");
-        EXPECT_EQ(CurrentUserRecord()->MsgsWritten, 1);
+        EXPECT_EQ(Value(CurrentUserRecord()->MsgsWritten), 1);
         EXPECT_EQ(Activity & 1, 1);
         EXPECT_NE(ReadFile(SystemPaths.NodeLogFile.str()).find(" 0MAI message #1 left\r\n"), std::string::npos);
         const std::string notices = ReadFile(NodeMsgFile(2));
         ASSERT_EQ(notices.size(), sizeof(::NodeMsg));
         ::NodeMsg m{};
         std::memcpy(&m, notices.data(), sizeof m);
-        EXPECT_EQ(m.NMsgKind, 4);
-        EXPECT_EQ(m.SenderUser, -1);
+        EXPECT_EQ(Value(m.NMsgKind), 4);
+        EXPECT_EQ(Value(m.SenderUser), -1);
         EXPECT_EQ(m.NMsgText.str(), std::string("\x01\0\0\0\x01\0\0\0\0\0\0\0" "0MAI", 16));
         EXPECT_FALSE(FileExists(NodeMsgFile(0)));
     });
@@ -326,7 +333,7 @@ TEST_F(MessageEditors, FullScreenTypingPast78WrapsTheWordWithoutALineBreak) {
         std::string text;
         ASSERT_TRUE(Stored(1, h, text));
         EXPECT_EQ(text, words + "zz");  // no CR was inserted
-        EXPECT_EQ(h.Lines, 2);
+        EXPECT_EQ(Value(h.Lines), 2);
         // The second row was drawn at screen row 7.
         EXPECT_NE(Caller().find("\x1B[7H" "word"), std::string::npos);
     });
@@ -427,8 +434,8 @@ TEST_F(MessageEditors, CarbonCopiesShareTheTextAndNameTheirReceiver) {
         std::string a, b;
         ASSERT_TRUE(Stored(1, first, a));
         ASSERT_TRUE(Stored(2, copy, b));
-        EXPECT_EQ(copy.ToUser, 2);
-        EXPECT_EQ(copy.TextPos, first.TextPos);
+        EXPECT_EQ(Value(copy.ToUser), 2);
+        EXPECT_EQ(Value(copy.TextPos), Value(first.TextPos));
         EXPECT_EQ(b, "For both");
         EXPECT_NE(Caller().find("saved as #2"), std::string::npos);
     });
@@ -454,7 +461,7 @@ TEST_F(MessageEditors, ReplyWithQuotingStartsWithTheQuotedText) {
         std::string text;
         ASSERT_TRUE(Stored(2, h, text));
         EXPECT_EQ(text, "BO\xB3 Hello Ann\rAB\xB3 what you saidnew");
-        EXPECT_EQ(h.ReplyTo, 1);
+        EXPECT_EQ(Value(h.ReplyTo), 1);
     });
 }
 
