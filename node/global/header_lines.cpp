@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/user_records.h"
-#include "node/control/node_state.h"
+#include "node/files/current_area.h"
 #include "node/files/user_access.h"
 #include "node/global/system_texts.h"
 #include "node/support/date_routines.h"
@@ -61,8 +61,6 @@ std::string ReceiverName(const ::MsgHeader& h) {
     return (h.AddrFlags & MSGADDR_TO_LOCAL) ? LocalName(h.ToUser) : NetName(h.ToUser);
 }
 
-std::string HeaderAreaName() { return Buffers.AreaMemory ? Buffers.AreaMemory->Name.str() : std::string(); }
-
 std::string Number(std::int32_t n) { return IntToStr(n, WithSeparators); }
 
 std::string StatusColumns(std::uint8_t status) {
@@ -94,7 +92,7 @@ HeaderNames ResolveNames(const ::MsgHeader& h) {
 std::string HeaderLine(int line, const ::MsgHeader& h) {
     switch (line) {
         case 1:
-            return SystemText(720) + HeaderAreaName();
+            return SystemText(720) + CurrentArea.Area.Name.str();
         case 2: {
             std::string reply;
             if (h.ReplyTo > 0) reply += InsertIdx(SystemText(725), Number(h.ReplyTo), "&&");
