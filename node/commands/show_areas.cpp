@@ -57,7 +57,8 @@ void ShowAreas(bool newOnly) {
         const bool member = (reg.RegFlags & REGFLAG_MEMBER) != 0;
         if (!Lib.USRHAVEACCESS(0, &area, &reg, CurrentUserRecord()) || (newOnly && !member)) continue;
         const std::string name = PadRight(area.Name.view(), NameWidth);
-        ComPrint(InsertIdx(SystemText((area.AreaFlags & AREAFLAG_TARNNET) && member ? 513 : 512), name, "&2"));
+        const bool netMember = (area.AreaFlags & AREAFLAG_TARNNET) != 0 && member;
+        ComPrint(InsertIdx(netMember ? SystemText(513) : SystemText(512), name, "&2"));
         if (member) {
             LumaLong lastRead = reg.LastRead, high = 0, fresh = 0, toMe = 0;
             Lib.FIOREADMSGSTATUS(&area, &lastRead, CurrentUserRecNo, &high, &fresh, &toMe);
