@@ -173,6 +173,21 @@ void ChooseFirstArea() {
     OpenCurrentArea();
 }
 
+// PostLogOn step 3: a caller with the sysop right in the current area is shown the
+// sysop log when it holds anything, and may empty it.
+void OfferSysopLog() {
+    const std::string log = SysopLogFile();
+    if (!HaveRight(6) || FileLength(log) <= 0) return;
+    ComPrintLF();
+    ComShowFile(log);
+    ComPrintLF();
+    const std::string choices = SystemText(41);
+    const char answer = ComReadKey(SystemText(49), FirstChar(choices), choices, HelpNo(710));
+    if (UpCase(answer) != UpCase(SystemTextChar(40, 1))) return;
+    CreateEmpty(log);
+    ComPrintln(SystemText(48));
+}
+
 }  // namespace
 
 void RunEventScript(const std::string& name) {
@@ -339,6 +354,7 @@ void PostLogOn() {
     ComPrintLF();
     LineCount = 1;
     ChooseFirstArea();
+    OfferSysopLog();
     RunEventScript("A!LOGIN." + LanguageLetter());
     ComPrintLF();
 }

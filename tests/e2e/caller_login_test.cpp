@@ -326,6 +326,33 @@ TEST_F(CallerLogin, LoginAndLogoffReachTheOtherNodesCallerAndANewCallerChoosesAL
     EXPECT_NE((ReadFile(Log(1)) + ReadFile(Log(2))).find("Changed language to Norsk"), std::string::npos);
 }
 
+// The sysop, holding the sysop right in his first area, is shown the sysop log at
+// login and may empty it.
+TEST_F(CallerLogin, SysopIsOfferedTheSysopLogAndEmptiesIt) {
+    {
+        MainCfg cfg{};
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.SysOpName = "Sam Sysop";
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app) << "12:00 Something for the sysop\r\n";
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Sam Sysop", "pw");
+    ASSERT_TRUE(c.WaitFor("Something for the sysop")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("New user: Sam Sysop, Springfield")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Empty the sysop log now? ")) << c.Transcript();
+    c.Type("Y\r");
+    ASSERT_TRUE(c.WaitFor("The sysop log is now empty.")) << c.Transcript();
+    HangUp(c);
+    EXPECT_TRUE(c.WaitClosed(8000));
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Sam Sysop"));
+    EXPECT_EQ(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("Sam Sysop"), std::string::npos);
+}
+
 TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) {
     const auto setEvent = [&] {
         MainCfg cfg{};
