@@ -18,6 +18,8 @@
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"
+#include "node/fileareas/transfer_protocols.h"
+#include "node/global/graphics_switches.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/support/date_routines.h"
@@ -238,6 +240,7 @@ bool LogOn() {
         LumaLong rec = -1;
         if (Lib.FIOFINDLOCALUSR(CurrentUserRecord(), key, &rec)) {
             CurrentUserRecNo = rec;
+            GlobalGraph();
             if (!LoadLanguage(static_cast<char>(User().Language))) {
                 User().Language = 'E';
                 LoadLanguage('E');
@@ -404,6 +407,7 @@ void Login() {
             if (!LogOn()) break;
             SendSysMsg(NMSG_LOGIN, User().Name.view());
             ResetCallState();
+            SelectProtocol();
             History.Clear();
             ScreenLength = User().ScreenLines;
             LineCount = 1;

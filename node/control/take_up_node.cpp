@@ -25,6 +25,7 @@
 #include "node/fileareas/transfer_protocols.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
+#include "node/global/trace.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -457,6 +458,11 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                         case ScanAltF1:
                             if (!answering_) Answer();
                             break;
+                        case ScanCtrlEnd:
+                            ConWrite("\x1B[2J\x1B[1H");
+                            WriteStat(StatusNetSession);
+                            WriteLog("Host poll is not available in this version.");
+                            return LoopEnd::TopOfLoop;
                         case ScanCtrlHome:
                             ConWrite("\x1B[2J\x1B[1H");
                             ModemTerminal();
@@ -513,6 +519,7 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
 void TakeUpNode() {
     if (!StartupChecks()) return;
     WriteLog("----> " + LongDateNow() + " <---- system up!");
+    Trace("");
     int h = 0, m = 0;
     GetTime(h, m);
     CallerWait wait;

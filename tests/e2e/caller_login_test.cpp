@@ -12,6 +12,7 @@
 #include "common/area_records.h"
 #include "common/config_records.h"
 #include "common/message_records.h"
+#include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
@@ -226,7 +227,9 @@ TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain)
         const std::vector<std::string> answers{"Cut Off", "Y", "pw", "Town", ""};
         Enter(c);
         for (std::size_t i = 0; i <= drop; ++i) {
-            if (i > 0) ASSERT_TRUE(c.WaitFor(steps[i], 8000)) << c.Transcript();
+            if (i > 0) {
+                ASSERT_TRUE(c.WaitFor(steps[i], 8000)) << c.Transcript();
+            }
             if (i == drop) break;
             if (i == 1) c.Type(answers[i]);
             else c.TypeLine(answers[i]);
@@ -351,6 +354,49 @@ TEST_F(CallerLogin, SysopIsOfferedTheSysopLogAndEmptiesIt) {
     EXPECT_TRUE(c.WaitClosed(8000));
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Sam Sysop"));
     EXPECT_EQ(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("Sam Sysop"), std::string::npos);
+}
+
+// The sysop's terminal mode at the waiting screen: the node's console on a
+// pseudo-terminal answers a caller by hand and sends and receives a file with the
+// board's ZModem entry (lrzsz at both ends).
+TEST_F(CallerLogin, TerminalModeSendsAndReceivesFilesWithZModem) {
+    {
+        ProtocolCfg z{};
+        z.Letter = 'Z';
+        z.Name = "ZModem";
+        z.Path = "/usr/bin/env";
+        z.Upload = "rz -q -y";
+        z.Download = "sz -q &l";
+        std::ofstream(root / "MAIN/PROTOCOL.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&z), sizeof z);
+    }
+    const fs::path callerDir = root / "caller";
+    fs::create_directories(callerDir);
+    ASSERT_TRUE(WriteRandomFile((root / "down.bin").string(), 300 * 1000, 5));
+    ASSERT_TRUE(WriteRandomFile((callerDir / "up.bin").string(), 200 * 1000, 6));
+    ConfigureNode(1);
+    RealTelnet console;
+    ASSERT_TRUE(console.StartProgram({"./TARN-HUB", "1"}, root.string()));
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    console.Type("\x1B[1;5H");  // Ctrl+Home
+    ASSERT_TRUE(console.WaitFor("Alt+X to Exit, Alt+M to init modem")) << console.Transcript();
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    ASSERT_TRUE(console.WaitFor("RING")) << console.Transcript();
+    console.Type("ATA\r");
+    ASSERT_TRUE(console.WaitFor("CONNECT")) << console.Transcript();
+
+    console.Type("\x1Bu");  // Alt+U
+    ASSERT_TRUE(console.WaitFor(">>Filename:")) << console.Transcript();
+    console.Type((root / "down.bin").string() + "\r");
+    EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
+    ASSERT_TRUE(console.WaitFor("Transfer complete", 10000)) << console.Transcript();
+    EXPECT_TRUE(SameFile((root / "down.bin").string(), (callerDir / "down.bin").string()));
+
+    console.Type("\x1B" "d");  // Alt+D
+    EXPECT_EQ(c.RunLocal({"sz", "-q", "up.bin"}, callerDir.string(), 30000), 0) << c.Transcript();
+    ASSERT_TRUE(console.WaitFor("Transfer complete", 10000)) << console.Transcript();
+    EXPECT_TRUE(SameFile((callerDir / "up.bin").string(), (root / "TEMP.001/up.bin").string()));
+    console.Stop();
 }
 
 TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) {

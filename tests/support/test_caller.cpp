@@ -415,6 +415,10 @@ bool RealTelnet::Start(std::uint16_t port, const std::vector<std::string>& extra
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     args.push_back("127.0.0.1");
     args.push_back(std::to_string(port));
+    return StartProgram(args);
+}
+
+bool RealTelnet::StartProgram(std::vector<std::string> args, const std::string& workDir) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -422,6 +426,7 @@ bool RealTelnet::Start(std::uint16_t port, const std::vector<std::string>& extra
     if (pid_ < 0) return false;
     if (pid_ == 0) {
         ::setenv("TERM", "ansi", 1);
+        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(126);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

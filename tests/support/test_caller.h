@@ -93,11 +93,14 @@ private:
     bool peerDoes_[256] = {};  // options the server does
 };
 
-// A real telnet client (the system's telnet program) on a pseudo-terminal.
+// A real telnet client (the system's telnet program), or another program, on a
+// pseudo-terminal.
 class RealTelnet {
 public:
     ~RealTelnet();
     bool Start(std::uint16_t port, const std::vector<std::string>& extraArgs = {});
+    // Any program on the pseudo-terminal (a node whose console it is), started in workDir.
+    bool StartProgram(std::vector<std::string> args, const std::string& workDir = "");
     bool WaitFor(std::string_view text, std::uint32_t ms = 5000);
     bool Type(std::string_view keys);
     const std::string& Screen() const { return screen_; }
