@@ -89,7 +89,7 @@ struct Pump {
     Bytes toProg, toConn;
     bool progEof = false;
     bool lost = false;
-    std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(kPumpChunk);
+    std::vector<std::uint8_t> buf;  // kPumpChunk once the pump runs
 
     // Both return how many bytes they took.
     std::size_t FromConn() {
@@ -289,6 +289,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
             pty = true;
         }
         if (pump.prog) {
+            pump.buf.resize(kPumpChunk);
             SetNonBlocking(pump.prog.Get(), true);
             pump.conn = line.Fd;
             pump.telnet = line.Telnet;
