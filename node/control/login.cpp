@@ -8,6 +8,7 @@
 #include "common/user_records.h"
 #include "node/commands/choose_language.h"
 #include "node/commands/show_areas.h"
+#include "node/commands/comment.h"
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
@@ -123,8 +124,7 @@ PasswordEnd PasswordLoop(int& failures) {
             InputOptions o = FieldInput();
             const std::string answer = ComReadLine(SystemText(451), "", 1, HelpNo(451), o);
             if (!answer.empty() && UpCase(answer[0]) == UpCase(SystemTextChar(453, 1))) {
-                // The comment to the sysop is written through the message editor.
-                ComPrintln(SystemText(452));
+                Comment(SystemText(452));
             }
             return PasswordEnd::Wrong;
         }

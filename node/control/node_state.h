@@ -89,6 +89,7 @@ enum NodeStatusCode : std::uint16_t {
     StatusLoggingIn = 5,
     StatusNetSession = 6,
     StatusInMenus = 10,
+    StatusWriting = 11,
 };
 
 // What the caller has done during this call (bits of the NODESTAT Activity byte):

@@ -12,6 +12,7 @@
 #include "common/area_records.h"
 #include "common/config_records.h"
 #include "common/message_records.h"
+#include "common/name_key.h"
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/child_program.h"
@@ -494,6 +495,74 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example", 8000, 3));
     EXPECT_EQ(lastRead("0INF"), 0);
     EXPECT_EQ(lastRead("0MAI"), 1);
+}
+
+// A caller who has forgotten the password takes the offer after three wrong ones and
+// leaves the sysop a comment with the line editor; it lands in the mail box.
+TEST_F(CallerLogin, ThreeWrongPasswordsThenACommentToTheSysopWithTheLineEditor) {
+    ASSERT_TRUE(StartNode(1));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Bob Example", "right");
+        HangUp(c);
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
+    // The sysop's own record (the board was set up without his first login).
+    MainCfg cfg{};
+    std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+    const auto sysop = static_cast<std::int32_t>(fs::file_size(root / "MAIN/LOCALUSR.REG") / sizeof(LocalUsr));
+    LocalUsr s{};
+    s.Name = cfg.SysOpName.view();
+    s.RecNo = sysop;
+    std::ofstream(root / "MAIN/LOCALUSR.REG", std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(&s), sizeof s);
+    const std::uint16_t key = luma::NameKey(cfg.SysOpName.view());
+    std::ofstream(root / "MAIN/LOCALUSR.IDX", std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(&key), sizeof key);
+
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port, 8000));
+    Enter(c);
+    c.TypeLine("Bob Example");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine("wrong");
+        ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
+    }
+    ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
+    c.TypeLine("C");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("L");
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Line editor:")) << c.Transcript();
+    c.TypeLine("My password is gone.");
+    c.TypeLine("Please help.");
+    // F2 (Ctrl-Z) once the last line end has been echoed: an extended key typed while
+    // the node prints does not wait for the prompt.
+    ASSERT_TRUE(c.WaitFor("Please help.\r\n")) << c.Transcript();
+    c.Pump(300);
+    c.Type("\x1A");
+    ASSERT_TRUE(c.WaitFor("Your message is saved as #1.")) << c.Transcript();
+    EXPECT_TRUE(c.WaitClosed(8000));
+
+    MsgHeader h{};
+    std::ifstream(root / "MAIN/AREA/AREA0MAI.MHD", std::ios::binary).read(reinterpret_cast<char*>(&h), sizeof h);
+    EXPECT_EQ(std::int32_t{h.MsgNo}, 1);
+    EXPECT_EQ(std::int32_t{h.ToUser}, sysop);
+    std::int32_t bob = -1;
+    {
+        std::ifstream users(root / "MAIN/LOCALUSR.REG", std::ios::binary);
+        LocalUsr u{};
+        for (std::int32_t i = 0; bob < 0 && users.read(reinterpret_cast<char*>(&u), sizeof u); ++i)
+            if (u.Name.str() == "Bob Example") bob = i;
+    }
+    EXPECT_EQ(std::int32_t{h.FromUser}, bob);
+    EXPECT_EQ(std::uint16_t{h.Lines}, 2);
+    EXPECT_EQ(h.Subject.str(), "Forgotten password");
+    EXPECT_EQ(ReadFile((root / "MAIN/AREA/AREA0MAI.MTX").string()), "My password is gone.\rPlease help.\r");
+    EXPECT_TRUE(WaitForFileText(Log(1), "0MAI message #1 left"));
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "common/user_records.h"
+#include "node/commands/comment.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "common/node_records.h"
+#include "node/files/current_area.h"
 #include "node/files/node_messages.h"
+#include "node/files/node_status.h"
 #include "node/global/language_file.h"
 #include "node/global/system_texts.h"
 #include "node/messages/editor_choice.h"
@@ -130,8 +133,12 @@ protected:
         area = testsupport::MakeArea("0MAI");
         area.AreaFlags = AREAFLAG_PUBLIC | AREAFLAG_PRIVATE;
         area.RecNo = 0;
-        std::ofstream(board->File("MAIN/AREAS.CFG"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(&area), sizeof area);
+        ::AreaCfg other = testsupport::MakeArea("MAIN");
+        other.RecNo = 1;
+        CreateEmpty(board->File("MAIN/AREA/AREAMAIN.REG"));
+        std::ofstream areas(board->File("MAIN/AREAS.CFG"), std::ios::binary);
+        areas.write(reinterpret_cast<const char*>(&area), sizeof area);
+        areas.write(reinterpret_cast<const char*>(&other), sizeof other);
         MsgBuffer = MessageBuffer{};
         cap.line->writes.clear();
         cap.line->input.clear();
@@ -463,6 +470,45 @@ TEST_F(MessageEditors, ReplyWithQuotingStartsWithTheQuotedText) {
         EXPECT_EQ(text, "BO\xB3 Hello Ann\rAB\xB3 what you saidnew");
         EXPECT_EQ(Value(h.ReplyTo), 1);
     });
+}
+
+TEST_F(MessageEditors, CommentGoesToTheSysopInTheMailBoxAndBackToTheAreaBefore) {
+    struct Case {
+        const char* what;
+        std::string sysop;
+        std::int32_t cameFrom;  // -1: no area yet (the login's comment)
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"at login", "Sam Sysop", -1, true},
+        {"from another area", "Sam Sysop", 1, true},
+        {"without the sysop's record nothing is written", "Nobody Here", -1, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Type("L\rForgot it\x1A");
+        InChild([&] {
+            node::MainCfg.SysOpName = c.sysop;
+            ClearCurrentArea();
+            if (c.cameFrom >= 0) ASSERT_TRUE(SelectAreaNo(c.cameFrom));
+            EXPECT_EQ(Comment(SystemText(452)), c.saved) << c.what;
+            EXPECT_EQ(Headers(), c.saved ? 1u : 0u) << c.what;
+            EXPECT_EQ(CurrentArea.Area.AreaCode.str(), c.cameFrom >= 0 ? "MAIN" : "") << c.what;
+            ::NodeStat st{};
+            ASSERT_TRUE(ReadStat(st, 1));
+            EXPECT_EQ(Value(st.Status), StatusInMenus) << c.what;
+            if (!c.saved) return;
+            ::MsgHeader h{};
+            std::string text;
+            ASSERT_TRUE(Stored(1, h, text));
+            EXPECT_EQ(text, "Forgot it");
+            EXPECT_EQ(Value(h.ToUser), 0);
+            EXPECT_EQ(Value(h.FromUser), 1);
+            EXPECT_EQ(Value(h.MsgStatus), MSGSTAT_PRIVATE | MSGSTAT_ALIVE);  // the mail box is private
+            EXPECT_EQ(h.Subject.str(), "Forgotten password");
+        });
+        TearDown();
+    }
 }
 
 }  // namespace
