@@ -1,6 +1,7 @@
 #include "node/messages/fullscreen_editor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -73,11 +74,34 @@ void StatusLine() {
     ComPrint(SystemText(420) + "\x1B[0m");
 }
 
-void HeaderLines() {
-    for (int line = 2; line <= 5; ++line) {
-        ComGotoXY(1, static_cast<std::uint8_t>(line - 1));
-        ComPrint(HeaderLine(line, MsgBuffer.Header) + "\x1B[0m\x1B[K");
+// The text up to width visible columns (escape sequences pass whole), so that a
+// header line never runs into the screen's last column and wraps.
+std::string FitRow(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < text.size() && shown < width; ++i) {
+        out += text[i];
+        if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t j = i + 1;
+            while (j + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[j + 1]))) ++j;
+            ++j;
+            out.append(text.substr(i + 1, j - i));
+            i = j;
+        } else {
+            ++shown;
+        }
     }
+    return out;
+}
+
+// Header line n at screen row.
+void PrintHeaderLine(int n, std::uint8_t row) {
+    ComGotoXY(1, row);
+    ComPrint("\x1B[0m\x1B[K" + FitRow(HeaderLine(n, MsgBuffer.Header), DisplayWidth) + "\x1B[0m");
+}
+
+void HeaderLines() {
+    for (int line = 2; line <= 5; ++line) PrintHeaderLine(line, static_cast<std::uint8_t>(line - 1));
 }
 
 // Moves the window so that the cursor's line is inside it, fills the screen table,
@@ -131,8 +155,7 @@ void Idle() {
     SetWritingTime(MsgBuffer.Header);
     if (MsgBuffer.Header.Written.Minute == Run.ShownMinute) return;
     Run.ShownMinute = MsgBuffer.Header.Written.Minute;
-    ComGotoXY(1, 2);
-    ComPrint(HeaderLine(3, MsgBuffer.Header) + "\x1B[0m\x1B[K");
+    PrintHeaderLine(3, 2);
     ComGotoXY(MsgBuffer.CursorCol, static_cast<std::uint8_t>(MsgBuffer.CursorRow + StatusRow));
 }
 

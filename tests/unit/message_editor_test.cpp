@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "node/files/node_messages.h"
 #include "node/files/node_status.h"
 #include "node/global/language_file.h"
+#include "node/global/name_search.h"
 #include "node/global/system_texts.h"
 #include "node/messages/editor_choice.h"
 #include "node/messages/fullscreen_editor.h"
@@ -509,6 +511,78 @@ TEST_F(MessageEditors, CommentGoesToTheSysopInTheMailBoxAndBackToTheAreaBefore) 
         });
         TearDown();
     }
+}
+
+TEST_F(MessageEditors, FullScreenHelpScreenAndNewSubject) {
+    std::filesystem::create_directories(board->File("MENUS"));
+    std::filesystem::copy_file(std::string(SOURCE_DIR) + "/board/MENUS/HELPFSE.E", board->File("MENUS/HELPFSE.E"));
+    Type("ab\x15");  // F1
+    TypeLater("x");  // any key ends the help
+    TypeLater("c\x1B");
+    TypeLater("E" + std::string(18, '\b') + "New subject\r");  // option 2, the old subject erased
+    TypeLater("\x1B");  // back to editing
+    TypeLater("\x1A");
+    InChild([&] {
+        SetCurrentLanguage('E');
+        LoadHeader(NewHeader());
+        ASSERT_TRUE(FullScreenEditor(area));
+        EXPECT_NE(Caller().find("Full-screen editor: the keys"), std::string::npos);
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, "abc");
+        EXPECT_EQ(h.Subject.str(), "New subject");
+    });
+}
+
+TEST_F(MessageEditors, SysopReadsAndWritesTheTextFromAndToLocalFiles) {
+    std::ofstream(board->File("MESSAGE.IN"), std::ios::binary) << "from\rthe file";
+    // Alt-R and Alt-W at the console, each taking the suggested name, with a letter
+    // typed between them; then F2 from the line.
+    plat::ConsoleFeedInput("\x1Br\rX\x1Bw\r");
+    TypeLater("\x1A");
+    InChild([&] {
+        ASSERT_EQ(::chdir(board->Root().c_str()), 0);
+        LoadHeader(NewHeader());
+        ASSERT_TRUE(FullScreenEditor(area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, "Xfrom\rthe file");
+        EXPECT_EQ(ReadFile(board->File("MESSAGE.OUT")), "Xfrom\rthe file");
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::file_size(board->File("MESSAGE.SCR"), error), sizeof(ScreenTable));
+        // No header line reaches the last column, so none wraps onto the next row.
+        const std::string screen = cap.Console();
+        const std::string header = screen.substr(0, screen.find("\x1B[5H"));
+        EXPECT_NE(header.find("From    : Ann Caller"), std::string::npos);
+        EXPECT_EQ(header.find("\r\n"), std::string::npos);
+    });
+}
+
+TEST_F(MessageEditors, NameSearchNarrowsThePrefixUntilTwelveOrFewerMatch) {
+    InChild([&] {
+        std::vector<std::string> names;
+        for (char c = 'a'; c < 'a' + 12; ++c) names.push_back(std::string("Ola Ba") + c + "ke");
+        names.push_back("Ola Bokke");
+        for (const auto& n : names) {
+            ::LocalUsr u{};
+            u.Name = n;
+            u.City = "Bergen";
+            LumaLong rec = -1;
+            Lib.FIOWRITELOCALUSR(&u, &rec);
+        }
+        History.Clear();
+        EXPECT_TRUE(NameSearch("Ola Bare"));
+        const std::string out = Caller();
+        for (char c = 'a'; c < 'a' + 12; ++c)
+            EXPECT_NE(out.find(std::string("Ola Ba") + c + "ke"), std::string::npos) << c;
+        EXPECT_EQ(out.find("Ola Bokke"), std::string::npos);
+        EXPECT_EQ(History.Previous(), "Ola Balke");
+        cap.line->writes.clear();
+        EXPECT_FALSE(NameSearch("Xavier Nobody"));
+        EXPECT_NE(Caller().find("found no user"), std::string::npos);
+    });
 }
 
 }  // namespace
