@@ -359,15 +359,17 @@ TEST_F(CallerLogin, SysopIsOfferedTheSysopLogAndEmptiesIt) {
 
 // The sysop's terminal mode at the waiting screen: the node's console on a
 // pseudo-terminal answers a caller by hand and sends and receives a file with the
-// board's ZModem entry (lrzsz at both ends).
+// board's ZModem entry (the board's transfer driver running lrzsz, lrzsz at the caller).
 TEST_F(CallerLogin, TerminalModeSendsAndReceivesFilesWithZModem) {
     {
         ProtocolCfg z{};
         z.Letter = 'Z';
         z.Name = "ZModem";
-        z.Path = "/usr/bin/env";
-        z.Upload = "rz -q -y";
-        z.Download = "sz -q &l";
+        // The default entry, with the board's own transfer driver.
+        z.Path = std::string(BINARY_DIR) + "/tarn-xfer";
+        z.Upload = "/P&h /L&s /Rz &u";
+        z.Download = "/P&h /L&s /Sz &l";
+        z.Type = 5;
         std::ofstream(root / "MAIN/PROTOCOL.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&z), sizeof z);
     }
     const fs::path callerDir = root / "caller";

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "common/user_records.h"
 #include "node/control/node_state.h"
+#include "node/fileareas/transfer_driver.h"
 #include "node/fileareas/transfer_protocols.h"
 #include "node/files/protocols.h"
 #include "node/support/date_routines.h"
@@ -115,6 +118,44 @@ TEST_F(TransferProtocols, SuccessIsTheEntrysExitCodeAndReceivedFilesLandInTheTra
     // A file named to send goes to the program as it is.
     EXPECT_TRUE(SendFiles("SENT LIST.TXT"));
     EXPECT_TRUE(std::filesystem::exists(TransferDir() + "/SENT LIST.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+// The transfer driver's words as the default entries' templates make them.
+TEST(TransferDriver, TemplateWordsBecomeTheLrzszCommand) {
+    const std::string list = ::testing::TempDir() + "/xfer_list.txt";
+    std::ofstream(list) << "A.ZIP\r\n-odd name.txt\r\n\r\n";
+    struct Case {
+        std::vector<std::string> words;
+        std::string want;  // args joined by '|', then "@" and the directory
+    } cases[] = {
+        {{"/P0000", "/L38400", "/Sz", "FILE.ZIP"}, "sz|-q|--|FILE.ZIP@"},
+        {{"/P0000", "/L38400", "/Szap", "@" + list}, "sz|-q|-8|--|A.ZIP|-odd name.txt@"},
+        {{"/P0000", "/L38400", "/Rz", "/b/TEMP.001"}, "rz|-q|-y@/b/TEMP.001"},
+        {{"/P0000", "/L38400", "/Ry1k", "/b/TEMP.001"}, "rb|-q|-k|-y@/b/TEMP.001"},
+        {{"/P0000", "/L38400", "/Sy", "x"}, "sb|-q|--|x@"},
+        {{"/P0000", "/L38400", "/Sx1k", "x"}, "sx|-q|-k|--|x@"},
+        {{"/P0000", "/L38400", "/Rx", "/b/TEMP.001"}, "rx|-q|XMODEM.RCV@/b/TEMP.001"},
+        // Refused: no mode, no target, an unknown kind, two targets, XModem with a list,
+        // a missing list.
+        {{"/P0000", "FILE.ZIP"}, "@"},
+        {{"/Sz"}, "@"},
+        {{"/Sq", "x"}, "@"},
+        {{"/Sz", "a", "b"}, "@"},
+        {{"/Sx", "@" + list}, "@"},
+        {{"/Sz", "@/no/such/list"}, "@"},
+    };
+    for (const Case& c : cases) {
+        const node::DriverCommand d = node::DriverCommandFor(c.words);
+        std::string got;
+        for (const auto& a : d.Args) got += (got.empty() ? "" : "|") + a;
+        EXPECT_EQ(got + "@" + d.WorkDir, c.want) << c.words.back();
+        EXPECT_EQ(d.Args.empty(), !d.Problem.empty()) << c.words.back();
+    }
+    std::remove(list.c_str());
 }
 
 }  // namespace
