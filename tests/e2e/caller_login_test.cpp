@@ -130,6 +130,18 @@ protected:
         ASSERT_TRUE(c.WaitFor("full name?", 8000)) << c.Transcript();
     }
 
+    // A known caller gives three wrong passwords and is offered the comment to the sysop.
+    static void WrongPasswordsUpToTheCommentOffer(TestCaller& c, const std::string& name) {
+        Enter(c);
+        c.TypeLine(name);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+            c.TypeLine("wrong");
+            ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
+        }
+        ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
+    }
+
     // Registers a new caller; language is the letter typed at the language choice
     // (empty: Enter keeps English).
     void Register(TestCaller& c, const std::string& name, const std::string& password,
@@ -192,14 +204,7 @@ TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRe
     {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port, 8000));
-        Enter(c);
-        c.TypeLine("Bob Example");
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
-            c.TypeLine("wrong");
-            ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
-        }
-        ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
+        WrongPasswordsUpToTheCommentOffer(c, "Bob Example");
         c.TypeLine("");
         EXPECT_TRUE(c.WaitClosed(8000));
         EXPECT_EQ(c.Screen().find("menus are not part"), std::string::npos);
@@ -526,14 +531,7 @@ TEST_F(CallerLogin, ThreeWrongPasswordsThenACommentToTheSysopWithTheLineEditor) 
 
     TestCaller c;
     ASSERT_TRUE(c.Connect(port, 8000));
-    Enter(c);
-    c.TypeLine("Bob Example");
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
-        c.TypeLine("wrong");
-        ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
-    }
-    ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
+    WrongPasswordsUpToTheCommentOffer(c, "Bob Example");
     c.TypeLine("C");
     ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
     c.Type("L");
