@@ -19,7 +19,11 @@ cd "$board"
 # A board that does not exist yet is set up first: default configuration and areas,
 # the shipped language file, screens and scripts, and the support programs on PATH.
 # Its first caller at this console (node 0) registers as the sysop.
-[[ -f MAIN/LUMA.CFG ]] || ./TARN-HUB /INIT || true
+# The board's own transfer driver is offered to the scan from a folder of its own.
+tools="$src/build/tools"
+mkdir -p "$tools"
+cp -u "$src/build/tarn-xfer" "$tools/tarn-xfer"
+[[ -f MAIN/LUMA.CFG ]] || PATH="$tools:$PATH" ./TARN-HUB /INIT || true
 
 # Node 1 takes telnet callers through the virtual modem.  A new board's node 1 is a
 # serial modem (ComPort 1); it is turned into a telnet node once, on TARNHUB_PORT.

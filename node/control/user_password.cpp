@@ -84,7 +84,8 @@ PasswordCheck CheckIn(std::uint8_t* user, std::string_view password) {
     if (!StoredText(user, stored, storedLength)) return PasswordCheck::Wrong;
     std::uint8_t typed[12] = {};
     std::memcpy(typed, upper.data(), upper.size());
-    const bool right = (sodium_memcmp(stored, typed, sizeof stored) == 0) & (storedLength == upper.size());
+    const bool right = (static_cast<int>(sodium_memcmp(stored, typed, sizeof stored) == 0) &
+                        static_cast<int>(storedLength == upper.size())) != 0;
     sodium_memzero(stored, sizeof stored);
     sodium_memzero(typed, sizeof typed);
     if (!right) return PasswordCheck::Wrong;

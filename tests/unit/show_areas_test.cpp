@@ -29,7 +29,8 @@ protected:
 
     void SetUp() override {
         TerminalTest::SetUp();
-        node::SystemPaths.TextFileBase = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
+        const std::string english = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
+        node::SystemPaths.TextFileBase = english;
         node::SetCurrentLanguage(0);
         ASSERT_TRUE(node::LoadLanguage('E'));
         node::ScreenLength = 0;
