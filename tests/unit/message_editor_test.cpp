@@ -492,7 +492,9 @@ TEST_F(MessageEditors, CommentGoesToTheSysopInTheMailBoxAndBackToTheAreaBefore) 
         InChild([&] {
             node::MainCfg.SysOpName = c.sysop;
             ClearCurrentArea();
-            if (c.cameFrom >= 0) ASSERT_TRUE(SelectAreaNo(c.cameFrom));
+            if (c.cameFrom >= 0) {
+                ASSERT_TRUE(SelectAreaNo(c.cameFrom));
+            }
             EXPECT_EQ(Comment(SystemText(452)), c.saved) << c.what;
             EXPECT_EQ(Headers(), c.saved ? 1u : 0u) << c.what;
             EXPECT_EQ(CurrentArea.Area.AreaCode.str(), c.cameFrom >= 0 ? "MAIN" : "") << c.what;
