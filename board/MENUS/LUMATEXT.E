@@ -28,7 +28,7 @@
 453 C
 520 There is new mail waiting for you!
 522 The menus are not part of this version of the board yet. Thank you for calling!
-523 Press Enter to hang up: 
+523 The menus are not open yet on this board. Press Enter to hang up: 
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes
