@@ -1,6 +1,11 @@
 // A 100 MB ZMODEM download (sz on the node, rz at the caller) through the virtual
 // modem's telnet pump, against sz to rz over a plain loopback socket, measured in one
-// run.  The pump must reach at least 90% of the plain rate.
+// run.  The pump must reach at least 90% of the plain rate.  Four processes share the
+// machine on the pump's path (sz, the pump, the caller's telnet client, rz) against two,
+// so the rates need a quiet machine; the CPU seconds per 100 MB of each process, also
+// printed, hardly depend on the load.  Both protocol entries are measured: ZModem
+// (plain "sz") and ZedZap (8 KB sub-packets).  The time a key takes through the
+// transfer and door pumps shows that interactive use stays quick.
 //
 //   bench_telnet_pump [--size-mb N] [--rounds N]     (prints both rates and the ratio)
 #include <arpa/inet.h>
