@@ -49,6 +49,7 @@ constexpr int kStreamingRounds = 2;
 constexpr std::uint64_t kDefaultOutputLimit = 1024 * 1024;
 constexpr Ms kTermGraceMs = 2000;     // SIGTERM, then SIGKILL this much later
 constexpr Ms kLostGraceMs = 5000;     // after the caller left, SIGHUP, then SIGKILL
+constexpr Ms kLostSettleMs = 1000;    // after the caller left, time to end by itself first
 constexpr Ms kFinalFlushMs = 10000;   // output left when the program ends
 
 // A byte queue that is filled at the back and drained at the front.
@@ -173,12 +174,12 @@ struct Pump {
     }
 
     void LineGone() {
-        // Like a carrier drop: the program's end is closed, so it reads end of file and
-        // its writes fail.
+        // Like a carrier drop.  The program's end stays open for a moment, what it writes
+        // is dropped: a transfer that was just finishing (the caller hung up as soon as
+        // the last file was in) ends with its own exit code, not with a broken pipe.
         lost = true;
         toConn.Clear();
         toProg.Clear();
-        prog.Reset();
     }
 };
 
@@ -360,6 +361,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     const Ms start = Now();
     Ms deadline = run.TimeLimitMs ? start + run.TimeLimitMs : kNever;
     Ms killAt = kNever;
+    Ms hangUpAt = kNever;
     bool exited = false;
     int status = 0;
     const bool pumping = static_cast<bool>(pump.prog);
@@ -391,6 +393,12 @@ ProgramResult RunProgram(const ProgramRun& run) {
         }
         if (pumping && pump.lost && !result.LineLost) {
             result.LineLost = true;
+            hangUpAt = now + kLostSettleMs;
+        }
+        if (now >= hangUpAt) {
+            // Still running once the caller has gone: its end is closed and it is hung up on.
+            hangUpAt = kNever;
+            pump.prog.Reset();
             ::kill(-pid, SIGHUP);
             killAt = std::min(killAt, now + kLostGraceMs);
         }
@@ -421,7 +429,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
             iConn = nfds;
             fds[nfds++] = {pump.conn, ev, 0};
         }
-        Ms wake = std::min(deadline, killAt);
+        Ms wake = std::min({deadline, killAt, hangUpAt});
         int timeout = wake == kNever ? -1 : static_cast<int>(std::min<Ms>(wake > now ? wake - now : 0, INT_MAX));
         if (!pidFd) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
         if (pause) {

@@ -173,6 +173,40 @@ TEST_F(Process, PlainTcpLineIsHandedOverAsItIsOrThroughATerminal) {
     EXPECT_TRUE(line->Carrier());
 }
 
+TEST_F(Process, ACallerWhoHangsUpLetsAFinishingTransferEndByItself) {
+    // A program still writing its last bytes when the caller hangs up keeps its own exit
+    // code; one that goes on running is hung up on.
+    struct Case {
+        const char* script;
+        int code;
+    } cases[] = {
+        {"sleep 0.3; echo last words; exit 0", 0},
+        {"exec sleep 30", 128 + SIGHUP},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t port = e2e::FreePort();
+        auto line = plat::MakeVirtualModemLine("telnet:127.0.0.1:" + std::to_string(port), 2400);
+        ASSERT_TRUE(line->Open());
+        e2e::TestCaller caller;
+        ASSERT_TRUE(caller.Connect(port, 2000));
+        line->Write({reinterpret_cast<const std::uint8_t*>("ATS0=1\r"), 7});
+        for (int i = 0; i < 100 && !line->Carrier(); ++i) line->WaitInput(20);
+        ASSERT_TRUE(line->Carrier());
+        line->Close();
+        caller.Hangup();
+        plat::ProgramRun run;
+        run.Args = {"/bin/sh", "-c", c.script};
+        run.TheLine = line.get();
+        run.Use = plat::LineUse::Transfer;
+        run.TimeLimitMs = 20000;
+        const long long start = Ms();
+        plat::ProgramResult r = plat::RunProgram(run);
+        EXPECT_EQ(r.ExitCode, c.code) << c.script;
+        EXPECT_TRUE(r.LineLost) << c.script;
+        EXPECT_LT(Ms() - start, 8000) << c.script;
+    }
+}
+
 TEST_F(Process, CommandProcessor) {
     ::unsetenv("COMSPEC");
     EXPECT_EQ(plat::CommandProcessorArgs("DOOR.CMD 1"), (std::vector<std::string>{"/bin/sh", "-c", "DOOR.CMD 1"}));
