@@ -333,7 +333,10 @@ int TestCaller::Run(const std::vector<std::string>& args, const std::string& wor
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(sv[1]);
+    // The program's end stays open here too: what the node sends after the program has
+    // stopped reading (its last "OO", then the node's own text) is still on the screen.
+    // (It is the program's own open file: it stays blocking, and is only read with MSG_DONTWAIT.)
+    int progEnd = sv[1];
     int prog = sv[0];
     SetNonBlocking(prog);
     std::string toProg, toNet;
@@ -350,6 +353,7 @@ int TestCaller::Run(const std::vector<std::string>& args, const std::string& wor
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             ::close(prog);
+            ::close(progEnd);
             return -1;
         }
         pollfd p[2] = {{fd_, 0, 0}, {prog, 0, 0}};
@@ -403,7 +407,17 @@ int TestCaller::Run(const std::vector<std::string>& args, const std::string& wor
         ::close(prog);
     }
     if (fd_ >= 0 && !closed_) SendAll(toNet);
-    // Whatever arrived for the program but was not taken is part of the screen.
+    // Whatever arrived for the program but was not taken is part of the screen: first what
+    // waits unread at the program's end, then what was not passed on yet.
+    std::string unread;
+    if (cutAfter == 0) {
+        std::uint8_t buf[65536];
+        ssize_t n;
+        while ((n = ::recv(progEnd, buf, sizeof buf, MSG_DONTWAIT)) > 0)
+            unread.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+    }
+    ::close(progEnd);
+    screen_ += unread;
     screen_ += toProg;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
