@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "node/control/node_state.h"
+#include "node/control/system_paths.h"
+#include "node/global/language_file.h"
+#include "node/global/system_texts.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/port.h"
@@ -15,6 +18,7 @@
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "support/recording_line.h"
 
@@ -76,6 +80,26 @@ protected:
         plat::ConsoleSetTap(nullptr);
         node::NodeCfg.ComPort = 0;
         CurrentCapture() = nullptr;
+    }
+
+    // The board's own English texts, loaded as they are for a caller.
+    static void LoadEnglishTexts() {
+        static const std::string base = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
+        node::SystemPaths.TextFileBase = base;
+        node::SetCurrentLanguage(0);
+        ASSERT_TRUE(node::LoadLanguage('E'));
+    }
+
+    // The fake clock: 1 s after start, on 5 November 1994 at the given time of day.
+    static void FakeClockAt(int hour, int minute) {
+        plat::SetFakeMs(1000);
+        plat::LocalDateTime t;
+        t.Year = 1994;
+        t.Month = 11;
+        t.Day = 5;
+        t.Hour = hour;
+        t.Minute = minute;
+        plat::SetFakeLocalTime(t);
     }
 
     // Connects the recording line as the caller's line.

@@ -56,8 +56,6 @@ std::string ReadFile(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const std::string English = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
-
 TEST(DisplayLines, BreakAtLineEndsAndAfterTheLastSpaceWithin78) {
     struct Case {
         const char* what;
@@ -109,17 +107,8 @@ protected:
         TerminalTest::SetUp();
         board.reset();
         board = std::make_unique<testsupport::NodeBoard>(1, 10);
-        plat::SetFakeMs(1000);
-        plat::LocalDateTime t;
-        t.Year = 1994;
-        t.Month = 11;
-        t.Day = 5;
-        t.Hour = 12;
-        t.Minute = 30;
-        plat::SetFakeLocalTime(t);
-        SystemPaths.TextFileBase = English;
-        SetCurrentLanguage(0);
-        ASSERT_TRUE(LoadLanguage('E'));
+        FakeClockAt(12, 30);
+        LoadEnglishTexts();
         Connect();
         SetComFlag(AnsiOn, true);
         SetComFlag(BeepRemote, true);

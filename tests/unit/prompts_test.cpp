@@ -29,22 +29,12 @@ using namespace node;
 
 namespace {
 
-const std::string English = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
-
 class Prompts : public testsupport::TerminalTest {
 protected:
     void SetUp() override {
         TerminalTest::SetUp();
-        plat::SetFakeMs(1000);
-        plat::LocalDateTime t;
-        t.Year = 1994;
-        t.Month = 11;
-        t.Day = 5;
-        t.Hour = 12;
-        plat::SetFakeLocalTime(t);
-        SystemPaths.TextFileBase = English;
-        SetCurrentLanguage(0);
-        ASSERT_TRUE(LoadLanguage('E'));
+        FakeClockAt(12, 0);
+        LoadEnglishTexts();
         Connect();
         SetComFlag(AnsiOn, true);
         InExtended();
@@ -414,7 +404,7 @@ TEST_F(Prompts, OverfullLanguageIsLogged) {
     ASSERT_FALSE(cap.log.empty());
     EXPECT_EQ(cap.log.back(), "Language X: text area full, 8 texts not loaded from #192 on");
     std::filesystem::remove_all(dir);
-    SystemPaths.TextFileBase = English;
+    LoadEnglishTexts();
 }
 
 TEST_F(Prompts, MissingTextIsLoggedAndShown) {

@@ -29,10 +29,7 @@ protected:
 
     void SetUp() override {
         TerminalTest::SetUp();
-        const std::string english = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
-        node::SystemPaths.TextFileBase = english;
-        node::SetCurrentLanguage(0);
-        ASSERT_TRUE(node::LoadLanguage('E'));
+        LoadEnglishTexts();
         node::ScreenLength = 0;
         testsupport::WriteNodeAreas(board, testsupport::StartAreas());
         UsrAreaReg member{};

@@ -27,17 +27,13 @@ using namespace node;
 
 namespace {
 
-const std::string English = std::string(SOURCE_DIR) + "/board/MENUS/LUMATEXT.";
-
 class SystemMessages : public testsupport::TerminalTest {
 protected:
     testsupport::NodeBoard board{2};
 
     void SetUp() override {
         TerminalTest::SetUp();
-        SystemPaths.TextFileBase = English;
-        SetCurrentLanguage(0);
-        ASSERT_TRUE(LoadLanguage('E'));
+        LoadEnglishTexts();
         Connect();
         CreateEmpty(SystemPaths.NodeStatFile.str());
         CreateEmpty(NodeMsgFile(NodeNumber));
