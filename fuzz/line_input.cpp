@@ -15,44 +15,14 @@
 #include "node/terminal/terminal_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-
-namespace {
-
-std::string g_input;
-
-class ScriptLine final : public plat::Line {
-public:
-    bool Open() override { return open_ = true; }
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    bool SetSpeed(std::uint32_t) override { return true; }
-    void SetDtr(bool) override {}
-    bool Carrier() override { return !g_input.empty(); }
-    long Read(std::span<std::uint8_t> into) override {
-        const std::size_t n = std::min(into.size(), g_input.size());
-        for (std::size_t i = 0; i < n; ++i) into[i] = static_cast<std::uint8_t>(g_input[i]);
-        g_input.erase(0, n);
-        return static_cast<long>(n);
-    }
-    long Write(std::span<const std::uint8_t> b) override { return static_cast<long>(b.size()); }
-    bool WaitInput(std::uint32_t) override { return !g_input.empty(); }
-    int PollFd() const override { return -1; }
-
-private:
-    bool open_ = false;
-};
-
-}  // namespace
+#include "script_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool ready = [] {
         plat::ConsoleUseHeadless();
         plat::SetFakeMs(0);
-        node::PortLineFactory = [](std::string_view, std::uint32_t) -> std::unique_ptr<plat::Line> {
-            return std::make_unique<ScriptLine>();
-        };
-        node::PortOpen("script", 38400);
-        node::SetComFlag(node::RemoteOn, true);
+        fuzzline::Current().carrierWhileInput = true;
+        fuzzline::OpenAsCallerLine();
         node::MainCfg.ResponseTime = 10;
         return true;
     }();
@@ -70,9 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node::SetComFlag(node::AnsiOn, data[4] & 8);
     const auto max = static_cast<std::uint8_t>(data[5]);
     node::TypeAhead.clear();
-    g_input.assign(reinterpret_cast<const char*>(data + 6), size - 6);
+    std::string& input = fuzzline::Current().input;
+    input.assign(reinterpret_cast<const char*>(data + 6), size - 6);
     // One prompt after another until the caller's keys run out.
-    for (int prompts = 0; prompts < 64 && !g_input.empty(); ++prompts) {
+    for (int prompts = 0; prompts < 64 && !input.empty(); ++prompts) {
         const std::string line = node::ComReadLine("> ", "default words here", max, 0, o);
         if (line.size() > 255 + 1) __builtin_trap();
         if (node::TypeAhead.size() > node::TypeAheadMax) __builtin_trap();

@@ -10,40 +10,13 @@
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/console.h"
-
-namespace {
-
-// A caller's line that takes everything and has no input.
-class SinkLine final : public plat::Line {
-public:
-    bool Open() override { return open_ = true; }
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    bool SetSpeed(std::uint32_t) override { return true; }
-    void SetDtr(bool) override {}
-    bool Carrier() override { return true; }
-    long Read(std::span<std::uint8_t>) override { return 0; }
-    long Write(std::span<const std::uint8_t> b) override {
-        if (b.size() > 255 + 2) __builtin_trap();  // one pending text and its line end at most
-        return static_cast<long>(b.size());
-    }
-    bool WaitInput(std::uint32_t) override { return false; }
-    int PollFd() const override { return -1; }
-
-private:
-    bool open_ = false;
-};
-
-}  // namespace
+#include "script_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool ready = [] {
         plat::ConsoleUseHeadless();
-        node::PortLineFactory = [](std::string_view, std::uint32_t) -> std::unique_ptr<plat::Line> {
-            return std::make_unique<SinkLine>();
-        };
-        node::PortOpen("sink", 38400);
-        node::SetComFlag(node::RemoteOn, true);
+        fuzzline::Current().maxWrite = 255 + 2;  // one pending text and its line end at most
+        fuzzline::OpenAsCallerLine();
         return true;
     }();
     (void)ready;
