@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node::SetComFlag(node::AnsiOn, data[4] & 8);
     const auto max = static_cast<std::uint8_t>(data[5]);
     node::TypeAhead.clear();
+    node::LineCount = 0;
     std::string& input = fuzzline::Current().input;
     input.assign(reinterpret_cast<const char*>(data + 6), size - 6);
     // One prompt after another until the caller's keys run out.

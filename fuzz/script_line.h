@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "node/terminal/port.h"
+#include "node/terminal/terminal_hooks.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/line.h"
 
@@ -53,8 +54,21 @@ private:
     bool open_ = false;
 };
 
-// Opens the script line as the node's caller line.
+// The texts the terminal asks for without a language file: the page prompt's.
+inline std::string PromptText(int n) {
+    switch (n) {
+        case 125: return "[More]";
+        case 126: return "[Help]";
+        case 127: return "YN=";
+        default: return "";
+    }
+}
+
+// Opens the script line as the node's caller line.  There is no board: the node log
+// goes nowhere and the page prompt has its texts.
 inline void OpenAsCallerLine() {
+    node::Hooks.WriteLog = [](std::string_view) {};
+    node::Hooks.SystemText = &PromptText;
     node::PortLineFactory = [](std::string_view, std::uint32_t) -> std::unique_ptr<plat::Line> {
         return std::make_unique<ScriptLine>();
     };
