@@ -98,7 +98,7 @@ void RefuseNetSession(const BoardHandshake& packet) {
     PString<30> name;
     name.assign(packet.Name);
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
-    std::memcpy(CurrentUser.Bytes, &name, sizeof name);
+    CurrentUser.Name = name;
     LumaStr wanted{};
     wanted[0] = static_cast<unsigned char>(name.size());
     std::memcpy(wanted + 1, name.text, name.size());

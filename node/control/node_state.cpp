@@ -18,7 +18,7 @@ NodeCfgRecord NodeCfg{};
 CallerLink Link{};
 HandshakeBlock Handshake{};
 
-LocalUsrStorage CurrentUser{};
+::LocalUsr CurrentUser{};
 std::int32_t CurrentUserRecNo = -1;
 std::int32_t LoginTime = 0;
 

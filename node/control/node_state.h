@@ -17,6 +17,7 @@
 #include "common/dir_records.h"
 #include "common/message_records.h"
 #include "common/pstring.h"
+#include "common/user_records.h"
 #include "node/control/system_paths.h"
 #include "node/files/caller_history.h"
 
@@ -64,15 +65,10 @@ extern HandshakeBlock Handshake;
 
 // ---- Current user -------------------------------------------------------------------
 
-// The caller's LocalUsr record (256 bytes), all zero between calls.  Held as raw
-// storage until the user records are part of the build; CurrentUserRecord() gives
-// the record's address for the library calls.
-struct alignas(4) LocalUsrStorage {
-    std::uint8_t Bytes[256];
-};
-static_assert(sizeof(LocalUsrStorage) == 256);
-extern LocalUsrStorage CurrentUser;
-inline ::LocalUsr* CurrentUserRecord() { return reinterpret_cast<::LocalUsr*>(&CurrentUser); }
+// The caller's user record, all zero between calls.  CurrentUserRecord() gives its
+// address for the library calls.
+extern ::LocalUsr CurrentUser;
+inline ::LocalUsr* CurrentUserRecord() { return &CurrentUser; }
 
 extern std::int32_t CurrentUserRecNo; // record in LOCALUSR.REG; -1 = still to be appended
 extern std::int32_t LoginTime;        // seconds since midnight when the login began

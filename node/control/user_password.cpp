@@ -94,14 +94,9 @@ PasswordCheck CheckIn(std::uint8_t* user, std::string_view password) {
 
 }  // namespace
 
-bool HasPasswordHash(const LocalUsrStorage& user) { return HashIn(user.Bytes); }
 bool HasPasswordHash(const ::LocalUsr& user) { return HashIn(reinterpret_cast<const std::uint8_t*>(&user)); }
-bool SetUserPassword(LocalUsrStorage& user, std::string_view password) { return SetIn(user.Bytes, password); }
 bool SetUserPassword(::LocalUsr& user, std::string_view password) {
     return SetIn(reinterpret_cast<std::uint8_t*>(&user), password);
-}
-PasswordCheck CheckUserPassword(LocalUsrStorage& user, std::string_view password) {
-    return CheckIn(user.Bytes, password);
 }
 PasswordCheck CheckUserPassword(::LocalUsr& user, std::string_view password) {
     return CheckIn(reinterpret_cast<std::uint8_t*>(&user), password);

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "common/user_records.h"
-#include "node/control/node_state.h"
+#include "common/user_records.h"
 
 namespace node {
 
@@ -40,7 +40,6 @@ enum class PassHashKind : std::uint8_t { None = 0, Argon2id = 1 };
 
 // Sets the user's password: the upper-cased text is hashed with a new salt and the
 // Password field is emptied.  False (record unchanged) when the hash cannot be made.
-bool SetUserPassword(LocalUsrStorage& user, std::string_view password);
 bool SetUserPassword(::LocalUsr& user, std::string_view password);
 
 enum class PasswordCheck { Wrong, Right, RightAndHashed };
@@ -48,11 +47,9 @@ enum class PasswordCheck { Wrong, Right, RightAndHashed };
 // Compares the upper-cased password with the user's, in constant time.  A user record
 // that still holds its password as text (an old board) is accepted once and its text
 // replaced by the hash: RightAndHashed, and the caller writes the record back.
-PasswordCheck CheckUserPassword(LocalUsrStorage& user, std::string_view password);
 PasswordCheck CheckUserPassword(::LocalUsr& user, std::string_view password);
 
 // True when the record holds a hash (no password text).
-bool HasPasswordHash(const LocalUsrStorage& user);
 bool HasPasswordHash(const ::LocalUsr& user);
 
 }  // namespace node

@@ -27,8 +27,7 @@ NodeStat BuildStat(std::uint16_t status) {
     rec.Activity = Activity;
     rec.ConnectSpeed = Link.ConnectSpeed;
     rec.ErrorCorrected = Link.ErrorCorrected;
-    ::LocalUsr u;
-    std::memcpy(&u, &CurrentUser, sizeof u);
+    const ::LocalUsr& u = CurrentUser;
     rec.UserName = luma::NiceCase(u.Name.view());
     rec.Address = u.Address.view();
     rec.PostCode = u.PostCode.view();

@@ -11,28 +11,29 @@
 
 namespace {
 
-node::LocalUsrStorage NewUser() {
-    node::LocalUsrStorage u;
-    std::memset(u.Bytes, 0, sizeof u.Bytes);
-    const char name[] = "\x08Jane Doe";
-    std::memcpy(u.Bytes, name, 9);
-    std::memcpy(u.Bytes + 252, "\x07\0\0\0", 4);  // RecNo 7
+::LocalUsr NewUser() {
+    ::LocalUsr u{};
+    u.Name = "Jane Doe";
+    u.RecNo = 7;
     return u;
 }
 
-bool Holds(const node::LocalUsrStorage& u, const std::string& text) {
-    const std::string bytes(reinterpret_cast<const char*>(u.Bytes), sizeof u.Bytes);
+// The record's bytes as the register holds them.
+std::uint8_t* B(::LocalUsr& u) { return reinterpret_cast<std::uint8_t*>(&u); }
+
+bool Holds(::LocalUsr& u, const std::string& text) {
+    const std::string bytes(reinterpret_cast<const char*>(B(u)), sizeof u);
     return bytes.find(text) != std::string::npos;
 }
 
 TEST(UserPassword, HashRoundTripInUpperCaseWithNoTextKept) {
-    node::LocalUsrStorage u = NewUser();
+    ::LocalUsr u = NewUser();
     ASSERT_TRUE(node::SetUserPassword(u, "Secret1"));
     EXPECT_TRUE(node::HasPasswordHash(u));
-    EXPECT_EQ(u.Bytes[106], 0);  // the Password field is empty
+    EXPECT_EQ(B(u)[106], 0);  // the Password field is empty
     EXPECT_FALSE(Holds(u, "SECRET1"));
     EXPECT_FALSE(Holds(u, "Secret1"));
-    EXPECT_EQ(u.Bytes[252], 7);  // RecNo untouched
+    EXPECT_EQ(u.RecNo, 7);  // RecNo untouched
 
     EXPECT_EQ(node::CheckUserPassword(u, "SECRET1"), node::PasswordCheck::Right);
     EXPECT_EQ(node::CheckUserPassword(u, "secret1"), node::PasswordCheck::Right);  // typed in lower case
@@ -42,19 +43,19 @@ TEST(UserPassword, HashRoundTripInUpperCaseWithNoTextKept) {
 }
 
 TEST(UserPassword, SamePasswordGetsAnotherSaltAndHash) {
-    node::LocalUsrStorage a = NewUser(), b = NewUser();
+    ::LocalUsr a = NewUser(), b = NewUser();
     ASSERT_TRUE(node::SetUserPassword(a, "SAME"));
     ASSERT_TRUE(node::SetUserPassword(b, "SAME"));
-    EXPECT_NE(std::memcmp(a.Bytes + node::PassSaltOffset, b.Bytes + node::PassSaltOffset, node::PassSaltSize), 0);
-    EXPECT_NE(std::memcmp(a.Bytes + node::PassHashOffset, b.Bytes + node::PassHashOffset, node::PassHashSize), 0);
+    EXPECT_NE(std::memcmp(B(a) + node::PassSaltOffset, B(b) + node::PassSaltOffset, node::PassSaltSize), 0);
+    EXPECT_NE(std::memcmp(B(a) + node::PassHashOffset, B(b) + node::PassHashOffset, node::PassHashSize), 0);
 }
 
 TEST(UserPassword, OldClearTextPasswordIsAcceptedOnceAndReplacedByItsHash) {
-    node::LocalUsrStorage u = NewUser();
-    std::memcpy(u.Bytes + 106, "\x06OLDPW1", 7);
-    node::LocalUsrStorage before = u;
+    ::LocalUsr u = NewUser();
+    std::memcpy(B(u) + 106, "\x06OLDPW1", 7);
+    ::LocalUsr before = u;
     EXPECT_EQ(node::CheckUserPassword(u, "oldpw2"), node::PasswordCheck::Wrong);
-    EXPECT_EQ(std::memcmp(before.Bytes, u.Bytes, sizeof u.Bytes), 0);  // a wrong try changes nothing
+    EXPECT_EQ(std::memcmp(B(before), B(u), sizeof u), 0);  // a wrong try changes nothing
     EXPECT_EQ(node::CheckUserPassword(u, "OLDPW"), node::PasswordCheck::Wrong);
 
     EXPECT_EQ(node::CheckUserPassword(u, "oldpw1"), node::PasswordCheck::RightAndHashed);
@@ -64,21 +65,21 @@ TEST(UserPassword, OldClearTextPasswordIsAcceptedOnceAndReplacedByItsHash) {
 }
 
 TEST(UserPassword, RecordsWithoutPasswordOrWithDamagedSettingsLetNobodyIn) {
-    node::LocalUsrStorage u = NewUser();
+    ::LocalUsr u = NewUser();
     EXPECT_EQ(node::CheckUserPassword(u, ""), node::PasswordCheck::Wrong);
     EXPECT_EQ(node::CheckUserPassword(u, "X"), node::PasswordCheck::Wrong);
 
     ASSERT_TRUE(node::SetUserPassword(u, "PW"));
-    node::LocalUsrStorage damaged = u;
-    damaged.Bytes[node::PassHashMemOffset] = 40;  // a terabyte: refused, not tried
+    ::LocalUsr damaged = u;
+    B(damaged)[node::PassHashMemOffset] = 40;  // a terabyte: refused, not tried
     EXPECT_EQ(node::CheckUserPassword(damaged, "PW"), node::PasswordCheck::Wrong);
     damaged = u;
-    damaged.Bytes[node::PassHashOpsOffset] = 0;
+    B(damaged)[node::PassHashOpsOffset] = 0;
     EXPECT_EQ(node::CheckUserPassword(damaged, "PW"), node::PasswordCheck::Wrong);
     // A length byte past the field cannot reach beyond it.
-    node::LocalUsrStorage old = NewUser();
-    std::memset(old.Bytes + 106, 'A', 13);
-    old.Bytes[106] = 200;
+    ::LocalUsr old = NewUser();
+    std::memset(B(old) + 106, 'A', 13);
+    B(old)[106] = 200;
     EXPECT_EQ(node::CheckUserPassword(old, std::string(12, 'A')), node::PasswordCheck::RightAndHashed);
 }
 
