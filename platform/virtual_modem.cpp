@@ -1,3 +1,5 @@
+// The virtual modem's line side: what the node reads and writes, listening and taking
+// callers, rings, the call and its end, and the calls kept while a program has the line.
 #include "platform/virtual_modem.h"
 
 #include <netdb.h>
@@ -19,161 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fd.h"
-#include "platform/telnet.h"
+#include "platform/modem_core.h"
 
 namespace plat {
-namespace {
-
-using Ms = std::uint64_t;
-
-Ms Now() {
-    return static_cast<Ms>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count());
-}
-
-constexpr std::size_t kInboxCap = 64 * 1024;
-constexpr std::size_t kAnswerCap = 16 * 1024;
-constexpr std::size_t kCommandCap = 255;
-constexpr Ms kListenRetryMs = 1000;
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool ParsePort(std::string_view s, std::string& port) {
-    if (s.empty() || s.size() > 5) return false;
-    unsigned long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<unsigned long>(c - '0');
-    }
-    if (v == 0 || v > 65535) return false;
-    port = std::to_string(v);
-    return true;
-}
-
-// "PORT", "HOST:PORT" or "[ADDR]:PORT"; the host is optional only when allowed.
-bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std::string& port) {
-    host.clear();
-    if (!s.empty() && s.front() == '[') {
-        auto close = s.find(']');
-        if (close == std::string_view::npos || close + 1 >= s.size() || s[close + 1] != ':') return false;
-        host = std::string(s.substr(1, close - 1));
-        return !host.empty() && ParsePort(s.substr(close + 2), port);
-    }
-    auto colon = s.rfind(':');
-    if (colon == std::string_view::npos) return !hostRequired && ParsePort(s, port);
-    host = std::string(s.substr(0, colon));
-    if (host.empty() || host.find(':') != std::string::npos) return false;
-    return ParsePort(s.substr(colon + 1), port);
-}
-
-struct Endpoint {
-    bool telnet = false;
-    std::string host;  // empty: every address of the machine
-    std::string port;
-};
-
-bool StartsWithWord(std::string_view s, std::string_view word) {
-    if (s.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (Upper(s[i]) != Upper(word[i])) return false;
-    return true;
-}
-
-bool ParseDevice(std::string_view dev, Endpoint& ep) {
-    std::string_view rest;
-    if (StartsWithWord(dev, "telnet:")) {
-        ep.telnet = true;
-        rest = dev.substr(7);
-    } else if (StartsWithWord(dev, "tcp:")) {
-        ep.telnet = false;
-        rest = dev.substr(4);
-    } else {
-        return false;
-    }
-    return ParseHostPort(rest, false, ep.host, ep.port);
-}
-
-enum class CallState { Idle, Ringing, Connected, Dialing };
-
-// The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
-class ModemCore final : public Line {
-public:
-    ModemCore(Endpoint ep, std::uint32_t baud, const VirtualModemOptions& opt)
-        : ep_(std::move(ep)), baud_(baud), opt_(opt) {
-        epoll_.Reset(::epoll_create1(EPOLL_CLOEXEC));
-        timer_.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-        if (epoll_ && timer_) Watch(timer_.Get(), EPOLLIN);
-    }
-    ~ModemCore() override {
-        StopListening();
-        EndCall();
-    }
-
-    bool Open() override;
-    void Close() override;
-    bool IsOpen() const override { return open_; }
-    bool SetSpeed(std::uint32_t) override { return true; }
-    void SetDtr(bool up) override;
-    bool Carrier() override;
-    long Read(std::span<std::uint8_t> into) override;
-    long Write(std::span<const std::uint8_t> bytes) override;
-    bool WaitInput(std::uint32_t ms) override;
-    std::size_t OutputPending() override { return answers_.size(); }
-    int PollFd() const override { return epoll_.Get(); }
-    LineHandover Handover() override;
-    // DTR is up and a caller connected: closing the port does not end this call.
-    bool HoldsCall() const { return state_ == CallState::Connected && dtr_; }
-
-private:
-    std::size_t InboxSize() const { return inbox_.size() - inboxHead_; }
-    void Watch(int fd, std::uint32_t events);
-    void Unwatch(int fd);
-    void Service();
-    void UpdateListener(Ms now);
-    bool StartListening();
-    void StopListening();
-    void AcceptCaller(Ms now);
-    void ServiceRinging(Ms now);
-    void ServiceConnected();
-    void ServiceDialing(Ms now);
-    void StartCall(int fd, TelnetCodec::Role role);
-    void EndCall();
-    void TurnAwayCaller();
-    void Answer();
-    void Hangup(bool report);
-    void CommandByte(std::uint8_t b);
-    void Command(std::string_view line);
-    void Dial(std::string_view number);
-    void ResetSettings();
-    void Result(std::string_view text);
-    void PushInbox(std::string_view bytes);
-    void FlushAnswers();
-    bool SendAll(std::string_view bytes);
-    void Rearm();
-
-    Endpoint ep_;
-    std::uint32_t baud_;
-    VirtualModemOptions opt_;
-    bool open_ = false;
-    bool dtr_ = false;
-    bool echo_ = true;
-    bool offHook_ = false;  // ATH1: busy, nobody is taken
-    int autoAnswer_ = 0;    // S0
-    int rings_ = 0;
-    Ms nextRing_ = 0;
-    Ms dialDeadline_ = 0;
-    Ms nextListenTry_ = 0;
-    Ms armedAt_ = 0;
-    CallState state_ = CallState::Idle;
-    UniqueFd epoll_, timer_, listen_, conn_;
-    std::unique_ptr<TelnetCodec> codec_;
-    std::string inbox_;  // what the node reads: modem results, echo, the caller's data
-    std::size_t inboxHead_ = 0;
-    std::string answers_;  // telnet answers not sent yet
-    std::string command_;
-};
+namespace modem {
 
 void ModemCore::Watch(int fd, std::uint32_t events) {
     epoll_event ev{};
@@ -504,157 +355,6 @@ void ModemCore::ServiceDialing(Ms now) {
     }
 }
 
-void ModemCore::Answer() {
-    if (state_ == CallState::Ringing) {
-        state_ = CallState::Connected;
-        Result("CONNECT " + std::to_string(baud_));
-        ServiceConnected();
-    } else if (state_ == CallState::Idle) {
-        Result("NO CARRIER");
-    }
-}
-
-void ModemCore::Hangup(bool report) {
-    if (state_ == CallState::Idle) return;
-    bool wasCall = state_ == CallState::Connected;
-    EndCall();
-    if (report && wasCall) Result("NO CARRIER");
-}
-
-void ModemCore::CommandByte(std::uint8_t b) {
-    if (state_ == CallState::Dialing) return;
-    if (echo_) PushInbox(std::string_view(reinterpret_cast<const char*>(&b), 1));
-    if (b == '\r') {
-        std::string line;
-        line.swap(command_);
-        Command(line);
-    } else if (b == '\b' || b == 127) {
-        if (!command_.empty()) command_.pop_back();
-    } else if (b != '\n' && command_.size() < kCommandCap) {
-        command_.push_back(static_cast<char>(b));
-    }
-}
-
-void ModemCore::ResetSettings() {
-    echo_ = true;
-    autoAnswer_ = 0;
-    offHook_ = false;
-}
-
-void ModemCore::Command(std::string_view line) {
-    // As a Hayes modem does, wait for "AT": what comes before it is not a command.
-    std::size_t at = 0;
-    while (at + 1 < line.size() && !(Upper(line[at]) == 'A' && Upper(line[at + 1]) == 'T')) ++at;
-    if (at + 1 >= line.size()) return;
-    line.remove_prefix(at);
-    std::size_t i = 2;
-    auto number = [&]() {
-        int v = 0;
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && v < 100000) v = v * 10 + (line[i++] - '0');
-        return v;
-    };
-    while (i < line.size()) {
-        char c = Upper(line[i++]);
-        switch (c) {
-        case 'A':
-            Answer();
-            return;
-        case 'D':
-            Dial(line.substr(i));
-            return;
-        case 'E':
-            echo_ = number() != 0;
-            break;
-        case 'H':
-            if (number() == 0) {
-                offHook_ = false;
-            } else {
-                offHook_ = true;
-                if (state_ == CallState::Ringing) TurnAwayCaller();
-            }
-            break;
-        case 'Z':
-            number();
-            ResetSettings();
-            break;
-        case '&':
-            if (i < line.size() && Upper(line[i++]) == 'F') ResetSettings();
-            number();
-            break;
-        case 'S': {
-            int reg = number();
-            if (i < line.size() && line[i] == '=') {
-                ++i;
-                int v = number();
-                if (reg == 0) autoAnswer_ = std::min(v, 255);
-            } else if (i < line.size() && line[i] == '?') {
-                ++i;
-            }
-            break;
-        }
-        default:
-            number();  // any other command with its number
-            break;
-        }
-    }
-    Result("OK");
-}
-
-void ModemCore::Dial(std::string_view number) {
-    while (!number.empty() &&
-           (number.front() == ' ' || Upper(number.front()) == 'T' || Upper(number.front()) == 'P' ||
-            Upper(number.front()) == 'W' || number.front() == ','))
-        number.remove_prefix(1);
-    while (!number.empty() && (number.back() == ' ' || number.back() == ';')) number.remove_suffix(1);
-    if (state_ == CallState::Ringing) TurnAwayCaller();
-    if (state_ != CallState::Idle) {
-        Result("ERROR");
-        return;
-    }
-    std::string host, port;
-    if (!ParseHostPort(number, true, host, port)) {
-        Result("NO CARRIER");
-        return;
-    }
-    StopListening();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* res = nullptr;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &res) != 0 || !res) {
-        Result("NO CARRIER");
-        return;
-    }
-    int fd = ::socket(res->ai_family, res->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, res->ai_protocol);
-    int rc = fd < 0 ? -1 : ::connect(fd, res->ai_addr, res->ai_addrlen);
-    int err = errno;
-    ::freeaddrinfo(res);
-    if (fd < 0) {
-        Result("NO CARRIER");
-        return;
-    }
-    StartCall(fd, TelnetCodec::Role::Client);
-    if (rc == 0) {
-        state_ = CallState::Connected;
-        Watch(fd, EPOLLIN);
-        Result("CONNECT " + std::to_string(baud_));
-    } else if (err == EINPROGRESS) {
-        state_ = CallState::Dialing;
-        dialDeadline_ = Now() + opt_.DialTimeoutMs;
-        Watch(fd, EPOLLOUT);
-    } else {
-        EndCall();
-        Result(err == ECONNREFUSED ? "BUSY" : "NO CARRIER");
-    }
-}
-
-void ModemCore::Result(std::string_view text) {
-    PushInbox("\r\n");
-    PushInbox(text);
-    PushInbox("\r\n");
-}
-
 void ModemCore::PushInbox(std::string_view bytes) {
     if (inboxHead_ > 0 && inboxHead_ >= inbox_.size() / 2) {
         inbox_.erase(0, inboxHead_);
@@ -766,10 +466,10 @@ private:
     std::shared_ptr<ModemCore> core_;
 };
 
-}  // namespace
+}  // namespace modem
 
 bool IsVirtualModemName(std::string_view ioDevice) {
-    return StartsWithWord(ioDevice, "telnet:") || StartsWithWord(ioDevice, "tcp:");
+    return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:");
 }
 
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud) {
@@ -778,12 +478,12 @@ std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uin
 
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud,
                                            const VirtualModemOptions& options) {
-    Endpoint ep;
-    if (!ParseDevice(ioDevice, ep)) return nullptr;
+    modem::Endpoint ep;
+    if (!modem::ParseDevice(ioDevice, ep)) return nullptr;
     std::string key = (ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
-    auto core = Unpark(key);
-    if (!core) core = std::make_shared<ModemCore>(std::move(ep), initBaud, options);
-    return std::make_unique<ModemHandle>(std::move(key), std::move(core));
+    auto core = modem::Unpark(key);
+    if (!core) core = std::make_shared<modem::ModemCore>(std::move(ep), initBaud, options);
+    return std::make_unique<modem::ModemHandle>(std::move(key), std::move(core));
 }
 
 }  // namespace plat

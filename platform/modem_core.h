@@ -1,0 +1,129 @@
+// The virtual modem's insides, shared by its files: the modem object, the device
+// names it is made for and the numbers it dials.  Nothing outside platform/ uses this;
+// the line it makes is reached through virtual_modem.h.
+#pragma once
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/fd.h"
+#include "platform/line.h"
+#include "platform/telnet.h"
+#include "platform/virtual_modem.h"
+
+namespace plat::modem {
+
+using Ms = std::uint64_t;
+
+inline Ms Now() {
+    return static_cast<Ms>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+}
+
+inline constexpr std::size_t kInboxCap = 64 * 1024;
+inline constexpr std::size_t kAnswerCap = 16 * 1024;
+inline constexpr std::size_t kCommandCap = 255;
+inline constexpr Ms kListenRetryMs = 1000;
+
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+struct Endpoint {
+    bool telnet = false;
+    std::string host;  // empty: every address of the machine
+    std::string port;
+};
+
+// s starts with word, in any case.
+bool StartsWithWord(std::string_view s, std::string_view word);
+// "PORT", "HOST:PORT" or "[ADDR]:PORT"; the host is optional only when allowed.
+bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std::string& port);
+// "telnet:..." or "tcp:..." with the host and port of ParseHostPort.
+bool ParseDevice(std::string_view dev, Endpoint& ep);
+
+enum class CallState { Idle, Ringing, Connected, Dialing };
+
+// The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
+class ModemCore final : public Line {
+public:
+    ModemCore(Endpoint ep, std::uint32_t baud, const VirtualModemOptions& opt)
+        : ep_(std::move(ep)), baud_(baud), opt_(opt) {
+        epoll_.Reset(::epoll_create1(EPOLL_CLOEXEC));
+        timer_.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+        if (epoll_ && timer_) Watch(timer_.Get(), EPOLLIN);
+    }
+    ~ModemCore() override {
+        StopListening();
+        EndCall();
+    }
+
+    bool Open() override;
+    void Close() override;
+    bool IsOpen() const override { return open_; }
+    bool SetSpeed(std::uint32_t) override { return true; }
+    void SetDtr(bool up) override;
+    bool Carrier() override;
+    long Read(std::span<std::uint8_t> into) override;
+    long Write(std::span<const std::uint8_t> bytes) override;
+    bool WaitInput(std::uint32_t ms) override;
+    std::size_t OutputPending() override { return answers_.size(); }
+    int PollFd() const override { return epoll_.Get(); }
+    LineHandover Handover() override;
+    // DTR is up and a caller connected: closing the port does not end this call.
+    bool HoldsCall() const { return state_ == CallState::Connected && dtr_; }
+
+private:
+    std::size_t InboxSize() const { return inbox_.size() - inboxHead_; }
+    void Watch(int fd, std::uint32_t events);
+    void Unwatch(int fd);
+    void Service();
+    void UpdateListener(Ms now);
+    bool StartListening();
+    void StopListening();
+    void AcceptCaller(Ms now);
+    void ServiceRinging(Ms now);
+    void ServiceConnected();
+    void ServiceDialing(Ms now);
+    void StartCall(int fd, TelnetCodec::Role role);
+    void EndCall();
+    void TurnAwayCaller();
+    void Answer();
+    void Hangup(bool report);
+    void CommandByte(std::uint8_t b);
+    void Command(std::string_view line);
+    void Dial(std::string_view number);
+    void ResetSettings();
+    void Result(std::string_view text);
+    void PushInbox(std::string_view bytes);
+    void FlushAnswers();
+    bool SendAll(std::string_view bytes);
+    void Rearm();
+
+    Endpoint ep_;
+    std::uint32_t baud_;
+    VirtualModemOptions opt_;
+    bool open_ = false;
+    bool dtr_ = false;
+    bool echo_ = true;
+    bool offHook_ = false;  // ATH1: busy, nobody is taken
+    int autoAnswer_ = 0;    // S0
+    int rings_ = 0;
+    Ms nextRing_ = 0;
+    Ms dialDeadline_ = 0;
+    Ms nextListenTry_ = 0;
+    Ms armedAt_ = 0;
+    CallState state_ = CallState::Idle;
+    UniqueFd epoll_, timer_, listen_, conn_;
+    std::unique_ptr<TelnetCodec> codec_;
+    std::string inbox_;  // what the node reads: modem results, echo, the caller's data
+    std::size_t inboxHead_ = 0;
+    std::string answers_;  // telnet answers not sent yet
+    std::string command_;
+};
+
+}  // namespace plat::modem
