@@ -13,6 +13,8 @@
 #include "node/control/login.h"
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
+#include "node/control/terminal_mode.h"
+#include "node/control/timed_events.h"
 #include "node/control/upgrade.h"
 #include "node/control/waiting_screen.h"
 #include "node/files/area_files.h"
@@ -22,7 +24,6 @@
 #include "node/files/caller_history.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"
-#include "node/fileareas/transfer_protocols.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
@@ -34,6 +35,7 @@
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
 #include "node/terminal/port.h"
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/console.h"
 
@@ -45,13 +47,6 @@ constexpr std::int32_t RingGap = 5;
 constexpr int InitPasses = 5;
 constexpr int InitAttempts = 10;
 
-// Scan codes of the extended keys the waiting screen and the terminal mode know.
-enum Scan : std::uint8_t {
-    ScanAltI = 0x17, ScanAltO = 0x18, ScanAltP = 0x19, ScanAltA = 0x1E, ScanAltS = 0x1F,
-    ScanAltD = 0x20, ScanAltH = 0x23, ScanAltU = 0x16, ScanAltX = 0x2D, ScanAltC = 0x2E, ScanAltM = 0x32,
-    ScanAltF1 = 0x68, ScanCtrlEnd = 0x75, ScanCtrlHome = 0x77,
-};
-
 const std::string& Arg(std::size_t i) {
     static const std::string none;
     return i < CommandArgs.size() ? CommandArgs[i] : none;
@@ -61,19 +56,6 @@ std::string LongDateNow() {
     int y = 0, m = 0, d = 0;
     GetDate(y, m, d);
     return FormatDate(y, m, d);
-}
-
-int Today() {
-    int y = 0, m = 0, d = 0;
-    GetDate(y, m, d);
-    return d;
-}
-
-// Monday = 0 ... Sunday = 6.
-int Weekday() {
-    int y = 0, m = 0, d = 0;
-    GetDate(y, m, d);
-    return static_cast<int>((DayNumber(d, m, y) % 7 + 7) % 7);
 }
 
 void Drain() { (void)ComReadAll(); }
@@ -152,96 +134,6 @@ void TakeDown(bool full) {
     }
     WriteLog("----> " + LongDateNow() + " <---- system down!");
     ConWrite("\x1B[3H\x1B[2J");
-}
-
-// A transfer from the terminal mode, always with protocol letter Z.
-bool TerminalTransfer(bool sending, const std::string& file) {
-    auto& letter = CurrentUserRecord()->ProtocolLetter;
-    const std::uint8_t before = letter;
-    letter = 'Z';
-    const bool ok = sending ? SendFiles(file) : ReceiveFiles();
-    letter = before;
-    ConWriteln(ok ? "Transfer complete" : "Transfer failed");
-    return ok;
-}
-
-// Terminal mode: the sysop talks to the modem directly.
-void ModemTerminal() {
-    ConWriteln("Alt+X to Exit, Alt+M to init modem");
-    for (;;) {
-        if (ConKeyPressed()) {
-            const std::uint8_t k = ConReadKey();
-            if (k == 0) {
-                switch (ConReadKey()) {
-                    case ScanAltX: return;
-                    case ScanAltC: ConClrScr(); break;
-                    case ScanAltM: ComPutln(NodeCfg.ModemInit.view()); break;
-                    case ScanAltH:
-                        PortSetDTR(false);
-                        Sleep(1000);
-                        PortSetDTR(true);
-                        break;
-                    case ScanAltU: {
-                        ConWrite(">>Filename:");
-                        const std::string file = Trim(ConReadln());
-                        if (!file.empty()) TerminalTransfer(true, file);
-                        break;
-                    }
-                    case ScanAltD: TerminalTransfer(false, ""); break;
-                    default: break;
-                }
-            } else if (k == '\b' || k == '\r' || k == 0x1B || k >= ' ') {
-                PortSendByte(k);
-            }
-            continue;
-        }
-        std::uint8_t b = 0;
-        bool any = false;
-        while (PortReadByte(b)) {
-            ConWrite(std::string(1, static_cast<char>(b)));
-            any = true;
-        }
-        if (!any) WaitForKeys(20);
-    }
-}
-
-// Event check: true when an event was handed over (the take-up ends).
-enum class EventResult { None, Ran, NoFile };
-
-EventResult CheckEvents() {
-    int hour = 0, minute = 0;
-    GetTime(hour, minute);
-    const int day = Today();
-    const int weekday = Weekday();
-    for (int k = 1; k <= MAINCFG_EVENTS; ++k) {
-        TimedEvent& e = MainCfg.Events[k - 1];
-        const bool due = static_cast<int>(static_cast<std::int8_t>(e.Hour)) <= hour && e.Minute <= minute &&
-                         e.LastRunDay != day && (e.Weekdays & (1u << weekday)) != 0;
-        if (!due) continue;
-        const std::string bat = EventHandOverFile(NodeNumber);
-        DeleteFile(bat);
-        e.LastRunDay = static_cast<std::uint8_t>(day);
-        SaveConfig(NodeNumber, NodeCfg, MainCfg);
-        const std::string kk = PadLeft(IntToStr(k), 2, '0');
-        const std::string eventFile = SystemDir + "/EVENT" + NodeDigits(NodeNumber) + "." + kk;
-        if (!FileExists(eventFile)) {
-            WriteStat(StatusWaiting);
-            return EventResult::NoFile;
-        }
-        ShowWaitStatus("Running event #" + kk);
-        WriteStat(StatusEvent);
-        CopyFile(eventFile, bat);
-        if (!FileExists(bat)) {
-            WriteStat(StatusWaiting);
-            return EventResult::NoFile;
-        }
-        Drain();
-        SendModem(NodeCfg.ModemOffHook);
-        Drain();
-        ComClose(true);
-        return EventResult::Ran;
-    }
-    return EventResult::None;
 }
 
 // One login on the line, with the console cleared below the waiting screen's head.
@@ -367,10 +259,10 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                 init = false;
             }
             int tick = 0;
-            int lastDay = Today();
+            int lastDay = DayOfMonth();
             for (;;) {
-                if (Today() != lastDay) {
-                    lastDay = Today();
+                if (DayOfMonth() != lastDay) {
+                    lastDay = DayOfMonth();
                     WriteLog("");
                 }
                 if (tick % 20 == 0) ShowLastCallers();
@@ -428,14 +320,14 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                     if (k != 0) continue;
                     const std::uint8_t scan = ConReadKey();
                     switch (scan) {
-                        case ScanAltA:
+                        case KeyAltA:
                             NodeCfg.SysOpAvailable = NodeCfg.SysOpAvailable ? 0 : 1;
                             ShowWaitStatus(NodeCfg.SysOpAvailable ? "SysOp is now available"
                                                                   : "SysOp is now unavailable");
                             SleepCs(250);
                             init = true;
                             break;
-                        case ScanAltD:
+                        case KeyAltD:
                             ShowWaitStatus("Executing DOS shell");
                             Drain();
                             SendModem(NodeCfg.ModemOffHook);
@@ -450,20 +342,20 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                             Drain();
                             newCycle = true;
                             break;
-                        case ScanAltC: case ScanAltI: case ScanAltO: case ScanAltP: case ScanAltS:
+                        case KeyAltC: case KeyAltI: case KeyAltO: case KeyAltP: case KeyAltS:
                             ShowWaitStatus("This command can only by used online");
                             SleepCs(250);
                             init = true;
                             break;
-                        case ScanAltF1:
+                        case KeyAltF1:
                             if (!answering_) Answer();
                             break;
-                        case ScanCtrlEnd:
+                        case KeyCtrlEnd:
                             ConWrite("\x1B[2J\x1B[1H");
                             WriteStat(StatusNetSession);
                             WriteLog("Host poll is not available in this version.");
                             return LoopEnd::TopOfLoop;
-                        case ScanCtrlHome:
+                        case KeyCtrlHome:
                             ConWrite("\x1B[2J\x1B[1H");
                             ModemTerminal();
                             return LoopEnd::TopOfLoop;

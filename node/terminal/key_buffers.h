@@ -11,6 +11,17 @@ namespace node {
 // Extended key codes (the keyboard's scan codes).
 enum ExtendedKey : std::uint8_t {
     KeyCtrlN = 4,
+    KeyAltU = 0x16,
+    KeyAltI = 0x17,
+    KeyAltO = 0x18,
+    KeyAltP = 0x19,
+    KeyAltA = 0x1E,
+    KeyAltS = 0x1F,
+    KeyAltD = 0x20,
+    KeyAltH = 0x23,
+    KeyAltX = 0x2D,
+    KeyAltC = 0x2E,
+    KeyAltM = 0x32,
     KeyF1 = 59,
     KeyF2 = 60,
     KeyHome = 71,
@@ -27,6 +38,7 @@ enum ExtendedKey : std::uint8_t {
     KeyCtrlRight = 116,
     KeyCtrlEnd = 117,
     KeyCtrlHome = 119,
+    KeyAltF1 = 0x68,
     KeyCtrlPgUp = 132,
 };
 

@@ -1,0 +1,73 @@
+#include "node/control/timed_events.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/config_records.h"
+#include "node/control/luma_cmd.h"
+#include "node/control/node_state.h"
+#include "node/control/waiting_screen.h"
+#include "node/files/config_access.h"
+#include "node/files/node_status.h"
+#include "node/support/date_routines.h"
+#include "node/support/file_routines.h"
+#include "node/support/number_routines.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+
+namespace node {
+namespace {
+
+// Monday = 0 ... Sunday = 6.
+int Weekday() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return static_cast<int>((DayNumber(d, m, y) % 7 + 7) % 7);
+}
+
+}  // namespace
+
+int DayOfMonth() {
+    int y = 0, m = 0, d = 0;
+    GetDate(y, m, d);
+    return d;
+}
+
+EventResult CheckEvents() {
+    int hour = 0, minute = 0;
+    GetTime(hour, minute);
+    const int day = DayOfMonth();
+    const int weekday = Weekday();
+    for (int k = 1; k <= MAINCFG_EVENTS; ++k) {
+        TimedEvent& e = MainCfg.Events[k - 1];
+        const bool due = static_cast<int>(static_cast<std::int8_t>(e.Hour)) <= hour && e.Minute <= minute &&
+                         e.LastRunDay != day && (e.Weekdays & (1u << weekday)) != 0;
+        if (!due) continue;
+        const std::string bat = EventHandOverFile(NodeNumber);
+        DeleteFile(bat);
+        e.LastRunDay = static_cast<std::uint8_t>(day);
+        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        const std::string kk = PadLeft(IntToStr(k), 2, '0');
+        const std::string eventFile = SystemDir + "/EVENT" + NodeDigits(NodeNumber) + "." + kk;
+        if (!FileExists(eventFile)) {
+            WriteStat(StatusWaiting);
+            return EventResult::NoFile;
+        }
+        ShowWaitStatus("Running event #" + kk);
+        WriteStat(StatusEvent);
+        CopyFile(eventFile, bat);
+        if (!FileExists(bat)) {
+            WriteStat(StatusWaiting);
+            return EventResult::NoFile;
+        }
+        // Off hook while the event runs: callers find the line busy.
+        (void)ComReadAll();
+        if (!NodeCfg.ModemOffHook.empty()) ComPutln(NodeCfg.ModemOffHook.view());
+        (void)ComReadAll();
+        ComClose(true);
+        return EventResult::Ran;
+    }
+    return EventResult::None;
+}
+
+}  // namespace node
