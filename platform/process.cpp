@@ -23,6 +23,7 @@
 
 #include "platform/fd.h"
 #include "platform/line.h"
+#include "platform/line_pump.h"
 #include "platform/telnet.h"
 
 namespace plat {
@@ -38,8 +39,6 @@ Ms Now() {
 }
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr std::size_t kPumpChunk = 256 * 1024;
-constexpr std::size_t kBufferCap = 256 * 1024;
 // A transfer streams in small writes (sz writes each 1 KB sub-packet on its own).  While
 // bytes flow one way only, the pump lets them gather this long before it takes them,
 // instead of waking for every write; a read this big shows it is behind and goes on.
@@ -51,137 +50,6 @@ constexpr Ms kTermGraceMs = 2000;     // SIGTERM, then SIGKILL this much later
 constexpr Ms kLostGraceMs = 5000;     // after the caller left, SIGHUP, then SIGKILL
 constexpr Ms kLostSettleMs = 1000;    // after the caller left, time to end by itself first
 constexpr Ms kFinalFlushMs = 10000;   // output left when the program ends
-
-// A byte queue that is filled at the back and drained at the front.
-class Bytes {
-public:
-    std::size_t Size() const { return data_.size() - head_; }
-    bool Empty() const { return Size() == 0; }
-    const char* Front() const { return data_.data() + head_; }
-    std::string& Back() {
-        if (head_ > 0 && head_ >= data_.size() / 2) {
-            data_.erase(0, head_);
-            head_ = 0;
-        }
-        return data_;
-    }
-    void Consume(std::size_t n) {
-        head_ += n;
-        if (head_ == data_.size()) Clear();
-    }
-    void Clear() {
-        data_.clear();
-        head_ = 0;
-    }
-
-private:
-    std::string data_;
-    std::size_t head_ = 0;
-};
-
-bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
-
-// Moves bytes between the program's end (a socket or a pseudo-terminal master) and the
-// line, through the telnet coder when the line is a telnet connection.
-struct Pump {
-    UniqueFd prog;
-    int conn = -1;
-    TelnetCodec* telnet = nullptr;
-    Bytes toProg, toConn;
-    bool progEof = false;
-    bool lost = false;
-    std::vector<std::uint8_t> buf;  // kPumpChunk once the pump runs
-
-    // Both return how many bytes they took.
-    std::size_t FromConn() {
-        std::size_t took = 0;
-        while (toProg.Size() < kBufferCap && !lost) {
-            ssize_t n = ::recv(conn, buf.data(), buf.size(), MSG_DONTWAIT);
-            if (n > 0) {
-                took += static_cast<std::size_t>(n);
-                std::span<const std::uint8_t> in{buf.data(), static_cast<std::size_t>(n)};
-                if (telnet) telnet->Decode(in, toProg.Back(), toConn.Back(), TelnetCodec::CrFold::Rfc);
-                else toProg.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
-                if (static_cast<std::size_t>(n) < buf.size()) return took;  // drained: the next poll tells
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && WouldBlock()) return took;
-            if (n < 0 && errno == ENOTSOCK) {  // a serial device handed over through a pseudo-terminal
-                n = ::read(conn, buf.data(), buf.size());
-                if (n > 0) {
-                    took += static_cast<std::size_t>(n);
-                    toProg.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
-                    continue;
-                }
-                if (n < 0 && (WouldBlock() || errno == EINTR)) return took;
-            }
-            LineGone();
-            return took;
-        }
-        return took;
-    }
-
-    std::size_t FromProg() {
-        std::size_t took = 0;
-        while (prog && !progEof && toConn.Size() < kBufferCap) {
-            ssize_t n = ::read(prog.Get(), buf.data(), buf.size());
-            if (n > 0) {
-                took += static_cast<std::size_t>(n);
-                if (lost) continue;
-                std::span<const std::uint8_t> out{buf.data(), static_cast<std::size_t>(n)};
-                if (telnet) TelnetCodec::Encode(out, toConn.Back());
-                else toConn.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
-                if (static_cast<std::size_t>(n) < buf.size()) return took;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && WouldBlock()) return took;
-            progEof = true;  // end of file, or EIO from a pseudo-terminal whose program ended
-        }
-        return took;
-    }
-
-    void ToProg() {
-        while (prog && !toProg.Empty()) {
-            // send() so that a program that has gone cannot raise SIGPIPE in the node.
-            ssize_t n = ::send(prog.Get(), toProg.Front(), toProg.Size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n < 0 && errno == ENOTSOCK) n = ::write(prog.Get(), toProg.Front(), toProg.Size());
-            if (n > 0) {
-                toProg.Consume(static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && WouldBlock()) return;
-            toProg.Clear();  // the program closed its input
-            return;
-        }
-    }
-
-    void ToConn() {
-        while (!lost && !toConn.Empty()) {
-            ssize_t n = ::send(conn, toConn.Front(), toConn.Size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n < 0 && errno == ENOTSOCK) n = ::write(conn, toConn.Front(), toConn.Size());
-            if (n > 0) {
-                toConn.Consume(static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && WouldBlock()) return;
-            LineGone();
-            return;
-        }
-    }
-
-    void LineGone() {
-        // Like a carrier drop.  The program's end stays open for a moment, what it writes
-        // is dropped: a transfer that was just finishing (the caller hung up as soon as
-        // the last file was in) ends with its own exit code, not with a broken pipe.
-        lost = true;
-        toConn.Clear();
-        toProg.Clear();
-    }
-};
 
 // Copies what the program prints (without a line) to the output file, up to its limit.
 struct OutputSink {
@@ -224,97 +92,103 @@ void SetScreenSize(int fd) {
     ::ioctl(fd, TIOCSWINSZ, &ws);
 }
 
-}  // namespace
+// The program's standard handles and what they are made of.  A line the program takes
+// as it is gets its file flags back when this goes.
+struct ChildHandles {
+    UniqueFd devNull;
+    UniqueFd outWrite;  // the output pipe's write end
+    UniqueFd childEnd;  // the program's end of a socket pair or a pseudo-terminal
+    int in = -1, out = -1, err = -1;
+    bool pty = false;
+    int directFd = -1, directFlags = -1;
 
-std::vector<std::string> CommandProcessorArgs(const std::string& commandText) {
-    const char* comspec = std::getenv("COMSPEC");
-    return {comspec && *comspec ? comspec : "/bin/sh", "-c", commandText};
-}
+    ChildHandles() = default;
+    ChildHandles(const ChildHandles&) = delete;
+    ChildHandles& operator=(const ChildHandles&) = delete;
+    ~ChildHandles() {
+        if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
+    }
+};
 
-std::vector<std::string> CommandFileArgs(const std::string& commandFile, const std::vector<std::string>& args) {
-    const char* comspec = std::getenv("COMSPEC");
-    std::vector<std::string> argv{comspec && *comspec ? comspec : "/bin/sh", commandFile};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-}
-
-ProgramResult RunProgram(const ProgramRun& run) {
-    ProgramResult result;
-    if (run.Args.empty()) return result;
-
-    UniqueFd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
-    OutputSink sink;
+// Standard input from /dev/null, output (and errors) to the output file when there is
+// one, else to /dev/null.
+bool SetUpOutput(const ProgramRun& run, ChildHandles& h, OutputSink& sink) {
+    h.devNull.Reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
     sink.left = run.OutputLimit ? run.OutputLimit : kDefaultOutputLimit;
     int outPipe[2];
-    if (!devNull || ::pipe2(outPipe, O_CLOEXEC) != 0) return result;
+    if (!h.devNull || ::pipe2(outPipe, O_CLOEXEC) != 0) return false;
     sink.pipe.Reset(outPipe[0]);
-    UniqueFd outWrite(outPipe[1]);
+    h.outWrite.Reset(outPipe[1]);
     SetNonBlocking(sink.pipe.Get(), true);
     if (!run.OutputFile.empty())
         sink.file.Reset(::open(run.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    h.in = h.devNull.Get();
+    h.out = sink.file ? h.outWrite.Get() : h.devNull.Get();
+    h.err = sink.file ? h.out : h.devNull.Get();
+    return true;
+}
 
-    // The program's standard handles.
-    int childIn = devNull.Get(), childOut = sink.file ? outWrite.Get() : devNull.Get(), childErr = childOut;
-    if (!sink.file) childErr = devNull.Get();
-    Pump pump;
-    UniqueFd childEnd;
-    bool pty = false;
-    int directFd = -1, directFlags = -1;
-    LineHandover line = (run.Use != LineUse::None && run.TheLine) ? run.TheLine->Handover() : LineHandover{};
-    if (line.Fd >= 0) {
-        bool tty = ::isatty(line.Fd) != 0;
-        if (!line.Telnet && (tty || run.Use == LineUse::Transfer)) {
-            // A serial line or a plain TCP connection: the program takes it as it is.
-            directFd = line.Fd;
-            directFlags = ::fcntl(directFd, F_GETFL);
-            SetNonBlocking(directFd, false);
-            childIn = childOut = directFd;
-        } else if (run.Use == LineUse::Transfer) {
-            int sv[2];
-            if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return result;
-            pump.prog.Reset(sv[0]);
-            childEnd.Reset(sv[1]);
-            int size = 1 << 20;
-            for (int end : sv) {
-                ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-                ::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-            }
-        } else {
-            int master = -1, slave = -1;
-            if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return result;
-            pump.prog.Reset(master);
-            childEnd.Reset(slave);
-            ::fcntl(master, F_SETFD, FD_CLOEXEC);
-            ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-            SetScreenSize(slave);
-            pty = true;
-        }
-        if (pump.prog) {
-            pump.buf.resize(kPumpChunk);
-            SetNonBlocking(pump.prog.Get(), true);
-            pump.conn = line.Fd;
-            pump.telnet = line.Telnet;
-            childIn = childOut = childEnd.Get();
-            if (pty) childErr = childEnd.Get();
-        }
+// The caller's line as the program's handles: a serial line or a plain TCP connection
+// as it is; a telnet connection through the pump, over a socket pair for a transfer and
+// a pseudo-terminal for a door.
+bool SetUpLine(const ProgramRun& run, ChildHandles& h, Pump& pump) {
+    const LineHandover line = (run.Use != LineUse::None && run.TheLine) ? run.TheLine->Handover() : LineHandover{};
+    if (line.Fd < 0) return true;
+    const bool tty = ::isatty(line.Fd) != 0;
+    if (!line.Telnet && (tty || run.Use == LineUse::Transfer)) {
+        h.directFd = line.Fd;
+        h.directFlags = ::fcntl(h.directFd, F_GETFL);
+        SetNonBlocking(h.directFd, false);
+        h.in = h.out = h.directFd;
+        return true;
     }
+    if (run.Use == LineUse::Transfer) {
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+        pump.prog.Reset(sv[0]);
+        h.childEnd.Reset(sv[1]);
+        int size = 1 << 20;
+        for (int end : sv) {
+            ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+            ::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        }
+    } else {
+        int master = -1, slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+        pump.prog.Reset(master);
+        h.childEnd.Reset(slave);
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        SetScreenSize(slave);
+        h.pty = true;
+    }
+    pump.buf.resize(kPumpChunk);
+    SetNonBlocking(pump.prog.Get(), true);
+    pump.conn = line.Fd;
+    pump.telnet = line.Telnet;
+    h.in = h.out = h.childEnd.Get();
+    if (h.pty) h.err = h.childEnd.Get();
+    return true;
+}
 
+// Starts the program in a session of its own (so the watchdog can end everything it
+// started) with its handles, working directory and default signals.  -1 when it could
+// not be started; the parent's copies of the child's handles are closed either way.
+pid_t StartChild(const ProgramRun& run, ChildHandles& h) {
     std::vector<char*> argv;
     for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const char* workDir = run.WorkDir.empty() ? nullptr : run.WorkDir.c_str();
     int errPipe[2];
-    if (::pipe2(errPipe, O_CLOEXEC) != 0) return result;
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) return -1;
     UniqueFd errRead(errPipe[0]), errWrite(errPipe[1]);
 
     pid_t pid = ::fork();
     if (pid == 0) {
-        // The child: its own session (so the watchdog can end everything it started),
-        // the standard handles, the working directory, default signals.
         ::setsid();
-        if (pty) ::ioctl(childIn, TIOCSCTTY, 0);
-        int in = ::fcntl(childIn, F_DUPFD_CLOEXEC, 10), out = ::fcntl(childOut, F_DUPFD_CLOEXEC, 10),
-            err = ::fcntl(childErr, F_DUPFD_CLOEXEC, 10);
+        if (h.pty) ::ioctl(h.in, TIOCSCTTY, 0);
+        int in = ::fcntl(h.in, F_DUPFD_CLOEXEC, 10), out = ::fcntl(h.out, F_DUPFD_CLOEXEC, 10),
+            err = ::fcntl(h.err, F_DUPFD_CLOEXEC, 10);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -339,12 +213,10 @@ ProgramResult RunProgram(const ProgramRun& run) {
         ::_exit(127);
     }
     errWrite.Reset();
-    childEnd.Reset();
-    outWrite.Reset();
-    if (pid < 0) {
-        if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
-        return result;
-    }
+    h.childEnd.Reset();
+    h.outWrite.Reset();
+    if (pid < 0) return -1;
+    // The exec closes the error pipe; an error number in it means there was no exec.
     int execErr = 0;
     ssize_t got;
     do got = ::read(errRead.Get(), &execErr, sizeof execErr);
@@ -352,18 +224,26 @@ ProgramResult RunProgram(const ProgramRun& run) {
     if (got == static_cast<ssize_t>(sizeof execErr)) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
-        return result;  // could not be started
+        return -1;
     }
-    result.Started = true;
+    return pid;
+}
 
+// How the program ended.
+struct ChildEnd {
+    int status = 0;
+    bool reaped = true;  // false: SIGCHLD is ignored and the exit code is lost
+};
+
+// Runs the pump and the output sink until the program ends; the watchdog ends a program
+// that outlives its time, and one that goes on after the caller has gone is hung up on.
+ChildEnd Supervise(pid_t pid, const ProgramRun& run, OutputSink& sink, Pump& pump, ProgramResult& result) {
+    ChildEnd end;
     UniqueFd pidFd(PidFdOpen(pid));
     const Ms start = Now();
     Ms deadline = run.TimeLimitMs ? start + run.TimeLimitMs : kNever;
     Ms killAt = kNever;
     Ms hangUpAt = kNever;
-    bool exited = false;
-    int status = 0;
     const bool pumping = static_cast<bool>(pump.prog);
 
     // On a transfer, rounds in a row in which bytes came from one side only (> 0 the
@@ -371,21 +251,20 @@ ProgramResult RunProgram(const ProgramRun& run) {
     const bool gather = pumping && run.Use == LineUse::Transfer;
     int streak = 0;
     bool pause = false;
-    bool reaped = true;
     bool childMayHaveEnded = true;
     for (;;) {
         if (childMayHaveEnded || !pidFd) {
-            pid_t w = ::waitpid(pid, &status, WNOHANG);
+            bool exited = false;
+            pid_t w = ::waitpid(pid, &end.status, WNOHANG);
             if (w == pid) exited = true;
-            if (w < 0 && errno == ECHILD) {  // SIGCHLD ignored: the child is gone, its exit code lost
-                reaped = false;
+            if (w < 0 && errno == ECHILD) {
+                end.reaped = false;
                 exited = true;
             }
-            if (exited) break;
+            if (exited) return end;
         }
         Ms now = Now();
         if (now >= deadline) {
-            // The watchdog: the program outlived its time.
             result.TimedOut = true;
             ::kill(-pid, SIGTERM);
             deadline = kNever;
@@ -437,7 +316,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
             ::nanosleep(&gatherTime, nullptr);
         }
         int ready = ::poll(fds, static_cast<nfds_t>(nfds), timeout);
-        if (ready < 0 && errno != EINTR) break;
+        if (ready < 0 && errno != EINTR) return end;
         childMayHaveEnded = ready < 0 || (pidFd && fds[0].revents != 0);
 
         if (iSink >= 0 && fds[iSink].revents) sink.Drain();
@@ -456,32 +335,59 @@ ProgramResult RunProgram(const ProgramRun& run) {
             pause = std::abs(streak) >= kStreamingRounds && took > 0 && took < kGatherEnough;
         }
     }
+}
 
-    // The program has ended: what it wrote before it ended still goes to the caller.
-    sink.Drain();
-    if (pumping && !result.TimedOut) {
-        const Ms until = Now() + kFinalFlushMs;
-        while (!pump.lost && Now() < until) {
-            pump.FromProg();
-            pump.ToConn();
-            if (pump.toConn.Empty() && (pump.progEof || !pump.prog)) break;
-            if (pump.toConn.Empty()) {
-                // Nothing more waits at once: whatever still holds the program's end open
-                // (a child it left behind) does not keep the node.
-                pollfd p{pump.prog.Get(), POLLIN, 0};
-                if (::poll(&p, 1, 0) <= 0) break;
-                continue;
-            }
-            pollfd p{pump.conn, POLLOUT, 0};
-            ::poll(&p, 1, 100);
+// The program has ended: what it wrote before it ended still goes to the caller.
+void FlushToCaller(Pump& pump) {
+    const Ms until = Now() + kFinalFlushMs;
+    while (!pump.lost && Now() < until) {
+        pump.FromProg();
+        pump.ToConn();
+        if (pump.toConn.Empty() && (pump.progEof || !pump.prog)) break;
+        if (pump.toConn.Empty()) {
+            // Nothing more waits at once: whatever still holds the program's end open
+            // (a child it left behind) does not keep the node.
+            pollfd p{pump.prog.Get(), POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            continue;
         }
+        pollfd p{pump.conn, POLLOUT, 0};
+        ::poll(&p, 1, 100);
     }
-    if (directFd >= 0) ::fcntl(directFd, F_SETFL, directFlags);
-    result.LineLost = result.LineLost || pump.lost;
+}
 
-    if (!reaped) return result;
-    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) result.ExitCode = 128 + WTERMSIG(status);
+}  // namespace
+
+std::vector<std::string> CommandProcessorArgs(const std::string& commandText) {
+    const char* comspec = std::getenv("COMSPEC");
+    return {comspec && *comspec ? comspec : "/bin/sh", "-c", commandText};
+}
+
+std::vector<std::string> CommandFileArgs(const std::string& commandFile, const std::vector<std::string>& args) {
+    const char* comspec = std::getenv("COMSPEC");
+    std::vector<std::string> argv{comspec && *comspec ? comspec : "/bin/sh", commandFile};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+    ProgramResult result;
+    if (run.Args.empty()) return result;
+    ChildHandles handles;
+    OutputSink sink;
+    Pump pump;
+    if (!SetUpOutput(run, handles, sink) || !SetUpLine(run, handles, pump)) return result;
+    const pid_t pid = StartChild(run, handles);
+    if (pid < 0) return result;
+    result.Started = true;
+
+    const ChildEnd end = Supervise(pid, run, sink, pump, result);
+    sink.Drain();
+    if (pump.prog && !result.TimedOut) FlushToCaller(pump);
+    result.LineLost = result.LineLost || pump.lost;
+    if (!end.reaped) return result;
+    if (WIFEXITED(end.status)) result.ExitCode = WEXITSTATUS(end.status);
+    else if (WIFSIGNALED(end.status)) result.ExitCode = 128 + WTERMSIG(end.status);
     return result;
 }
 
