@@ -24,6 +24,14 @@ bool WaitKey(std::uint8_t& key, bool& extended) {
 
 bool More() {
     TermTrace("ZCom.More");
+    // The prompt's own text may wrap at the screen's edge and count a line: it never asks
+    // for a page itself.
+    static bool showing = false;
+    if (showing) return true;
+    struct Showing {
+        Showing() { showing = true; }
+        ~Showing() { showing = false; }
+    } scope;
     if (ConWhereX() < 80) ComPrint(" \b");
     std::string colour = ANSIColorStr();
     ComPrint(TermSystemText(125));

@@ -202,6 +202,24 @@ TEST_F(ComPrintTest, PagePromptComesEveryScreenLengthLines) {
     EXPECT_EQ(cap.line->Output(), "last\r\n \b[More]\b\b\b\b\b\b      \b\b\b\b\b\b\x1B[0;1;33m");
 }
 
+// Output that left the cursor in the last column of the page's last line: the next
+// character wraps and brings the prompt, whose own text then starts at the screen's
+// edge and must not ask for a page in turn (it did, for ever, until the stack ran out).
+TEST_F(ComPrintTest, PromptAtTheScreensEdgeComesOnce) {
+    Hooks.GetKey = AnswerAtPrompt;
+    ScreenLength = 3;
+    LineCount = 2;
+    g_answer = "x";
+    ComPrint(std::string(79, 'x'));  // the cursor stands in column 80
+    ComPrint("after");
+    EXPECT_TRUE(OutputOn);
+    const std::string out = cap.line->Output();
+    std::size_t prompts = 0;
+    for (std::size_t p = out.find("[More]"); p != std::string::npos; p = out.find("[More]", p + 1)) ++prompts;
+    EXPECT_EQ(prompts, 1u) << out;
+    EXPECT_NE(out.find("after"), std::string::npos);
+}
+
 TEST_F(ComPrintTest, ScreenLengthZeroNeverPrompts) {
     Hooks.GetKey = AnswerAtPrompt;
     ScreenLength = 0;
