@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.WrapWord = data[4] & 4;
     node::SetComFlag(node::AnsiOn, data[4] & 8);
     const auto max = static_cast<std::uint8_t>(data[5]);
+    // Each run starts on a clear screen at line 0, so that a crash replays on its own.
     node::TypeAhead.clear();
     node::LineCount = 0;
+    plat::ConsoleClear(7);
     std::string& input = fuzzline::Current().input;
     input.assign(reinterpret_cast<const char*>(data + 6), size - 6);
     // One prompt after another until the caller's keys run out.
