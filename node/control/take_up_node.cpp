@@ -12,6 +12,7 @@
 #include "node/control/library_binding.h"
 #include "node/control/login.h"
 #include "node/control/luma_cmd.h"
+#include "node/control/modem_command.h"
 #include "node/control/node_state.h"
 #include "node/control/terminal_mode.h"
 #include "node/control/timed_events.h"
@@ -145,17 +146,13 @@ void RunLogin() {
 }
 
 void LocalLogin() {
-    Drain();
-    SendModem(NodeCfg.ModemOffHook);
-    Drain();
+    ModemCommand(NodeCfg.ModemOffHook);
     LocalLink(0);
     ConWrite("\x1B[3H\x1B[J");
     SetComFlag(RemoteOn, false);
     Login();
     SetComFlag(RemoteOn, true);
-    Drain();
-    SendModem(NodeCfg.ModemOnHook);
-    Drain();
+    ModemCommand(NodeCfg.ModemOnHook);
 }
 
 enum class LoopEnd { TopOfLoop, GoDown, EventHandedOver };
@@ -242,10 +239,7 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
     for (;;) {  // a waiting cycle
         ShowWaitScreen();
         if (backFromEvent) {
-            Drain();
-            SendModem(NodeCfg.ModemOnHook);
-            SleepCs(50);
-            Drain();
+            ModemCommand(NodeCfg.ModemOnHook, 50);
             backFromEvent = false;
         }
         WriteStat(StatusWaiting);
@@ -329,17 +323,11 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                             break;
                         case KeyAltD:
                             ShowWaitStatus("Executing DOS shell");
-                            Drain();
-                            SendModem(NodeCfg.ModemOffHook);
-                            SleepCs(50);
-                            Drain();
+                            ModemCommand(NodeCfg.ModemOffHook, 50);
                             ConWrite("\x1B[3H\x1B[J");
                             DosShell();
                             ChangeDir(SystemDir);
-                            Drain();
-                            SendModem(NodeCfg.ModemOnHook);
-                            SleepCs(50);
-                            Drain();
+                            ModemCommand(NodeCfg.ModemOnHook, 50);
                             newCycle = true;
                             break;
                         case KeyAltC: case KeyAltI: case KeyAltO: case KeyAltP: case KeyAltS:

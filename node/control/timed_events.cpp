@@ -5,6 +5,7 @@
 
 #include "common/config_records.h"
 #include "node/control/luma_cmd.h"
+#include "node/control/modem_command.h"
 #include "node/control/node_state.h"
 #include "node/control/waiting_screen.h"
 #include "node/files/config_access.h"
@@ -61,9 +62,7 @@ EventResult CheckEvents() {
             return EventResult::NoFile;
         }
         // Off hook while the event runs: callers find the line busy.
-        (void)ComReadAll();
-        if (!NodeCfg.ModemOffHook.empty()) ComPutln(NodeCfg.ModemOffHook.view());
-        (void)ComReadAll();
+        ModemCommand(NodeCfg.ModemOffHook);
         ComClose(true);
         return EventResult::Ran;
     }

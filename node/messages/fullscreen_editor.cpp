@@ -31,8 +31,6 @@ constexpr std::uint32_t KeyPollMs = 5;
 constexpr std::uint8_t StatusRow = 5;
 constexpr std::uint8_t FirstTextRow = 6;
 constexpr std::uint8_t LastScreenRow = 24;
-constexpr std::uint8_t KeyAltW = 17;
-constexpr std::uint8_t KeyAltR = 19;
 
 // The editor's run: the window's first display line and the minute shown in the header.
 struct EditorRun {

@@ -11,6 +11,8 @@ namespace node {
 // Extended key codes (the keyboard's scan codes).
 enum ExtendedKey : std::uint8_t {
     KeyCtrlN = 4,
+    KeyAltW = 0x11,
+    KeyAltR = 0x13,
     KeyAltU = 0x16,
     KeyAltI = 0x17,
     KeyAltO = 0x18,

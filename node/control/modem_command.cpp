@@ -1,0 +1,15 @@
+#include "node/control/modem_command.h"
+
+#include "node/support/date_routines.h"
+#include "node/terminal/com_line.h"
+
+namespace node {
+
+void ModemCommand(const PString<30>& command, std::uint32_t settleCs) {
+    (void)ComReadAll();
+    if (!command.empty()) ComPutln(command.view());
+    if (settleCs > 0) SleepCs(settleCs);
+    (void)ComReadAll();
+}
+
+}  // namespace node
