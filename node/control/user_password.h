@@ -18,7 +18,6 @@
 #include <string_view>
 
 #include "common/user_records.h"
-#include "common/user_records.h"
 
 namespace node {
 
