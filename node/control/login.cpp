@@ -27,6 +27,7 @@
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/input_history.h"
 #include "node/terminal/output.h"
@@ -59,11 +60,15 @@ bool FirstArgIsInit() { return !CommandArgs.empty() && CommandArgs[0] == "/INIT"
 
 bool Carrier() { return !ComFlagSet(RemoteOn) || ComCarrier(); }
 
+// The login goes on while the caller is there and has not been ended for saying
+// nothing for too long.
+bool CallGoesOn() { return Carrier() && (CallWarnings & CallMustEnd) == 0; }
+
 InputOptions NameInput() {
     InputOptions o = SharedInput;
     o.CaseMode = CaseName;
     o.Mask = 0;
-    o.TimeChecks = 0;
+    o.TimeChecks = TimeChecksIdleOnly;
     o.MinWords = 1;
     return o;
 }
@@ -72,7 +77,7 @@ InputOptions PasswordInput() {
     InputOptions o = SharedInput;
     o.CaseMode = CaseUpper;
     o.Mask = '*';
-    o.TimeChecks = 0;
+    o.TimeChecks = TimeChecksIdleOnly;
     o.MinWords = 1;
     o.MaxWords = 1;
     return o;
@@ -136,7 +141,7 @@ PasswordEnd PasswordLoop(int& failures) {
             typed = ComReadLine(SystemText(8), "", 12, HelpNo(8), PasswordInput());
         }
         typed = luma::UpCase(typed);
-        if (!Carrier()) return PasswordEnd::Gone;
+        if (!CallGoesOn()) return PasswordEnd::Gone;
         const PasswordCheck check = CheckUserPassword(CurrentUser, typed);
         if (check == PasswordCheck::RightAndHashed && CurrentUserRecNo >= 0) WriteUser();
         if (check != PasswordCheck::Wrong) return PasswordEnd::Right;
@@ -223,7 +228,7 @@ bool LogOn() {
             (void)ComReadAll();
             name = Trim(ComReadLine(SystemText(0), "", 30, HelpNo(0), NameInput()));
         }
-        if (!Carrier()) return false;
+        if (!CallGoesOn()) return false;
         if (name.empty()) continue;
         User().Name = name;
         InExtended();
@@ -263,13 +268,23 @@ bool LogOn() {
             ComPrintln(WithName(2, name));
             ComPrint(SystemText(3));
             std::uint8_t k = 0;
-            bool extended = false;
+            bool extended = false, warned = false;
             answer = 0;
-            while (Carrier() && answer == 0) {
-                if (ComGetKey(k, extended) && !extended) answer = static_cast<char>(k);
-                else WaitForKeys(200);
+            ResetActivityTime();
+            while (CallGoesOn() && answer == 0) {
+                if (ComGetKey(k, extended)) {
+                    if (!extended) answer = static_cast<char>(k);
+                    continue;
+                }
+                WaitForKeys(200);
+                if (CheckInactivity(warned)) break;
+                if (ComFlagSet(SysopBreak)) {
+                    // The warning took the question's line: ask again.
+                    SetComFlag(SysopBreak, false);
+                    ComPrint(SystemText(3));
+                }
             }
-            if (!Carrier()) return false;
+            if (!CallGoesOn()) return false;
             ComPrintLF();
         }
         if (answer == 'Y' || answer == 'y') {
@@ -289,13 +304,16 @@ bool Register() {
     const std::string name = User().Name.str();
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
     User().Name = name;
+    // The new caller's minutes count from here: the language prompt below watches the
+    // time left, and a cleared record would have none.
+    User().DailyMinutes = User().MinutesLeft = MainCfg.NewUserTime;
     ResetCallState();
     ComPrintLF();
     User().Language = 'E';
     LoadLanguage('E');
     std::string noWords;
     ChooseLanguage(noWords);
-    if (!Carrier()) return false;
+    if (!CallGoesOn()) return false;
     RunEventScript("B!REG." + LanguageLetter());
 
     ::LocalUsr& u = User();
@@ -315,8 +333,9 @@ bool Register() {
     for (;;) {
         if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(10));
         const std::string first = luma::UpCase(ComReadLine(SystemText(11), "", 12, HelpNo(11), PasswordInput()));
+        if (!CallGoesOn()) return false;
         const std::string again = luma::UpCase(ComReadLine(SystemText(12), "", 12, HelpNo(12), PasswordInput()));
-        if (!Carrier()) return false;
+        if (!CallGoesOn()) return false;
         if (!first.empty() && first == again) {
             if (!SetUserPassword(CurrentUser, first)) return false;
             break;
@@ -326,15 +345,15 @@ bool Register() {
     }
     const InputOptions field = FieldInput();
     u.City = ComReadLine(SystemText(14), "", 12, HelpNo(14), field);
-    if (!Carrier()) return false;
+    if (!CallGoesOn()) return false;
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(15));
     u.Address = ComReadLine(SystemText(16), "", 30, HelpNo(16), field);
     u.PostCode = ComReadLine(SystemText(17), "", 30, HelpNo(17), field);
-    if (!Carrier()) return false;
+    if (!CallGoesOn()) return false;
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(18));
     u.HomePhone = ComReadLine(SystemText(19), "", 16, HelpNo(19), field);
     u.WorkPhone = ComReadLine(SystemText(20), "", 16, HelpNo(20), field);
-    if (!Carrier()) return false;
+    if (!CallGoesOn()) return false;
 
     CurrentUserRecNo = -1;
     WriteUser();
@@ -401,6 +420,8 @@ void Login() {
     if (!MainCfg.ScratchPath.empty()) CreateEmpty(MainCfg.ScratchPath.str() + nnn);
     CreateEmpty(SystemPaths.NodeMsgBase.str() + nnn);
     LoginTime = SecondsOfDay();
+    // How the last call ended is no business of this one.
+    ResetCallWarnings();
     if (Connect()) {
         for (;;) {
             SharedInput.TimeChecks = 0;

@@ -11,7 +11,7 @@ namespace node {
 struct InputOptions {
     std::uint8_t CaseMode = 0;     // 0 as typed, 1 name case, 2 upper case
     std::uint8_t Mask = 0;         // 0 echo; else this character is shown (and no history)
-    std::uint8_t TimeChecks = 1;   // node messages, inactivity and time left while waiting
+    std::uint8_t TimeChecks = 1;   // 0 none; 2 inactivity only; else node messages, inactivity, time left
     std::uint8_t MinWords = 0;     // Enter is refused below this many words
     std::uint8_t MaxWords = 255;   // a space is refused at this many words
     std::uint8_t EscapeEnds = 0;   // ESC ends the input (and is appended) instead of restoring
@@ -20,6 +20,12 @@ struct InputOptions {
 };
 #pragma pack(pop)
 static_assert(sizeof(InputOptions) == 8);
+
+// TimeChecks values.  The login prompts come before the caller's time is known: they
+// watch inactivity only, so a caller who says nothing does not hold the node for ever.
+inline constexpr std::uint8_t TimeChecksOff = 0;
+inline constexpr std::uint8_t TimeChecksAll = 1;
+inline constexpr std::uint8_t TimeChecksIdleOnly = 2;
 
 inline constexpr std::uint8_t CaseAsTyped = 0;
 inline constexpr std::uint8_t CaseName = 1;

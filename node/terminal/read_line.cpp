@@ -116,7 +116,8 @@ private:
             if (!ComCarrier()) return false;
             WaitForKeys(PollPause());
             if (++polls % PollsPerCheck != 0) continue;
-            if (o_.TimeChecks && PollNodeMessages && PollNodeMessages()) SetComFlag(SysopBreak, true);
+            const bool allChecks = o_.TimeChecks != TimeChecksOff && o_.TimeChecks != TimeChecksIdleOnly;
+            if (allChecks && PollNodeMessages && PollNodeMessages()) SetComFlag(SysopBreak, true);
             int year = 0, month = 0, day = 0;
             GetDate(year, month, day);
             if (day != g_lastDay) {
@@ -124,7 +125,8 @@ private:
                 if (g_lastDay != 0) SetUserMinutesLeft(UserDailyMinutes());
                 g_lastDay = day;
             }
-            if (o_.TimeChecks && (CheckInactivity(warned) || CheckTimeLeft())) return false;
+            if (o_.TimeChecks != TimeChecksOff && CheckInactivity(warned)) return false;
+            if (allChecks && CheckTimeLeft()) return false;
             if (ComFlagSet(SysopBreak)) Redraw();
         }
     }

@@ -259,6 +259,43 @@ TEST_F(CallerLogin, CallerWhoDropsAtEveryPromptLeavesNoUserAndTheNodeWaitsAgain)
     EXPECT_EQ(ReadFile((root / "MAIN/LOCALUSR.REG").string()), users);
 }
 
+// A caller who connects and then says nothing is ended at every login prompt after the
+// inactivity time (1 second here, so the goodbye comes 11 seconds into the silence),
+// and the node takes the next caller.  A new caller is never told that a time that has
+// not started yet is used up.
+TEST_F(CallerLogin, SilentCallerIsEndedAtEveryLoginPromptAndTheNodeWaitsAgain) {
+    {
+        MainCfg cfg{};
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.InactivityTime = 1;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    ASSERT_TRUE(StartNode(1));
+    for (const std::string silentAt : {"full name?", "register? (Y/N)", "Which language? "}) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000)) << silentAt;
+        Enter(c);
+        if (silentAt != "full name?") {
+            c.TypeLine("Quiet Caller");
+            ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
+        }
+        if (silentAt == "Which language? ") {
+            c.Type("Y");
+            ASSERT_TRUE(c.WaitFor("Which language? ")) << c.Transcript();
+        }
+        ASSERT_TRUE(c.WaitFor("Are you still there?", 8000)) << silentAt << "\n" << c.Transcript();
+        ASSERT_TRUE(c.WaitFor("No keys for too long", 15000)) << silentAt << "\n" << c.Transcript();
+        EXPECT_TRUE(c.WaitClosed(15000)) << silentAt << "\n" << c.Transcript();
+        EXPECT_EQ(c.Screen().find("time for today is used up"), std::string::npos) << c.Transcript();
+    }
+    TestCaller next;
+    ASSERT_TRUE(next.Connect(port, 8000));
+    Enter(next);
+    EXPECT_EQ(CountText(ReadFile(Log(1)), "Registered new user!"), 0);
+}
+
 TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
     ASSERT_TRUE(StartNode(1));
     ASSERT_TRUE(StartNode(2));

@@ -313,6 +313,30 @@ TEST_F(Prompts, InactivityWarnsThenEndsTheCall) {
     EXPECT_TRUE(CallWarnings & CallMustEnd);
 }
 
+// The login prompts come before the caller's minutes are known: they end a silent
+// caller for inactivity but neither look at the time left nor show node messages.
+TEST_F(Prompts, LoginPromptsWatchOnlyInactivity) {
+    node::NodeCfg.InactivityCheck = 1;
+    node::MainCfg.InactivityTime = 30;
+    SetUserMinutesLeft(0);
+    static int polled;
+    polled = 0;
+    PollNodeMessages = [] {
+        ++polled;
+        return false;
+    };
+    InputOptions o = Opts();
+    o.TimeChecks = TimeChecksIdleOnly;
+    const std::uint32_t start = plat::NowMs();
+    EXPECT_EQ(ReadLine(o), "");
+    EXPECT_GE(plat::NowMs() - start, 40000u);
+    EXPECT_TRUE(CallWarnings & CallMustEnd);
+    const std::string out = Caller();
+    EXPECT_NE(out.find(SystemText(171)), std::string::npos);
+    EXPECT_EQ(out.find(SystemText(173)), std::string::npos);
+    EXPECT_EQ(polled, 0);
+}
+
 TEST_F(Prompts, TimeLeftWarnings) {
     struct Step {
         int minutesLeft;
