@@ -127,6 +127,7 @@ PasswordEnd PasswordLoop(int& failures) {
         if (IsSysop()) User().AccessLevel = 15;
         if (failures == MaxPasswordTries) {
             InputOptions o = FieldInput();
+            o.TimeChecks = TimeChecksIdleOnly;
             const std::string answer = ComReadLine(SystemText(451), "", 1, HelpNo(451), o);
             if (!answer.empty() && UpCase(answer[0]) == UpCase(SystemTextChar(453, 1))) {
                 Comment(SystemText(452));
