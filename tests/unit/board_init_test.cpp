@@ -179,6 +179,10 @@ TEST_F(NewBoard, ShippedContentNeverReplacesTheSysopsFile) {
     WriteWholeFile(board.File("MENUS/LUMATEXT.E"), "my own texts");
     Init();
     EXPECT_EQ(ReadWholeFile(board.File("MENUS/LUMATEXT.E")), "my own texts");
+    // What the sysop does not have yet comes from the shipped content.
+    for (const char* shipped : {"MENUS/LOCAMENU.E", "MENUS/HELPFSE.E"})
+        EXPECT_EQ(ReadWholeFile(board.File(shipped)), ReadWholeFile(std::string(SOURCE_DIR) + "/board/" + shipped))
+            << shipped;
 }
 
 TEST_F(NewBoard, SecondInitChangesOnlyProgramPathsAndAddsMissingLetters) {
