@@ -41,4 +41,10 @@ trap 'kill -- -"$node1" 2>/dev/null || true' EXIT
 echo "Telnet callers reach this board with:  telnet 127.0.0.1 $port"
 echo "(node 1; its output is in $board/node1.out).  Node 0 starts at this console now."
 sleep 2
-sh ./LUMA.CMD 0
+sh ./LUMA.CMD 0 || true
+# Node 0 serves one console session at a time; telnet callers need not go when it does.
+if [[ -t 0 ]]; then
+    echo
+    echo "Node 0 is down. Node 1 still takes telnet callers:  telnet 127.0.0.1 $port"
+    read -r -p "Press Enter to take node 1 down as well and stop the board. " _ || true
+fi
