@@ -199,6 +199,17 @@ void ConsoleStart() {
 
 void ConsoleRestore() { RestoreRaw(); }
 
+void ConsoleResume() {
+    Console& c = C();
+    if (!c.terminal || g_rawActive) return;
+    termios raw = c.saved;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) g_rawActive = 1;
+    c.input.clear();
+}
+
 bool ConsoleIsTerminal() { return C().terminal; }
 
 void ConsoleWrite(std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_keys.h"
 #include "platform/screen_image.h"
@@ -19,8 +20,18 @@ void ConsoleStart();
 // Gives the terminal its settings back (safe to call more than once, and from the
 // error trap).
 void ConsoleRestore();
+// Takes the terminal back into raw mode after ConsoleRestore (when it is one);
+// keys typed meanwhile belonged to someone else and are dropped.
+void ConsoleResume();
 // True when the console is a terminal (not headless).
 bool ConsoleIsTerminal();
+
+// Runs a program on the console's own terminal and waits for it (the sysop's command
+// shell): the terminal gets its own settings back and the program becomes its
+// foreground job, so Ctrl+C and Ctrl+Z reach the program and not the node; then the
+// node takes the terminal back.  The program's exit code (128 + N when signal N
+// ended it); -1 when there is no terminal or the program could not be started.
+int ConsoleRunProgram(const std::vector<std::string>& args, const std::string& workDir);
 
 // Writes board text to the local console.
 void ConsoleWrite(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "node/control/waiting_screen.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,7 +13,9 @@
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/local_console.h"
-#include "platform/process.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/output.h"
+#include "platform/console.h"
 
 namespace node {
 
@@ -66,10 +69,21 @@ void ShowRingLeft(int seconds) {
 }
 
 void DosShell() {
-    plat::ProgramRun run;
-    run.Args = plat::CommandProcessorArgs("exec \"${SHELL:-/bin/sh}\" -i </dev/tty >/dev/tty 2>&1");
-    run.WorkDir = SystemDir;
-    plat::RunProgram(run);
+    // The command processor, run with no arguments: an interactive shell.
+    const char* comspec = std::getenv("COMSPEC");
+    const std::string shell = comspec && *comspec ? comspec : "/bin/sh";
+    if (!plat::ConsoleIsTerminal()) {
+        ConWrite("\a");
+        return;
+    }
+    const std::string colour = ANSIColorStr();
+    // A caller on the line stays connected while the sysop is in the shell.
+    const bool caller = Link.ConnectSpeed > 0;
+    if (caller) ComClose(false);
+    plat::ConsoleRunProgram({shell}, SystemDir);
+    if (caller) ComOpen();
+    ConClrScr();
+    ConWrite(colour);
 }
 
 }  // namespace node
