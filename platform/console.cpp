@@ -47,6 +47,17 @@ void RestoreRaw() {
     }
 }
 
+// Raw mode from the terminal's own settings: whole bytes, one at a time.
+bool EnterRaw(const termios& saved) {
+    termios raw = saved;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+    g_rawActive = 1;
+    return true;
+}
+
 void OnFatalSignal(int sig) {
     RestoreRaw();
     signal(sig, SIG_DFL);
@@ -178,15 +189,10 @@ void ConsoleStart() {
         return;
     }
     g_savedForSignal = c.saved;
-    termios raw = c.saved;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+    if (!EnterRaw(c.saved)) {
         c.terminal = false;
         return;
     }
-    g_rawActive = 1;
     std::atexit(RestoreRaw);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         struct sigaction sa {};
@@ -202,11 +208,7 @@ void ConsoleRestore() { RestoreRaw(); }
 void ConsoleResume() {
     Console& c = C();
     if (!c.terminal || g_rawActive) return;
-    termios raw = c.saved;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) g_rawActive = 1;
+    EnterRaw(c.saved);
     c.input.clear();
 }
 

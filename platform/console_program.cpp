@@ -1,7 +1,6 @@
 // A program run on the console's terminal as its foreground job.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,14 +42,7 @@ int ConsoleRunProgram(const std::vector<std::string>& args, const std::string& w
             ::setpgid(0, 0);
             GiveTerminalTo(::getpid());
         }
-        for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD})
-            ::signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-#ifdef SYS_close_range
-        ::syscall(SYS_close_range, 3u, ~0u, 1u << 2);  // CLOSE_RANGE_CLOEXEC: the node's files stay its own
-#endif
+        PrepareChildForExec();
         const int e = ExecProgram(args, workDir);
         ssize_t w = ::write(errPipe[1], &e, sizeof e);
         (void)w;

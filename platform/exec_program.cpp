@@ -1,5 +1,7 @@
 #include "platform/exec_program.h"
 
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,17 @@ int ExecProgram(const std::vector<std::string>& args, const std::string& workDir
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
     return errno;
+}
+
+void PrepareChildForExec() {
+#ifdef SYS_close_range
+    ::syscall(SYS_close_range, 3u, ~0u, 1u << 2);  // CLOSE_RANGE_CLOEXEC
+#endif
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD})
+        ::signal(sig, SIG_DFL);
 }
 
 }  // namespace plat

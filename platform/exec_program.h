@@ -11,4 +11,9 @@ namespace plat {
 // number.
 int ExecProgram(const std::vector<std::string>& args, const std::string& workDir);
 
+// In a child between fork and exec: no signal blocked, the usual signals back to their
+// defaults, and every descriptor above the standard three closed at the exec, so the
+// node's files stay its own.
+void PrepareChildForExec();
+
 }  // namespace plat

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/exec_program.h"
 #include "platform/fd.h"
 #include "platform/line.h"
 #include "platform/line_pump.h"
@@ -192,16 +193,7 @@ pid_t StartChild(const ProgramRun& run, ChildHandles& h) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-#ifdef SYS_close_range
-        ::syscall(SYS_close_range, 3u, ~0u, 1u << 2);  // CLOSE_RANGE_CLOEXEC: the node's files stay its own
-#endif
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
+        PrepareChildForExec();
         int e = 0;
         if (workDir && ::chdir(workDir) != 0) e = errno;
         if (e == 0) {
@@ -358,14 +350,17 @@ void FlushToCaller(Pump& pump) {
 
 }  // namespace
 
-std::vector<std::string> CommandProcessorArgs(const std::string& commandText) {
+std::string CommandProcessor() {
     const char* comspec = std::getenv("COMSPEC");
-    return {comspec && *comspec ? comspec : "/bin/sh", "-c", commandText};
+    return comspec && *comspec ? comspec : "/bin/sh";
+}
+
+std::vector<std::string> CommandProcessorArgs(const std::string& commandText) {
+    return {CommandProcessor(), "-c", commandText};
 }
 
 std::vector<std::string> CommandFileArgs(const std::string& commandFile, const std::vector<std::string>& args) {
-    const char* comspec = std::getenv("COMSPEC");
-    std::vector<std::string> argv{comspec && *comspec ? comspec : "/bin/sh", commandFile};
+    std::vector<std::string> argv{CommandProcessor(), commandFile};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
 }

@@ -44,6 +44,9 @@ struct ProgramResult {
 // Runs the program and waits for it.
 ProgramResult RunProgram(const ProgramRun& run);
 
+// The command processor: $COMSPEC when set, else /bin/sh.
+std::string CommandProcessor();
+
 // The argument vector that has the command processor run a command file or command
 // text: $COMSPEC (or /bin/sh), "-c", the text.  Only for text the board itself
 // composes; arguments from callers or received files belong in Args, never here.

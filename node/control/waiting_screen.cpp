@@ -1,6 +1,5 @@
 #include "node/control/waiting_screen.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +15,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
 #include "platform/console.h"
+#include "platform/process.h"
 
 namespace node {
 
@@ -69,9 +69,6 @@ void ShowRingLeft(int seconds) {
 }
 
 void DosShell() {
-    // The command processor, run with no arguments: an interactive shell.
-    const char* comspec = std::getenv("COMSPEC");
-    const std::string shell = comspec && *comspec ? comspec : "/bin/sh";
     if (!plat::ConsoleIsTerminal()) {
         ConWrite("\a");
         return;
@@ -80,7 +77,8 @@ void DosShell() {
     // A caller on the line stays connected while the sysop is in the shell.
     const bool caller = Link.ConnectSpeed > 0;
     if (caller) ComClose(false);
-    plat::ConsoleRunProgram({shell}, SystemDir);
+    // The command processor, run with no arguments: an interactive shell.
+    plat::ConsoleRunProgram({plat::CommandProcessor()}, SystemDir);
     if (caller) ComOpen();
     ConClrScr();
     ConWrite(colour);

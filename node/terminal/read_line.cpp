@@ -29,7 +29,7 @@ std::string AutoReceiveSequence;
 void StartCallInput() {
     SharedInput.CaseMode = CaseAsTyped;
     SharedInput.Mask = 0;
-    SharedInput.TimeChecks = 1;
+    SharedInput.TimeChecks = TimeChecksAll;
     ResetCallWarnings();
 }
 
