@@ -17,16 +17,6 @@
 #include "node/terminal/com_line.h"
 
 namespace node {
-namespace {
-
-// Monday = 0 ... Sunday = 6.
-int Weekday() {
-    int y = 0, m = 0, d = 0;
-    GetDate(y, m, d);
-    return static_cast<int>((DayNumber(d, m, y) % 7 + 7) % 7);
-}
-
-}  // namespace
 
 int DayOfMonth() {
     int y = 0, m = 0, d = 0;
@@ -34,16 +24,18 @@ int DayOfMonth() {
     return d;
 }
 
+bool EventDue(const TimedEvent& e, const plat::LocalDateTime& now) {
+    const int weekday = WeekdayOf(now.Year, now.Month, now.Day);
+    return static_cast<int>(static_cast<std::int8_t>(e.Hour)) <= now.Hour && e.Minute <= now.Minute &&
+           e.LastRunDay != now.Day && (e.Weekdays & (1u << weekday)) != 0;
+}
+
 EventResult CheckEvents() {
-    int hour = 0, minute = 0;
-    GetTime(hour, minute);
-    const int day = DayOfMonth();
-    const int weekday = Weekday();
+    const plat::LocalDateTime now = plat::LocalNow();
+    const int day = now.Day;
     for (int k = 1; k <= MAINCFG_EVENTS; ++k) {
         TimedEvent& e = MainCfg.Events[k - 1];
-        const bool due = static_cast<int>(static_cast<std::int8_t>(e.Hour)) <= hour && e.Minute <= minute &&
-                         e.LastRunDay != day && (e.Weekdays & (1u << weekday)) != 0;
-        if (!due) continue;
+        if (!EventDue(e, now)) continue;
         const std::string bat = EventHandOverFile(NodeNumber);
         DeleteFile(bat);
         e.LastRunDay = static_cast<std::uint8_t>(day);

@@ -64,6 +64,17 @@ std::int32_t MinuteNumber(int hour, int minute, int day, int month, int year) {
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+int WeekdayOf(int year, int month, int day) {
+    if (month < 1 || month > 12) month = 1;
+    // Days from 1 March of year 0 in the proleptic Gregorian calendar: counting from
+    // March puts the leap day at the end of the counted year.
+    const int y = month <= 2 ? year - 1 : year;
+    const int m = month <= 2 ? month + 9 : month - 3;
+    const std::int64_t days = 365LL * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+    // 1 March of year 0 was a Wednesday (2 counted from Monday).
+    return static_cast<int>(((days + 2) % 7 + 7) % 7);
+}
+
 std::uint32_t Seconds1970() {
     const auto now = plat::LocalNow();
     std::uint32_t days = 0;

@@ -27,6 +27,8 @@ std::int32_t DayNumber(int day, int month, int year);
 std::int32_t MinuteNumber(int hour, int minute, int day, int month, int year);
 
 bool IsLeap(int year);
+// The weekday of a calendar date, Monday = 0 ... Sunday = 6 (Gregorian calendar).
+int WeekdayOf(int year, int month, int day);
 // Seconds from 1 January 1970 00:00 to the current local time.
 std::uint32_t Seconds1970();
 
