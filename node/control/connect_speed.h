@@ -11,4 +11,11 @@ namespace node {
 // 65535 gives 65535.
 void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCorrected);
 
+// The connect speed of a node whose caller is already there (connection type 0 or 1),
+// from the speed argument of its command line: a number divisible by 2400 is the
+// speed, and no argument or one that is not a number counts as 0, a local session;
+// any other number (and a negative one) gives the port speed.  A speed above 65535
+// gives 65535, as a CONNECT line does.
+std::uint16_t CommandLineSpeed(std::string_view argument, std::uint16_t portSpeed);
+
 }  // namespace node

@@ -23,6 +23,7 @@
 #include "node/global/graphics_switches.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
+#include "node/global/trace.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -216,6 +217,7 @@ bool NameDenied(const std::string& name) {
 }
 
 bool LogOn() {
+    Trace("ZMain.LogOn");
     int prompts = 0, failures = 0;
     std::string name;
     for (;;) {
@@ -302,6 +304,7 @@ bool LogOn() {
 }
 
 bool Register() {
+    Trace("ZMain.Register");
     const std::string name = User().Name.str();
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
     User().Name = name;
@@ -373,6 +376,7 @@ bool Register() {
 }
 
 void PostLogOn() {
+    Trace("ZMain.PostLogOn");
     RunEventScript("I!LOGIN." + LanguageLetter());
     ComPrintLF();
     LineCount = 1;
@@ -383,6 +387,7 @@ void PostLogOn() {
 }
 
 void LogOff(bool hangUp) {
+    Trace("ZMain.LogOff");
     User().LastCall = NowStamp();
     CloseCurrentArea();  // its last-read number is saved
     if (CurrentUserRecNo >= 0) WriteUser();
@@ -416,13 +421,15 @@ void LogOff(bool hangUp) {
 }
 
 void Login() {
+    Trace("ZMain.Login");
     const std::string nnn = NodeDigits(NodeNumber);
     CreateEmpty(SystemPaths.WorkTempFile.str());
     if (!MainCfg.ScratchPath.empty()) CreateEmpty(MainCfg.ScratchPath.str() + nnn);
     CreateEmpty(SystemPaths.NodeMsgBase.str() + nnn);
     LoginTime = SecondsOfDay();
-    // How the last call ended is no business of this one.
+    // How the last call ended, and what its caller did, is no business of this one.
     ResetCallWarnings();
+    Activity = 0;
     if (Connect()) {
         for (;;) {
             SharedInput.TimeChecks = 0;

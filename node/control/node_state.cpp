@@ -36,6 +36,7 @@ std::int32_t CurrentHdrRecNo = 0;
 LongLivedBuffers Buffers;
 
 void ResetCallState() {
+    Activity = 0;
     ChatRequestNode = -1;
     NodeMsgPending = false;
     LastReadSaved = false;

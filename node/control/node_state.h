@@ -90,6 +90,7 @@ enum NodeStatusCode : std::uint16_t {
 
 // What the caller has done during this call (bits of the NODESTAT Activity byte):
 // bit 0 wrote a message, 1 read messages, 2 uploaded, 3 downloaded, 4 opened a door.
+// Cleared at the start of every call and at every login (ResetCallState).
 extern std::uint8_t Activity;
 
 // ---- Per-call state: reset by ResetCallState at every login --------------------------

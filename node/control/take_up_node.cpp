@@ -397,6 +397,7 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
 }  // namespace
 
 void TakeUpNode() {
+    Trace("ZMain.TakeUpNode");
     if (!StartupChecks()) return;
     WriteLog("----> " + LongDateNow() + " <---- system up!");
     Trace("");
@@ -420,9 +421,7 @@ void TakeUpNode() {
         const bool backFromEvent = ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && stat.Status == StatusEvent;
         WriteStat(StatusWaiting);
         if (NodeCfg.LoginType <= 1) {
-            const long asked = StrToInt(Arg(1));
-            LocalLink(asked > 0 && asked % 2400 == 0 ? static_cast<std::uint16_t>(asked) : NodeCfg.InitBaud);
-            if (NodeCfg.LoginType == 1) LocalLink(0);
+            LocalLink(CommandLineSpeed(Arg(1), NodeCfg.InitBaud));
             // A local session needs someone at a console: a node started without one
             // (by a script or a service) has no local caller to wait for.
             if (NodeCfg.LoginType == 1 && !plat::ConsoleIsTerminal())

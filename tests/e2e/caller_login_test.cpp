@@ -13,6 +13,7 @@
 #include "common/config_records.h"
 #include "common/message_records.h"
 #include "common/name_key.h"
+#include "common/node_records.h"
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/child_program.h"
@@ -104,10 +105,10 @@ protected:
         f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
     }
 
-    bool StartNode(int n) {
+    bool StartNode(int n, const std::string& more = "") {
         ConfigureNode(n);
         auto p = std::make_unique<ChildProgram>();
-        if (!p->Start(Shell("./TARN-HUB " + std::to_string(n) + " </dev/null"),
+        if (!p->Start(Shell("./TARN-HUB " + std::to_string(n) + more + " </dev/null"),
                       (root / ("node" + std::to_string(n) + ".out")).string()))
             return false;
         nodes.push_back(std::move(p));
@@ -140,6 +141,75 @@ protected:
             ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
         }
         ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
+    }
+
+    // The sysop's own record, appended with its name key (the board was set up without
+    // his first login); its record number.
+    std::int32_t AddSysopRecord() {
+        MainCfg cfg{};
+        std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        const auto sysop = static_cast<std::int32_t>(fs::file_size(root / "MAIN/LOCALUSR.REG") / sizeof(LocalUsr));
+        LocalUsr s{};
+        s.Name = cfg.SysOpName.view();
+        s.RecNo = sysop;
+        std::ofstream(root / "MAIN/LOCALUSR.REG", std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&s), sizeof s);
+        const std::uint16_t key = luma::NameKey(cfg.SysOpName.view());
+        std::ofstream(root / "MAIN/LOCALUSR.IDX", std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&key), sizeof key);
+        return sysop;
+    }
+
+    // Node 1 answering, with the caller Bob Example (password "right") registered
+    // through it and the sysop's record on file (its number in sysop).
+    void BobAndTheSysopOnNodeOne(std::int32_t& sysop) {
+        ASSERT_TRUE(StartNode(1));
+        {
+            TestCaller c;
+            ASSERT_TRUE(c.Connect(port));
+            Register(c, "Bob Example", "right");
+            HangUp(c);
+            c.WaitClosed(8000);
+        }
+        ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
+        sysop = AddSysopRecord();
+    }
+
+    // Record n of a file of node status records (NODESTAT, PREUSERS.LST).
+    NodeStat StatusRecord(const char* file, int n) const {
+        NodeStat rec{};
+        std::ifstream f(root / "MAIN" / file, std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(n) * sizeof rec);
+        f.read(reinterpret_cast<char*>(&rec), sizeof rec);
+        return rec;
+    }
+
+    // Leaves the sysop a comment after three wrong passwords: the first message of the
+    // mail box.
+    static void CommentAfterWrongPasswords(TestCaller& c, const std::string& name) {
+        WrongPasswordsUpToTheCommentOffer(c, name);
+        c.TypeLine("C");
+        ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+        c.Type("L");
+        c.TypeLine("");
+        ASSERT_TRUE(c.WaitFor("Line editor:")) << c.Transcript();
+        c.TypeLine("My password is gone.");
+        c.TypeLine("Please help.");
+        // F2 (Ctrl-Z) once the last line end has been echoed: an extended key typed while
+        // the node prints does not wait for the prompt.
+        ASSERT_TRUE(c.WaitFor("Please help.\r\n")) << c.Transcript();
+        c.Pump(300);
+        c.Type("\x1A");
+        ASSERT_TRUE(c.WaitFor("Your message is saved as #1.")) << c.Transcript();
+    }
+
+    // A known caller logs in, up to the prompt that stands in for the menus.
+    static void LogIn(TestCaller& c, const std::string& name, const std::string& password) {
+        Enter(c);
+        c.TypeLine(name);
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine(password);
+        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
     }
 
     // Registers a new caller; language is the letter typed at the language choice
@@ -519,11 +589,7 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
     const auto call = [&](bool mailExpected) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port, 8000));
-        Enter(c);
-        c.TypeLine("Ann Example");
-        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
-        c.TypeLine("pw");
-        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
+        LogIn(c, "Ann Example", "pw");
         EXPECT_EQ(c.Screen().find("There is new mail waiting for you!") != std::string::npos, mailExpected)
             << c.Transcript();
         HangUp(c);
@@ -544,44 +610,12 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
 // A caller who has forgotten the password takes the offer after three wrong ones and
 // leaves the sysop a comment with the line editor; it lands in the mail box.
 TEST_F(CallerLogin, ThreeWrongPasswordsThenACommentToTheSysopWithTheLineEditor) {
-    ASSERT_TRUE(StartNode(1));
-    {
-        TestCaller c;
-        ASSERT_TRUE(c.Connect(port));
-        Register(c, "Bob Example", "right");
-        HangUp(c);
-        c.WaitClosed(8000);
-    }
-    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
-    // The sysop's own record (the board was set up without his first login).
-    MainCfg cfg{};
-    std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
-    const auto sysop = static_cast<std::int32_t>(fs::file_size(root / "MAIN/LOCALUSR.REG") / sizeof(LocalUsr));
-    LocalUsr s{};
-    s.Name = cfg.SysOpName.view();
-    s.RecNo = sysop;
-    std::ofstream(root / "MAIN/LOCALUSR.REG", std::ios::binary | std::ios::app)
-        .write(reinterpret_cast<const char*>(&s), sizeof s);
-    const std::uint16_t key = luma::NameKey(cfg.SysOpName.view());
-    std::ofstream(root / "MAIN/LOCALUSR.IDX", std::ios::binary | std::ios::app)
-        .write(reinterpret_cast<const char*>(&key), sizeof key);
+    std::int32_t sysop = -1;
+    ASSERT_NO_FATAL_FAILURE(BobAndTheSysopOnNodeOne(sysop));
 
     TestCaller c;
     ASSERT_TRUE(c.Connect(port, 8000));
-    WrongPasswordsUpToTheCommentOffer(c, "Bob Example");
-    c.TypeLine("C");
-    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
-    c.Type("L");
-    c.TypeLine("");
-    ASSERT_TRUE(c.WaitFor("Line editor:")) << c.Transcript();
-    c.TypeLine("My password is gone.");
-    c.TypeLine("Please help.");
-    // F2 (Ctrl-Z) once the last line end has been echoed: an extended key typed while
-    // the node prints does not wait for the prompt.
-    ASSERT_TRUE(c.WaitFor("Please help.\r\n")) << c.Transcript();
-    c.Pump(300);
-    c.Type("\x1A");
-    ASSERT_TRUE(c.WaitFor("Your message is saved as #1.")) << c.Transcript();
+    CommentAfterWrongPasswords(c, "Bob Example");
     EXPECT_TRUE(c.WaitClosed(8000));
 
     MsgHeader h{};
@@ -600,6 +634,58 @@ TEST_F(CallerLogin, ThreeWrongPasswordsThenACommentToTheSysopWithTheLineEditor) 
     EXPECT_EQ(h.Subject.str(), "Forgotten password");
     EXPECT_EQ(ReadFile((root / "MAIN/AREA/AREA0MAI.MTX").string()), "My password is gone.\rPlease help.\r");
     EXPECT_TRUE(WaitForFileText(Log(1), "0MAI message #1 left"));
+}
+
+// What a caller did shows in the node's status only for that call: after a caller
+// has written a message, the next caller on the node starts with no activity, in
+// NODESTAT and in the last-callers history.
+TEST_F(CallerLogin, TheCallersActivityIsClearedAtTheNextLogin) {
+    std::int32_t sysop = -1;
+    ASSERT_NO_FATAL_FAILURE(BobAndTheSysopOnNodeOne(sysop));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000));
+        CommentAfterWrongPasswords(c, "Bob Example");
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    // The writer's call left its mark.
+    EXPECT_EQ(StatusRecord("NODESTAT", 1).Activity, ACTIVITY_WROTE_MESSAGE);
+
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port, 8000));
+    LogIn(c, "Bob Example", "right");
+    const NodeStat online = StatusRecord("NODESTAT", 1);
+    EXPECT_EQ(online.Status, 10);
+    EXPECT_EQ(online.Activity, 0);
+    HangUp(c);
+    c.WaitClosed(8000);
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example", 8000, 2));
+    const NodeStat last = StatusRecord("PREUSERS.LST", 0);
+    EXPECT_EQ(last.UserName.str(), "Bob Example");
+    EXPECT_EQ(last.Activity, 0);
+}
+
+// In debug mode the procedure trace shows a call's way through the node: take-up,
+// the connect speed, login, connect, log-on, registration, post-log-on and log-off.
+TEST_F(CallerLogin, DebugModeTracesTheStepsOfACall) {
+    ASSERT_TRUE(StartNode(1, " DEBUG"));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Ann Example", "pw");
+        HangUp(c);
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example"));
+    const std::string trace = ReadFile((root / "Z&ZERROR.PRC").string());
+    std::size_t at = 0;
+    for (const char* step : {"] ZMain.TakeUpNode\r\n", "- - - -", "] ZGlobal.GetSpeed\r\n", "] ZMain.Login\r\n",
+                             "] ZMain.Connect\r\n", "] ZMain.LogOn\r\n", "] ZMain.Register\r\n",
+                             "] ZMain.PostLogOn\r\n", "] ZMain.LogOff\r\n"}) {
+        at = trace.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << " missing in order from the trace:\n" << trace;
+    }
 }
 
 }  // namespace

@@ -39,4 +39,28 @@ TEST(ConnectSpeed, ModemLinesGiveSpeedAndErrorCorrection) {
     node::NodeCfg.ComPort = savedPort;
 }
 
+// A node whose caller is already there (connection type 0 or 1) takes its speed from
+// the command line: a multiple of 2400 is the speed, nothing or a word is a local
+// session (0, also a multiple of 2400), any other number the port's speed.
+TEST(ConnectSpeed, SpeedArgumentOfANodeWhoseCallerIsAlreadyThere) {
+    const struct {
+        const char* argument;
+        std::uint16_t speed;
+    } cases[] = {
+        {"", 0},           // no speed argument: local
+        {"DEBUG", 0},      // not a number: local
+        {"0", 0},
+        {"2400", 2400},
+        {"9600", 9600},
+        {"19200", 19200},
+        {"38400", 38400},
+        {"115200", 65535}, // a multiple of 2400 too fast for the link field: the most it holds
+        {"1200", 19200},   // not a multiple of 2400: the port speed
+        {"14401", 19200},
+        {"-2400", 19200},  // no speed at all
+        {"/POLL", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(node::CommandLineSpeed(c.argument, 19200), c.speed) << c.argument;
+}
+
 }  // namespace
