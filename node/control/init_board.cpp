@@ -8,7 +8,6 @@
 #include "node/files/config_access.h"
 #include "node/support/file_routines.h"
 #include "node/terminal/terminal_state.h"
-#include "platform/dir_list.h"
 
 namespace node {
 namespace {
@@ -142,32 +141,6 @@ void InitBoard() {
     WriteArea(area, 2);
     area = DefaultAreaCfg(3);
     WriteArea(area, 3);
-}
-
-std::string ShippedContentDir() {
-    std::string exe = plat::ExecutablePath();
-    const auto cut = exe.rfind('/');
-    if (cut == std::string::npos) return {};
-    const std::string here = exe.substr(0, cut);
-    if (DirExists(here + "/board/MENUS")) return here + "/board";
-    const auto up = here.rfind('/');
-    if (up != std::string::npos && DirExists(here.substr(0, up) + "/board/MENUS"))
-        return here.substr(0, up) + "/board";
-    return {};
-}
-
-int CopyShippedContent(const std::string& from, const std::string& into) {
-    int copied = 0;
-    for (const plat::DirListEntry& e : plat::ListDirectory(from)) {
-        const std::string src = from + "/" + e.Name;
-        const std::string dst = into + "/" + e.Name;
-        if (e.Directory) {
-            if (EnsureDir(dst)) copied += CopyShippedContent(src, dst);
-        } else if (FileExists(src) && !FileExists(dst) && !DirExists(dst)) {
-            if (CopyFile(src, dst)) ++copied;
-        }
-    }
-    return copied;
 }
 
 }  // namespace node

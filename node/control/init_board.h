@@ -1,7 +1,6 @@
-// Setting up a new board: the default configuration, areas and upload directory, and
-// the board's shipped content (language file, menu screens, scripts, bulletins).
+// Setting up a new board: the default configuration, areas and upload directory (the
+// shipped content it gets is found by shipped_content.h).
 #pragma once
-#include <string>
 
 #include "common/area_records.h"
 #include "common/config_records.h"
@@ -18,13 +17,5 @@ namespace node {
 // ZMain.InitBoard: writes MAIN/LUMA.CFG, nodes 0 and 1 of MAIN/NODES.CFG, the four
 // areas of MAIN/AREAS.CFG and the group MAIN/DIRSMAIN.CFG.
 void InitBoard();
-
-// Where the board's shipped content lies: "board" beside the program's real file, or
-// in the folder above it (a build folder inside the source tree); empty when neither.
-std::string ShippedContentDir();
-
-// Copies every file under from into the board root into, creating folders; a file
-// the board already has is left as it is.  Returns the number of files copied.
-int CopyShippedContent(const std::string& from, const std::string& into);
 
 }  // namespace node

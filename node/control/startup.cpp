@@ -10,6 +10,7 @@
 #include "node/control/library_binding.h"
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
+#include "node/control/shipped_content.h"
 #include "node/control/support_scan.h"
 #include "node/control/take_up_node.h"
 #include "node/global/error_trap.h"
@@ -78,9 +79,20 @@ void RunCommandLine() {
             ScanSupport();
             return;
         }
-        InitBoard();
+        // A board without its language file, screens and scripts shows every caller
+        // missing texts: nothing is set up without them.
         const std::string content = ShippedContentDir();
-        if (!content.empty()) CopyShippedContent(content, SystemDir);
+        if (content.empty()) {
+            StartupLine("");
+            StartupLine("Error: the shipped board content (MENUS/LUMATEXT.E, screens and scripts) was not found.");
+            StartupLine("       Looked in:");
+            for (const std::string& place : ShippedContentPlaces()) StartupLine("         " + place);
+            StartupLine("       Nothing was set up.  Install the program (cmake --install) or set TARNHUB_PREFIX");
+            StartupLine("       to the prefix it was installed under.");
+            return;
+        }
+        InitBoard();
+        CopyShippedContent(content, SystemDir);
         CheckSystem();
         ScanSupport();
         TakeUpNode();
@@ -117,9 +129,14 @@ int Start() {
     }
     ClearCheck();
 
+    // The node number names the control files, so it is known before anything can fail.
+    NodeNumber = static_cast<std::uint16_t>(CommandArgs.empty() ? 0 : StrToInt(CommandArgs[0]));
     std::string problem;
     if (!BindLibrary(problem)) {
+        // A library of another version will not bind on the next start either: the
+        // node stays down rather than being restarted by LUMA.CMD without end.
         StartupLine("Error: " + problem);
+        CreateEmpty(TakeDownFile(NodeNumber));
         return 1;
     }
     ShowSystemBrief();
@@ -128,10 +145,8 @@ int Start() {
     ClearCheck();
     StartupLine("Memory when allocated: " + GroupedNumber(plat::MemAvailableBytes()));
 
-    NodeNumber = 0;
     const std::string root = plat::CurrentDirectory();
     SystemDir = root.substr(0, 67);
-    NodeNumber = static_cast<std::uint16_t>(CommandArgs.empty() ? 0 : StrToInt(CommandArgs[0]));
     if (root.size() > MaxRootLength) {
         StartupLine("Error: the LUMA-root directory path is longer than " + IntToStr(MaxRootLength) +
                     " characters");
