@@ -12,5 +12,6 @@ inline constexpr const char* kLocalUsrIdx = "\\MAIN\\LOCALUSR.IDX";
 inline constexpr const char* kNetUsrReg = "\\MAIN\\NETUSR.REG";
 inline constexpr const char* kNetUsrIdx = "\\MAIN\\NETUSR.IDX";
 inline constexpr const char* kDirsPrefix = "\\MAIN\\DIRS";  // + file code + ".CFG"
+inline constexpr const char* kSysopLog = "\\MAIN\\USAGELOG.SYS";
 
 }  // namespace luma::names

@@ -8,7 +8,22 @@
  * within the call.
  *
  * The node program binds the functions through LUMA16_ORDINALS (ordinal -> function);
- * outside programs may bind by name or by ordinal. */
+ * outside programs may bind by name or by ordinal.
+ *
+ * A write is never lost without a sign.  What is valid when empty is made when it is
+ * missing: FIOWRITEMSG and FIOWRITEMSGHEADER create an area's missing message files
+ * (.MHD, .MIX, .MTX) empty, as the board check does for a new area (not for an
+ * external area, flag 0x40); FIOWRITELOCALUSR rebuilds a missing or short
+ * LOCALUSR.IDX from the register before it writes the user's name key.  A write that
+ * still cannot be done gives the failure answer below, and a line beginning
+ * "LUMA16: " with the reason goes to the board's sysop log MAIN/USAGELOG.SYS (to the
+ * standard error output when the board has no sysop log):
+ *   FIOWRITEMSG, FIOWRITEMSGHEADER: the header's MsgNo 0 and RecNo -1 (and the RecNo
+ *     argument of FIOWRITEMSGHEADER -1): the message is not stored;
+ *   FIOWRITELOCALUSR: RecNo -1: the user is not stored (the register LOCALUSR.REG is
+ *     made by the board's initialisation, never by the library).  A user stored whose
+ *     name key could not be written keeps its RecNo; the log line says so, and the
+ *     board check adds the key at the next node start. */
 #ifndef LUMA16_H
 #define LUMA16_H
 

@@ -5,7 +5,9 @@
 
 namespace luma {
 
-bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, OpenMode mode) {
+namespace {
+
+void AssignMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, OpenMode mode) {
     switch (which) {
         case MsgFile::Headers:
             file.Assign(AreaFileName(area.AreaCode, ".MHD"), mode, MSGHEADER_SIZE, kWaitForever);
@@ -17,7 +19,21 @@ bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, OpenMode 
             file.Assign(AreaFileName(area.AreaCode, ".MTX"), mode, 1, kWaitForever);
             break;
     }
+}
+
+}  // namespace
+
+bool OpenMsgFile(RecordFile& file, const AreaCfg& area, MsgFile which, OpenMode mode) {
+    AssignMsgFile(file, area, which, mode);
     return file.OpenShared();
+}
+
+bool OpenMsgFileToWrite(RecordFile& file, const AreaCfg& area, MsgFile which, OpenMode mode) {
+    AssignMsgFile(file, area, which, mode);
+    const bool creatable = (area.AreaFlags & AREAFLAG_EXTERNAL) == 0 && !area.AreaCode.empty() &&
+                           area.AreaCode.view().find('/') == std::string_view::npos;
+    if (!creatable) return file.OpenShared();
+    return file.OpenOrCreateShared();
 }
 
 }  // namespace luma

@@ -8,11 +8,13 @@
 #define LUMA16_BUILD
 #include "luma16.h"
 #include "common/message_stamp.h"
+#include "library_log.h"
 #include "message_files.h"
 #include "message_index.h"
 #include "record_blocks.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 
 namespace luma {
@@ -64,8 +66,9 @@ void WriteIndexEntry(RecordFile& mhd, RecordFile& mix, std::int32_t recNo, std::
     WriteIndexAt(mix, recNo, msgNo);
 }
 
-// Writes hdr as a new message or over its own record, with .MHD and .MIX held.
-void WriteHeaderHeld(RecordFile& mhd, RecordFile& mix, MsgHeader& hdr, std::int32_t& recNo) {
+// Writes hdr as a new message or over its own record, with .MHD and .MIX held; false
+// when the header could not be written.
+bool WriteHeaderHeld(RecordFile& mhd, RecordFile& mix, MsgHeader& hdr, std::int32_t& recNo) {
     const std::int32_t count = mhd.RecCount();
     std::int32_t pos = recNo;
     if (hdr.MsgNo < 1 || recNo < 0 || recNo >= count) {
@@ -74,7 +77,9 @@ void WriteHeaderHeld(RecordFile& mhd, RecordFile& mix, MsgHeader& hdr, std::int3
     }
     hdr.RecNo = pos;
     recNo = pos;
-    if (WriteHeaderAt(mhd, hdr)) WriteIndexEntry(mhd, mix, pos, hdr.MsgNo);
+    if (!WriteHeaderAt(mhd, hdr)) return false;
+    WriteIndexEntry(mhd, mix, pos, hdr.MsgNo);
+    return true;
 }
 
 // The header of message msgNo, with .MHD and .MIX held; false when it is gone.
@@ -115,10 +120,25 @@ void LinkReply(RecordFile& mhd, RecordFile& mix, const MsgHeader& reply) {
     WriteHeaderAt(mhd, r);
 }
 
-// Opens .MHD and .MIX of the area for reading and writing, denying all, in that order.
+// Opens .MHD and .MIX of the area for reading and writing, denying all, in that order;
+// a new area's missing files are created.
 bool OpenForWriting(const AreaCfg& area, RecordFile& mhd, RecordFile& mix) {
-    return OpenMsgFile(mhd, area, MsgFile::Headers, OpenMode::ReadWriteDenyAll) &&
-           OpenMsgFile(mix, area, MsgFile::Index, OpenMode::ReadWriteDenyAll);
+    return OpenMsgFileToWrite(mhd, area, MsgFile::Headers, OpenMode::ReadWriteDenyAll) &&
+           OpenMsgFileToWrite(mix, area, MsgFile::Index, OpenMode::ReadWriteDenyAll);
+}
+
+// Of the two files a header write needs, the one that failed.
+const RecordFile& FailedFile(const RecordFile& mhd, const RecordFile& mix) {
+    return mhd.IsOpen() && !mix.IsOpen() ? mix : mhd;
+}
+
+// The failure answer of a message write: no number and no record, and the reason in
+// the sysop log.
+void NotStored(const char* operation, MsgHeader& hdr, const AreaCfg& area, const RecordFile& file) {
+    LogFailure(std::string(operation) + ": message not stored in area " + std::string(area.AreaCode.view()) +
+               ", cannot write " + file.FileName());
+    hdr.MsgNo = 0;
+    hdr.RecNo = -1;
 }
 
 }  // namespace
@@ -128,7 +148,10 @@ extern "C" {
 
 void FIOWRITEMSGHEADER(MsgHeader* hdr, AreaCfg* area, LumaLong* recNo) {
     luma::RecordFile mhd, mix;
-    if (luma::OpenForWriting(*area, mhd, mix)) luma::WriteHeaderHeld(mhd, mix, *hdr, *recNo);
+    if (!luma::OpenForWriting(*area, mhd, mix) || !luma::WriteHeaderHeld(mhd, mix, *hdr, *recNo)) {
+        luma::NotStored("FIOWRITEMSGHEADER", *hdr, *area, luma::FailedFile(mhd, mix));
+        *recNo = -1;
+    }
     mix.Close();
     mhd.Close();
 }
@@ -146,7 +169,10 @@ void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     if (text == nullptr) len = 0;
     {
         luma::RecordFile mtx;
-        if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadWriteDenyAll)) return;
+        if (!luma::OpenMsgFileToWrite(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadWriteDenyAll)) {
+            luma::NotStored("FIOWRITEMSG", *hdr, *area, mtx);
+            return;
+        }
         mtx.SeekEnd();
         hdr->TextPos = mtx.RecPos();
         std::int32_t written = len;
@@ -156,10 +182,13 @@ void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     }
     hdr->MsgStatus |= MSGSTAT_ALIVE;
     luma::RecordFile mhd, mix;
-    if (luma::OpenForWriting(*area, mhd, mix)) {
-        std::int32_t recNo = hdr->RecNo;
-        luma::WriteHeaderHeld(mhd, mix, *hdr, recNo);
+    std::int32_t recNo = hdr->RecNo;
+    if (luma::OpenForWriting(*area, mhd, mix) && luma::WriteHeaderHeld(mhd, mix, *hdr, recNo)) {
         luma::LinkReply(mhd, mix, *hdr);
+    } else {
+        // The text written above stays in the file unreferenced, as a rewritten
+        // message's old text does.
+        luma::NotStored("FIOWRITEMSG", *hdr, *area, luma::FailedFile(mhd, mix));
     }
     mix.Close();
     mhd.Close();

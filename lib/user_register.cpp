@@ -3,14 +3,18 @@
 #define LUMA16_BUILD
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "abi_strings.h"
 #include "area_registration.h"
 #include "board_names.h"
+#include "common/name_index.h"
 #include "common/name_key.h"
 #include "common/record_file.h"
 #include "common/text_case.h"
+#include "library_log.h"
 #include "library_state.h"
 #include "luma16.h"
 #include "record_blocks.h"
@@ -78,6 +82,23 @@ bool FindByName(const char* indexName, const char* registerName, std::uint16_t k
     }
 }
 
+// Writes the name key of register record recNo.  An index that is missing (created
+// here) or shorter than recNo first gets the keys of the records before it, made from
+// the register as the board check makes them, so that no user is left unfindable.
+void WriteNameKey(std::int32_t recNo, UsrIndex key, std::string_view name) {
+    RecordFile reg, index;
+    reg.Assign(BoardFile(names::kLocalUsrReg), OpenMode::ReadDenyWrite, LOCALUSR_SIZE, kWaitForever);
+    index.Assign(BoardFile(names::kLocalUsrIdx), OpenMode::ReadWriteDenyAll, sizeof(UsrIndex), kWaitForever);
+    if (!reg.OpenShared() || !index.OpenOrCreateShared() || !ExtendNameIndex(reg, LOCALUSR_SIZE, index, recNo)) {
+        LogFailure("FIOWRITELOCALUSR: user " + std::string(name) + " stored as record " + std::to_string(recNo) +
+                   " but not in the name index " + index.FileName());
+        return;
+    }
+    index.SeekRec(recNo);
+    if (!index.WriteRec(key))
+        LogFailure("FIOWRITELOCALUSR: name key of user " + std::string(name) + " not written to " + index.FileName());
+}
+
 }  // namespace
 }  // namespace luma
 
@@ -110,7 +131,12 @@ void FIOWRITELOCALUSR(LocalUsr* user, LumaLong* recNo) {
         luma::RecordFile reg;
         reg.Assign(luma::BoardFile(luma::names::kLocalUsrReg), luma::OpenMode::WriteDenyAll, LOCALUSR_SIZE,
                    luma::kWaitForever);
-        if (!reg.OpenShared()) return;
+        if (!reg.OpenShared()) {
+            luma::LogFailure("FIOWRITELOCALUSR: user " + std::string(user->Name.view()) +
+                             " not stored, cannot open " + reg.FileName());
+            *recNo = -1;
+            return;
+        }
         // The count is taken under deny-all, so simultaneous appends get distinct numbers.
         if (*recNo < 0 || *recNo >= reg.RecCount()) {
             reg.SeekEnd();
@@ -118,20 +144,17 @@ void FIOWRITELOCALUSR(LocalUsr* user, LumaLong* recNo) {
         } else {
             reg.SeekRec(*recNo);
         }
-        *recNo = reg.RecPos();
-        reg.WriteRec(*user);
+        const std::int32_t at = reg.RecPos();
+        if (!reg.WriteRec(*user)) {
+            luma::LogFailure("FIOWRITELOCALUSR: user " + std::string(user->Name.view()) + " not stored in " +
+                             reg.FileName());
+            *recNo = -1;
+            return;
+        }
+        *recNo = at;
     }
     user->RecNo = *recNo;
-
-    {
-        luma::RecordFile index;
-        index.Assign(luma::BoardFile(luma::names::kLocalUsrIdx), luma::OpenMode::WriteDenyAll, sizeof(UsrIndex),
-                     luma::kWaitForever);
-        if (index.OpenShared()) {
-            index.SeekRec(*recNo);
-            index.WriteRec(key);
-        }
-    }
+    luma::WriteNameKey(*recNo, key, user->Name.view());
     if (isNew) luma::RegisterInEveryArea(*recNo);
 }
 

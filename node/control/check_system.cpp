@@ -5,10 +5,9 @@
 #include <string>
 
 #include "common/message_records.h"
-#include "common/name_key.h"
+#include "common/name_index.h"
 #include "common/netlink_records.h"
 #include "common/record_file.h"
-#include "common/text_case.h"
 #include "common/user_records.h"
 #include "node/control/check_line.h"
 #include "node/control/library_binding.h"
@@ -35,25 +34,12 @@ void OpenWaiting(RecordFile& f, const std::string& name, OpenMode mode, std::uin
     f.OpenShared();
 }
 
-// Appends to an index the keys of the register records it lacks, each made from the
-// record's name (the register's records begin with the name).
+// Appends to an index the keys of the register records it lacks.
 void ExtendNameIndex(const std::string& reg, std::uint16_t regRecSize, const std::string& idx) {
     RecordFile r, x;
     OpenWaiting(r, reg, OpenMode::ReadDenyWrite, regRecSize);
     OpenWaiting(x, idx, OpenMode::ReadWriteDenyAll, sizeof(UsrIndex));
-    if (r.IsOpen() && x.IsOpen()) {
-        const std::int32_t users = r.RecCount();
-        std::vector<std::byte> rec(regRecSize);
-        for (std::int32_t n = x.RecCount(); n < users; ++n) {
-            r.SeekRec(n);
-            if (!r.ReadRec(std::span(rec))) break;
-            PString<USER_NAME_MAX> name;
-            std::memcpy(&name, rec.data(), sizeof name);
-            const UsrIndex key{luma::NameKey(luma::NiceCase(name.view()))};
-            x.SeekRec(n);
-            if (!x.WriteRec(key)) break;
-        }
-    }
+    if (r.IsOpen() && x.IsOpen()) luma::ExtendNameIndex(r, regRecSize, x, r.RecCount());
     x.Close();
     r.Close();
 }

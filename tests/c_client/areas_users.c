@@ -4,13 +4,6 @@
 #include "client_support.h"
 #include "luma16.h"
 
-static void touch(const char* rel) {
-    char name[512];
-    board_path(name, sizeof name, rel);
-    FILE* f = fopen(name, "wb");
-    if (f) fclose(f);
-}
-
 static void add_area(const char* name, const char* code, const char* fileCode, uint8_t flags, uint8_t rights) {
     AreaCfg a;
     memset(&a, 0, sizeof a);

@@ -33,6 +33,14 @@ static inline int peq(const unsigned char* field, const char* s) {
 /* root + "/" + rel */
 static inline void board_path(char* out, size_t size, const char* rel) { snprintf(out, size, "%s/%s", root, rel); }
 
+/* Creates the empty file root + "/" + rel (or empties it). */
+static inline void touch(const char* rel) {
+    char name[512];
+    board_path(name, sizeof name, rel);
+    FILE* f = fopen(name, "wb");
+    if (f) fclose(f);
+}
+
 /* Creates a board root with MAIN/ and MAIN/AREA/ under /tmp; false when that fails. */
 static inline int make_board_root(const char* tag) {
     char name[512];

@@ -3,13 +3,6 @@
 #include "client_support.h"
 #include "luma16.h"
 
-static void touch(const char* root, const char* name) {
-    char path[512];
-    snprintf(path, sizeof path, "%s/%s", root, name);
-    FILE* f = fopen(path, "wb");
-    if (f) fclose(f);
-}
-
 static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned char addr, unsigned char status,
                            const char* text, LumaLong replyTo) {
     MsgHeader h;
@@ -28,9 +21,9 @@ static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned c
 
 int main(void) {
     if (!make_board_root("msg")) return 2;
-    touch(root, "MAIN/AREA/AREAMAIN.MHD");
-    touch(root, "MAIN/AREA/AREAMAIN.MIX");
-    touch(root, "MAIN/AREA/AREAMAIN.MTX");
+    touch("MAIN/AREA/AREAMAIN.MHD");
+    touch("MAIN/AREA/AREAMAIN.MIX");
+    touch("MAIN/AREA/AREAMAIN.MTX");
 
     unsigned char path[256];
     pset(path, root);
