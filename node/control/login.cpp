@@ -113,11 +113,12 @@ int Today() {
     return d;
 }
 
-// Writes the user's record: appended when CurrentUserRecNo is -1.
+// Writes the user's record: appended when CurrentUserRecNo is -1.  A rewrite the
+// library could not do (it answers -1 and logs why) keeps the caller's record number.
 void WriteUser() {
     LumaLong rec = CurrentUserRecNo;
     Lib.FIOWRITELOCALUSR(CurrentUserRecord(), &rec);
-    CurrentUserRecNo = rec;
+    if (rec >= 0 || CurrentUserRecNo < 0) CurrentUserRecNo = rec;
 }
 
 enum class PasswordEnd { Right, Wrong, Gone };
