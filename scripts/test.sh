@@ -8,6 +8,18 @@ root=$(pwd)
 
 scripts/install-deps.sh --test
 
+# Tests write only into their own temporary folders.  In a git checkout the work tree
+# is compared before and after the run: a file the tests add or change fails it (the
+# ignored build folders do not count).
+in_git=false
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 && in_git=true
+tree_state() {
+  git status --porcelain --untracked-files=all
+  git diff --no-ext-diff --binary HEAD | sha1sum
+  git ls-files --others --exclude-standard -z | xargs -0 -r sha1sum
+}
+if $in_git; then tree_before=$(tree_state); fi
+
 echo "== build (release with debug info)"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j 2 --timeout 900)
@@ -31,7 +43,8 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     corpus="build-fuzz/corpus/$name"; mkdir -p "$corpus"
     seeds="$root/fuzz/seeds/${name#fuzz_}"
     runs=$((runs + 1))
-    if "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 "$corpus" $( [[ -d "$seeds" ]] && echo "$seeds" ) \
+    if "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-" \
+        "$corpus" $( [[ -d "$seeds" ]] && echo "$seeds" ) \
         >"build-fuzz/$name.log" 2>&1; then
       echo "fuzz: $name ok"
     else
@@ -40,5 +53,15 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   done
   echo "fuzz: $((runs - fails)) passed, $fails failed"
   [[ $fails -eq 0 ]]
+fi
+
+if $in_git; then
+  tree_after=$(tree_state)
+  if [[ "$tree_after" != "$tree_before" ]]; then
+    echo "The tests left the work tree changed:"
+    diff <(echo "$tree_before") <(echo "$tree_after") || true
+    git status --short --untracked-files=all
+    exit 1
+  fi
 fi
 echo "All tests passed."
