@@ -160,18 +160,24 @@ protected:
         return sysop;
     }
 
+    // A new caller registers on node 1 and hangs up at once; back when node 1 has
+    // logged the caller off.
+    void RegisterAndHangUp(const std::string& name, const std::string& password) {
+        {
+            TestCaller c;
+            ASSERT_TRUE(c.Connect(port));
+            Register(c, name, password);
+            HangUp(c);
+            c.WaitClosed(8000);
+        }
+        ASSERT_TRUE(WaitForFileText(Log(1), "Logout: " + name));
+    }
+
     // Node 1 answering, with the caller Bob Example (password "right") registered
     // through it and the sysop's record on file (its number in sysop).
     void BobAndTheSysopOnNodeOne(std::int32_t& sysop) {
         ASSERT_TRUE(StartNode(1));
-        {
-            TestCaller c;
-            ASSERT_TRUE(c.Connect(port));
-            Register(c, "Bob Example", "right");
-            HangUp(c);
-            c.WaitClosed(8000);
-        }
-        ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
+        ASSERT_NO_FATAL_FAILURE(RegisterAndHangUp("Bob Example", "right"));
         sysop = AddSysopRecord();
     }
 
@@ -670,14 +676,7 @@ TEST_F(CallerLogin, TheCallersActivityIsClearedAtTheNextLogin) {
 // the connect speed, login, connect, log-on, registration, post-log-on and log-off.
 TEST_F(CallerLogin, DebugModeTracesTheStepsOfACall) {
     ASSERT_TRUE(StartNode(1, " DEBUG"));
-    {
-        TestCaller c;
-        ASSERT_TRUE(c.Connect(port));
-        Register(c, "Ann Example", "pw");
-        HangUp(c);
-        c.WaitClosed(8000);
-    }
-    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example"));
+    ASSERT_NO_FATAL_FAILURE(RegisterAndHangUp("Ann Example", "pw"));
     const std::string trace = ReadFile((root / "Z&ZERROR.PRC").string());
     std::size_t at = 0;
     for (const char* step : {"] ZMain.TakeUpNode\r\n", "- - - -", "] ZGlobal.GetSpeed\r\n", "] ZMain.Login\r\n",
