@@ -383,12 +383,13 @@ TEST_F(CallerLogin, SysopIsOfferedTheSysopLogAndEmptiesIt) {
         f.seekp(0);
         f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
     }
-    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app) << "12:00 Something for the sysop\r\n";
+    // A caller's text in the log that looks like text macros is shown as it stands.
+    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app) << "12:00 Something for the sysop from &un&!w\r\n";
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
     Register(c, "Sam Sysop", "pw");
-    ASSERT_TRUE(c.WaitFor("Something for the sysop")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Something for the sysop from &un&!w\r\n")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("New user: Sam Sysop, Springfield")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Empty the sysop log now? ")) << c.Transcript();
     c.Type("Y\r");
