@@ -20,6 +20,7 @@
 #include "node/global/command_words.h"
 #include "node/scripts/text_macros.h"
 #include "node/terminal/output.h"
+#include "node/terminal/translation_tables.h"
 #include "support/terminal_fixture.h"
 
 namespace {
@@ -152,6 +153,29 @@ TEST_F(ShippedScreens, WithoutAnsiTheyReadTheSame) {
         EXPECT_FALSE(plain.Paged);
         EXPECT_EQ(plain.CursorRow, colour.CursorRow);
         EXPECT_EQ(plain.Rows, colour.Rows);
+    }
+}
+
+TEST_F(ShippedScreens, SevenBitCallersGetLinesOfAscii) {
+    for (const std::string& path : ScreenFiles()) {
+        SCOPED_TRACE(path);
+        OutIBM();
+        const Shown ibm = Show(path, false);
+        OutAscII();
+        const Shown ascii = Show(path, false);
+        OutIBM();
+        EXPECT_TRUE(std::all_of(ascii.Caller.begin(), ascii.Caller.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        EXPECT_EQ(ascii.CursorRow, ibm.CursorRow);
+        // The frames turn into ASCII; the words stay where they were.
+        for (int row = 0; row < ibm.CursorRow; ++row) {
+            const std::string& a = ascii.Rows[static_cast<std::size_t>(row)];
+            const std::string& i = ibm.Rows[static_cast<std::size_t>(row)];
+            ASSERT_EQ(a.size(), i.size());
+            for (std::size_t col = 0; col < a.size(); ++col) {
+                if (static_cast<unsigned char>(i[col]) < 0x80) EXPECT_EQ(a[col], i[col]) << "row " << row + 1;
+            }
+        }
     }
 }
 
