@@ -173,7 +173,8 @@ TEST_F(ShippedScreens, SevenBitCallersGetLinesOfAscii) {
             const std::string& i = ibm.Rows[static_cast<std::size_t>(row)];
             ASSERT_EQ(a.size(), i.size());
             for (std::size_t col = 0; col < a.size(); ++col) {
-                if (static_cast<unsigned char>(i[col]) < 0x80) EXPECT_EQ(a[col], i[col]) << "row " << row + 1;
+                if (static_cast<unsigned char>(i[col]) >= 0x80) continue;
+                EXPECT_EQ(a[col], i[col]) << "row " << row + 1;
             }
         }
     }
