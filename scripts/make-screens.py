@@ -170,7 +170,7 @@ def main_menu():
                                       (word(903), "change the area"), (word(922), "open a door"),
                                       (word(926), "get your pad")], WIDE)
     todo = box("Things to do", [(word(924), "a line to a node"), (word(984), "write to the sysop"),
-                                (word(965), "who is a member"), (word(968), "your time today"),
+                                (word(965), "the user list"), (word(968), "your time today"),
                                 (word(901), "short or long prompt"), (word(966), "help topics"),
                                 (symbol("Sys") + "tem", "about this board"), (word(900), "log off"),
                                 (symbol("?"), "this menu")], WIDE)
@@ -357,8 +357,8 @@ HELP = {
         "Asked which directories, type " + kw("*") + " for all, a beginning such as " + kw("UP") + ",",
         "or " + kw("?") + " for the list.",
         ("Getting and giving",),
-        kw("Download") + " sends files to you with your protocol: name one or more, or",
-        "mark them.  " + kw("Upload") + " takes files from you into the upload directory;",
+        kw("Download") + " sends files to you with your protocol: name them, or give a",
+        "mask such as " + kw("*.ZIP") + ".  " + kw("Upload") + " takes files from you into the upload directory;",
         "please describe each one.  " + kw("View") + " shows what a ZIP or ARJ file holds.",
         "Your protocol and your archiver are set in the utility menu.",
     ]),

@@ -10,7 +10,7 @@
   [0;37mor [1;33m?[0;37m for the list.[0m
 
   [1;36mGetting and giving[0m
-  [0;37m[1;33mDownload[0;37m sends files to you with your protocol: name one or more, or[0m
-  [0;37mmark them.  [1;33mUpload[0;37m takes files from you into the upload directory;[0m
+  [0;37m[1;33mDownload[0;37m sends files to you with your protocol: name them, or give a[0m
+  [0;37mmask such as [1;33m*.ZIP[0;37m.  [1;33mUpload[0;37m takes files from you into the upload directory;[0m
   [0;37mplease describe each one.  [1;33mView[0;37m shows what a ZIP or ARJ file holds.[0m
   [0;37mYour protocol and your archiver are set in the utility menu.[0m

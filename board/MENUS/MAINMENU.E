@@ -7,7 +7,7 @@
   [0;36mÚÄ [1;37mMenus and places[0;36m ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ¿ [0;36mÚÄ [1;37mThings to do[0;36m ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ¿[0m
   [0;36m³ [0;37m[[1;33mR[0;37m]ead       [0;36mread messages        [0;36m³ [0;36m³ [0;37m[[1;33mN[0;37m]ode     [0;36ma line to a node       [0;36m³[0m
   [0;36m³ [0;37m[[1;33mF[0;37m]iles      [0;36mfile areas           [0;36m³ [0;36m³ [0;37m[[1;33mCo[0;37m]mment  [0;36mwrite to the sysop     [0;36m³[0m
-  [0;36m³ [0;37m[[1;33mB[0;37m]ulletins  [0;36mthe board's news     [0;36m³ [0;36m³ [0;37m[[1;33mUs[0;37m]ers    [0;36mwho is a member        [0;36m³[0m
+  [0;36m³ [0;37m[[1;33mB[0;37m]ulletins  [0;36mthe board's news     [0;36m³ [0;36m³ [0;37m[[1;33mUs[0;37m]ers    [0;36mthe user list          [0;36m³[0m
   [0;36m³ [0;37m[[1;33mC[0;37m]hat       [0;36mother callers        [0;36m³ [0;36m³ [0;37m[[1;33mTi[0;37m]me     [0;36myour time today        [0;36m³[0m
   [0;36m³ [0;37m[[1;33mU[0;37m]tility    [0;36myour settings        [0;36m³ [0;36m³ [0;37m[[1;33mEx[0;37m]pert   [0;36mshort or long prompt   [0;36m³[0m
   [0;36m³ [0;37m[[1;33mSyso[0;37m]p      [0;36mfor the sysop        [0;36m³ [0;36m³ [0;37m[[1;33mH[0;37m]elp     [0;36mhelp topics            [0;36m³[0m
