@@ -491,6 +491,18 @@ def area_list():
     return side_by_side([rows]) + ["  " + TEXT + "Type the beginning of an area's name."]
 
 
+def door_list():
+    # The doors of the Main Board's door group; a new board has none.
+    rows = box("Doors", [("", "The sysop has not installed any doors yet.")], 50)
+    return side_by_side([rows]) + ["  " + TEXT + "Press Enter to go back."]
+
+
+def directory_list():
+    # The file directories of the Main Board's file group on a new board.
+    rows = box("File directories", [(KEY + "Uploads" + REST, "new files from the callers")], 50)
+    return side_by_side([rows]) + ["  " + TEXT + "Type the beginning of a name, or " + KEY + "*" + TEXT + " for all."]
+
+
 # ---------------------------------------------------------------------------- output
 
 
@@ -524,6 +536,8 @@ def main():
     write(os.path.join(BULLETS, "MAINLIST"), bulletin_list())
     write(os.path.join(BULLETS, "AREALIST.E"), area_list())
     write(os.path.join(MENUS, "ARCLIST.E"), archiver_list())
+    write(os.path.join(BULLETS, "DOORMAIN.E"), door_list())
+    write(os.path.join(BULLETS, "DIRSMAIN.E"), directory_list())
 
 
 if __name__ == "__main__":
