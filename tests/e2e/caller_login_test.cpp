@@ -142,6 +142,22 @@ protected:
         ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
     }
 
+    // The sysop's own record, for a board set up without his first login; its number.
+    std::int32_t AddSysopRecord() {
+        MainCfg cfg{};
+        std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        const auto sysop = static_cast<std::int32_t>(fs::file_size(root / "MAIN/LOCALUSR.REG") / sizeof(LocalUsr));
+        LocalUsr s{};
+        s.Name = cfg.SysOpName.view();
+        s.RecNo = sysop;
+        std::ofstream(root / "MAIN/LOCALUSR.REG", std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&s), sizeof s);
+        const std::uint16_t key = luma::NameKey(cfg.SysOpName.view());
+        std::ofstream(root / "MAIN/LOCALUSR.IDX", std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&key), sizeof key);
+        return sysop;
+    }
+
     // Registers a new caller; language is the letter typed at the language choice
     // (empty: Enter keeps English).
     void Register(TestCaller& c, const std::string& name, const std::string& password,
@@ -554,18 +570,7 @@ TEST_F(CallerLogin, ThreeWrongPasswordsThenACommentToTheSysopWithTheLineEditor) 
         c.WaitClosed(8000);
     }
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
-    // The sysop's own record (the board was set up without his first login).
-    MainCfg cfg{};
-    std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
-    const auto sysop = static_cast<std::int32_t>(fs::file_size(root / "MAIN/LOCALUSR.REG") / sizeof(LocalUsr));
-    LocalUsr s{};
-    s.Name = cfg.SysOpName.view();
-    s.RecNo = sysop;
-    std::ofstream(root / "MAIN/LOCALUSR.REG", std::ios::binary | std::ios::app)
-        .write(reinterpret_cast<const char*>(&s), sizeof s);
-    const std::uint16_t key = luma::NameKey(cfg.SysOpName.view());
-    std::ofstream(root / "MAIN/LOCALUSR.IDX", std::ios::binary | std::ios::app)
-        .write(reinterpret_cast<const char*>(&key), sizeof key);
+    const std::int32_t sysop = AddSysopRecord();
 
     TestCaller c;
     ASSERT_TRUE(c.Connect(port, 8000));
@@ -601,6 +606,34 @@ TEST_F(CallerLogin, ThreeWrongPasswordsThenACommentToTheSysopWithTheLineEditor) 
     EXPECT_EQ(h.Subject.str(), "Forgotten password");
     EXPECT_EQ(ReadFile((root / "MAIN/AREA/AREA0MAI.MTX").string()), "My password is gone.\rPlease help.\r");
     EXPECT_TRUE(WaitForFileText(Log(1), "0MAI message #1 left"));
+}
+
+// A screen the node shows has its text macros filled in for the caller: the
+// full-screen editor's help, shown while a caller writes the comment to the sysop.
+TEST_F(CallerLogin, ShownScreensFillInTheCallersName) {
+    std::ofstream(root / "MENUS/HELPFSE.E", std::ios::binary | std::ios::trunc)
+        << "Help for &un on node &$n && nobody else\r\nPress a key.\r\n";
+    ASSERT_TRUE(StartNode(1));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Bob Example", "right");
+        HangUp(c);
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
+    AddSysopRecord();
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port, 8000));
+    WrongPasswordsUpToTheCommentOffer(c, "Bob Example");
+    c.TypeLine("C");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("F");
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("F2=save")) << c.Transcript();
+    c.Type("\x15");  // Ctrl-U: the editor's help
+    ASSERT_TRUE(c.WaitFor("Help for Bob Example on node 1 & nobody else")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Press a key.")) << c.Transcript();
 }
 
 }  // namespace
