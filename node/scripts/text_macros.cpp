@@ -13,6 +13,8 @@
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
+#include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
 #include "node/terminal/terminal_hooks.h"
 #include "node/terminal/terminal_state.h"
@@ -145,10 +147,23 @@ void FillPage() {
     }
 }
 
+// Waits for a key (taken and dropped) while the carrier holds.  A caller who has gone
+// away does not hold the node for ever: after the board's inactivity time the call
+// must end, and the rest of the screen is not shown.
 void WaitForAnyKey() {
     std::uint8_t key = 0;
     bool extended = false;
-    ComWaitKey(key, extended);
+    bool warned = false;
+    ResetActivityTime();
+    while (!TermGetKey(key, extended)) {
+        if (!ComCarrier()) return;
+        if (CheckInactivity(warned)) {
+            MacroContinue = false;
+            return;
+        }
+        WaitForKeys(PollPause());
+    }
+    ResetActivityTime();
 }
 
 // The page codes and the number format: true when code is one of them (it is done).

@@ -13,6 +13,7 @@
 #include "node/scripts/script_variables.h"
 #include "node/scripts/text_macros.h"
 #include "node/support/calendar_words.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/output.h"
 #include "support/terminal_fixture.h"
 
@@ -312,6 +313,23 @@ TEST_F(PageMacros, WaitTakesOneKeyAndDropsIt) {
     // The first key ended the wait; the second, typed while the file still showed, ends
     // the display and waits for the next prompt.
     EXPECT_EQ(TypeAhead, "q");
+}
+
+TEST_F(PageMacros, WaitEndsTheCallAfterTheInactivityTime) {
+    // Nobody types: the wait gives up after the board's inactivity time and the rest of
+    // the screen is not shown; the call must end.
+    node::NodeCfg.InactivityCheck = 1;
+    node::MainCfg.InactivityTime = 60;
+    ResetCallWarnings();
+    const std::uint32_t start = plat::NowMs();
+    const std::string file = Write("WAIT", "&!w\r\nnever shown\r\n");
+    ComShowFile(file);
+    EXPECT_EQ(cap.line->Output().find("never shown"), std::string::npos);
+    EXPECT_NE(CallWarnings & CallMustEnd, 0);
+    EXPECT_GE(plat::ElapsedMs(start), 70'000u);
+    EXPECT_LT(plat::ElapsedMs(start), 80'000u);
+    node::NodeCfg.InactivityCheck = 0;
+    ResetCallWarnings();
 }
 
 TEST_F(PageMacros, WaitEndsWhenTheCarrierGoes) {
