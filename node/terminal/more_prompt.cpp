@@ -9,14 +9,18 @@
 #include "node/terminal/terminal_state.h"
 
 namespace node {
+namespace {
 
-bool ComWaitKey(std::uint8_t& key, bool& extended) {
+// Waits for a key; false when the carrier goes while waiting.
+bool WaitKey(std::uint8_t& key, bool& extended) {
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return false;
         WaitForKeys(PollPause());
     }
     return true;
 }
+
+}  // namespace
 
 bool More() {
     TermTrace("ZCom.More");
@@ -34,7 +38,7 @@ bool More() {
     std::uint8_t key = 0;
     bool extended = false;
     for (;;) {
-        if (!ComWaitKey(key, extended)) return false;
+        if (!WaitKey(key, extended)) return false;
         if (!extended) key = luma::UpCaseChar(key);
         if (extended || key != '?') break;
         ComPrint(std::string(static_cast<std::size_t>(ConWhereX() - 1), '\b'));

@@ -12,8 +12,6 @@ void ComPrintln(std::string_view text);
 void ComPrintLF();
 // Page prompt: true = go on, false = stop.
 bool More();
-// Waits for one key from the caller or the sysop; false when the carrier goes first.
-bool ComWaitKey(std::uint8_t& key, bool& extended);
 // The SGR sequence that re-creates CurColour.
 std::string ANSIColorStr();
 void ComGotoXY(std::uint8_t x, std::uint8_t y);
