@@ -35,7 +35,6 @@ def sgr(code):
 RESET = sgr("0")
 FRAME = sgr("0;36")       # box lines
 TITLE = sgr("1;37")       # box titles
-BRACKET = sgr("0;34")     # the brackets around a key part
 KEY = sgr("1;33")         # what the caller types
 REST = sgr("0;37")        # the rest of a word
 DESC = sgr("0;36")        # what a command does
