@@ -189,7 +189,8 @@ void OfferSysopLog() {
     const std::string log = SysopLogFile();
     if (!HaveRight(6) || FileLength(log) <= 0) return;
     ComPrintLF();
-    ComShowFile(log);
+    // The log holds what callers typed (names, cities): shown as it stands.
+    ComShowFile(log, ShownText::Plain);
     ComPrintLF();
     const std::string choices = SystemText(41);
     const char answer = ComReadKey(SystemText(49), FirstChar(choices), choices, HelpNo(710));

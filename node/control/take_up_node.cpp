@@ -28,6 +28,7 @@
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/scripts/text_macros.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -101,6 +102,7 @@ bool StartupChecks() {
     ShowCheck("Checking: [Reading language]");
     ConnectTextAndKeyLayers();
     ConnectNodeMessages();
+    ConnectTextMacros();
     LoadLanguage('E');
     ShowCheck("Checking: [Take up system]   ");
     NodeStat stat{};

@@ -26,8 +26,6 @@ namespace {
 constexpr std::size_t MaxListArgument = 60;
 // A transfer with nobody's time to go by (the sysop's terminal mode) may run this long.
 constexpr std::int32_t SysopTransferMinutes = 60;
-// The transfer program finds the line as its standard input: descriptor 0.
-constexpr std::uint32_t LineHandleForProgram = 0;
 
 const ::LocalUsr& User() { return *CurrentUserRecord(); }
 

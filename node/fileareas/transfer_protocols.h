@@ -1,6 +1,7 @@
 // File transfers through the external transfer programs of PROTOCOL.CFG: the
 // caller's protocol, its command line, and the run with the line handed over.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "common/protocol_records.h"
 
 namespace node {
+
+// The handle of the caller's line as a program started for the caller knows it: the
+// line is its standard input, descriptor 0 ("&h" of a protocol template).
+inline constexpr std::uint32_t LineHandleForProgram = 0;
 
 // The protocol entry in use (record 0 of PROTOCOL.CFG when the caller's letter
 // names none).

@@ -104,8 +104,8 @@ std::string HeaderLine(int line, const ::MsgHeader& h) {
         case 3: {
             const std::string from = SenderName(h);
             const LumaDateTime& w = h.Written;
-            return SystemText(723) + PadRight(from, NameWidth) + SystemText(730) + IntToStr(w.Hour, 2) + ":" +
-                   IntToStr(w.Minute, 2) + " " + FormatDate(w.Year, w.Month, w.Day);
+            return SystemText(723) + PadRight(from, NameWidth) + SystemText(730) +
+                   FormatTimeAndDate(w.Year, w.Month, w.Day, w.Hour, w.Minute);
         }
         case 4: {
             return SystemText(722) + PadRight(ReceiverName(h), NameWidth) + SystemText(730) + StatusColumns(h.MsgStatus);

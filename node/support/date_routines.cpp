@@ -34,6 +34,10 @@ std::string FormatDate(int year, int month, int day) {
            words.MonthNames[static_cast<std::size_t>(month - 1)] + " " + IntToStr(year);
 }
 
+std::string FormatTimeAndDate(int year, int month, int day, int hour, int minute) {
+    return IntToStr(hour, 2) + ":" + IntToStr(minute, 2) + " " + FormatDate(year, month, day);
+}
+
 std::string FormatHM(std::int32_t seconds) {
     if (seconds < 0) seconds = 0;
     const std::int32_t hours = seconds / 3600;

@@ -12,6 +12,9 @@ void GetTime(int& hour, int& minute);
 // "1st January 1994": day, its suffix, the month name and the year.  Days 10..19 take
 // the suffix of 0, others that of their last digit; month 0 or above 12 counts as 1.
 std::string FormatDate(int year, int month, int day);
+// "09:05 1st January 1994": the time in two-digit hours and minutes, a blank and the
+// date as FormatDate writes it.
+std::string FormatTimeAndDate(int year, int month, int day, int hour, int minute);
 // Hours and minutes of a number of seconds, "hh:mm".
 std::string FormatHM(std::int32_t seconds);
 

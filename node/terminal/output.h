@@ -18,7 +18,11 @@ void ComGotoXY(std::uint8_t x, std::uint8_t y);
 void ComCurRight(std::uint8_t n);
 void ComClrScr();
 void ComBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
-// Shows a text file (menus, bulletins, help screens); nothing when it is missing.
-void ComShowFile(const std::string& fileName);
+// What a shown file is: a screen of the board (menus, bulletins, help) whose text
+// macros are filled in, or a plain text such as a log, which may hold what callers
+// typed and is shown exactly as it stands.
+enum class ShownText { Screen, Plain };
+// Shows a text file; nothing when it is missing.
+void ComShowFile(const std::string& fileName, ShownText kind = ShownText::Screen);
 
 }  // namespace node

@@ -58,7 +58,7 @@ std::string FindShownFile(const std::string& name) {
 
 }  // namespace
 
-void ComShowFile(const std::string& fileName) {
+void ComShowFile(const std::string& fileName, ShownText kind) {
     TermTrace("ZCom.ComShowFile");
     std::string name = FindShownFile(fileName);
     if (name.empty()) return;
@@ -77,7 +77,7 @@ void ComShowFile(const std::string& fileName) {
     std::string line = reader.Line();
     for (;;) {
         bool stop = false;
-        ComPrint(TermExpandMacros(line, stop));
+        ComPrint(kind == ShownText::Screen ? TermExpandMacros(line, stop) : line);
         if (stop || reader.AtEnd()) break;
         reader.SkipLineEnd();
         if (ComFlagSet(AnsiOn)) {

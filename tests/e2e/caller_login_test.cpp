@@ -459,12 +459,13 @@ TEST_F(CallerLogin, SysopIsOfferedTheSysopLogAndEmptiesIt) {
         f.seekp(0);
         f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
     }
-    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app) << "12:00 Something for the sysop\r\n";
+    // A caller's text in the log that looks like text macros is shown as it stands.
+    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app) << "12:00 Something for the sysop from &un&!w\r\n";
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
     Register(c, "Sam Sysop", "pw");
-    ASSERT_TRUE(c.WaitFor("Something for the sysop")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Something for the sysop from &un&!w\r\n")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("New user: Sam Sysop, Springfield")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Empty the sysop log now? ")) << c.Transcript();
     c.Type("Y\r");
@@ -685,6 +686,26 @@ TEST_F(CallerLogin, DebugModeTracesTheStepsOfACall) {
         at = trace.find(step, at);
         ASSERT_NE(at, std::string::npos) << step << " missing in order from the trace:\n" << trace;
     }
+}
+
+// A screen the node shows has its text macros filled in for the caller: the
+// full-screen editor's help, shown while a caller writes the comment to the sysop.
+TEST_F(CallerLogin, ShownScreensFillInTheCallersName) {
+    std::ofstream(root / "MENUS/HELPFSE.E", std::ios::binary | std::ios::trunc)
+        << "Help for &un on node &$n && nobody else\r\nPress a key.\r\n";
+    std::int32_t sysop = -1;
+    ASSERT_NO_FATAL_FAILURE(BobAndTheSysopOnNodeOne(sysop));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port, 8000));
+    WrongPasswordsUpToTheCommentOffer(c, "Bob Example");
+    c.TypeLine("C");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("F");
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("F2=save")) << c.Transcript();
+    c.Type("\x15");  // Ctrl-U: the editor's help
+    ASSERT_TRUE(c.WaitFor("Help for Bob Example on node 1 & nobody else")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Press a key.")) << c.Transcript();
 }
 
 }  // namespace

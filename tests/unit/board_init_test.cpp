@@ -180,7 +180,7 @@ TEST_F(NewBoard, ShippedContentNeverReplacesTheSysopsFile) {
     Init();
     EXPECT_EQ(ReadWholeFile(board.File("MENUS/LUMATEXT.E")), "my own texts");
     // What the sysop does not have yet comes from the shipped content.
-    for (const char* shipped : {"MENUS/LOCAMENU.E", "MENUS/HELPFSE.E"})
+    for (const char* shipped : {"MENUS/LOCAMENU.E", "MENUS/HELPFSE.E", "MENUS/MAINMENU.E", "BULLETS/MAIN0001.E"})
         EXPECT_EQ(ReadWholeFile(board.File(shipped)), ReadWholeFile(std::string(SOURCE_DIR) + "/board/" + shipped))
             << shipped;
 }

@@ -71,6 +71,16 @@ TEST_F(ShowFileTest, MacroHookSeesEveryLine) {
     EXPECT_EQ(cap.line->Output(), "<a>\r\n<b>\r\n<@PAUSE>\r\n");
 }
 
+TEST_F(ShowFileTest, PlainTextPassesTheMacroHookBy) {
+    Hooks.ExpandMacros = [](std::string_view, bool& stop) {
+        stop = true;
+        return std::string("expanded");
+    };
+    Write("USAGELOG.SYS", "12:00 New user: &un, &!w\r\n12:01 next\r\n");
+    ComShowFile((dir / "USAGELOG.SYS").string(), ShownText::Plain);
+    EXPECT_EQ(cap.line->Output(), "12:00 New user: &un, &!w\r\n12:01 next\r\n");
+}
+
 TEST_F(ShowFileTest, KeyDuringDisplayEndsItAndIsKeptForTheNextPrompt) {
     std::string text;
     for (int i = 1; i <= 50; ++i) text += "line " + std::to_string(i) + "\r\n";

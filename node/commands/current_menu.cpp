@@ -1,0 +1,7 @@
+#include "node/commands/current_menu.h"
+
+namespace node {
+
+char CurrentMenu = 'M';
+
+}  // namespace node
