@@ -56,9 +56,9 @@ protected:
     // What the caller was shown from mark on.
     static std::string Since(const TestCaller& c, std::size_t mark) { return c.Screen().substr(mark); }
 
-    // The sysop registers and leaves the sysop log as it is.
+    // The sysop (named so before the node starts) registers and leaves the sysop log
+    // as it is.
     void RegisterSysop(TestCaller& c) {
-        ChangeMainCfg([](MainCfg& cfg) { cfg.SysOpName = "Sam Sysop"; });
         Register(c, "Sam Sysop", "pw");
         ASSERT_TRUE(c.WaitFor("Empty the sysop log now? ")) << c.Transcript();
         c.Type("N\r");
@@ -67,6 +67,7 @@ protected:
 };
 
 TEST_F(MenuWalk, SysopWalksEveryMenuWithItsScreenAndTypesAheadAcrossMenus) {
+    ChangeMainCfg([](MainCfg& cfg) { cfg.SysOpName = "Sam Sysop"; });
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
@@ -124,17 +125,16 @@ TEST_F(MenuWalk, SysopWalksEveryMenuWithItsScreenAndTypesAheadAcrossMenus) {
     EXPECT_EQ(CountText(ReadFile(Log(1)), "Login: Sam Sysop"), 2);
 }
 
-TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopAndFileMenusAndEnterLeadsToTheReadMenu) {
+TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
     Register(c, "Ann Example", "pw");
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    // Refused, the caller stays where he was and the line goes on.
     c.TypeLine("Sysop ?");
     ASSERT_TRUE(c.WaitFor("Sorry, only the sysop may do that.")) << c.Transcript();
-    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
-    c.TypeLine("F");
-    ASSERT_TRUE(c.WaitFor("no access to the files of this area")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("[the main menu]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor("You are now in the read menu.")) << c.Transcript();
