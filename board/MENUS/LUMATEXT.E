@@ -172,6 +172,7 @@
 712 Members whose names match:
 713 &n &c
 714 Press the Up key to pick one of these names.
+716 ... and more members whose names match. Type more of the name to see fewer.
 715 Copy to (Enter when done): 
 720 Area    : 
 721 Msg #&1&2, &3 lines

@@ -61,8 +61,11 @@ TEST_F(MenuWords, EveryMenuWordHasItsOwnShortestForm) {
         const CommandWordEntry& e = CommandWord(code);
         ASSERT_NE(e.KeyPos, NoAbbreviation) << code;
         const std::string shortest(e.Word.view().substr(0, e.KeyPos));
-        for (int other : common)
-            if (other != code) EXPECT_FALSE(IsCommandWord(shortest, other)) << shortest << " also takes " << other;
+        for (int other : common) {
+            if (other != code) {
+                EXPECT_FALSE(IsCommandWord(shortest, other)) << shortest << " also takes " << other;
+            }
+        }
         EXPECT_FALSE(MatchCommandWord(shortest, SystemWord())) << shortest;
     }
 }

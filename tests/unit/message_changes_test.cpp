@@ -15,6 +15,9 @@
 #include "node/global/message_changes.h"
 #include "node/global/message_marks.h"
 #include "node/global/message_numbers.h"
+#include "node/global/name_search.h"
+#include "node/control/library_binding.h"
+#include "common/user_records.h"
 #include "node/global/system_texts.h"
 #include "support/library_board.h"
 #include "support/node_areas.h"
@@ -147,6 +150,28 @@ TEST_F(MessagePointers, KillAsksAndKillsOnlyTheCallersOwnMessage) {
     }));
     EXPECT_EQ(Stored(0).MsgStatus & MSGSTAT_ALIVE, 0);
     EXPECT_EQ(Stored(1).MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
+}
+
+// A pattern that cannot narrow (a wildcard name) and matches more than twelve members
+// ends with the first twelve and says there are more.
+TEST_F(MessagePointers, NameSearchThatCannotNarrowListsTwelveAndSaysThereAreMore) {
+    for (const char* file : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX"}) std::ofstream(board.File(file), std::ios::binary);
+    EXPECT_TRUE(InMain(Ann, [&] {
+        Connect();
+        for (int i = 0; i < 15; ++i) {
+            ::LocalUsr u{};
+            u.Name = "Ola Member" + std::string(1, static_cast<char>('a' + i));
+            u.City = "Bergen";
+            LumaLong rec = -1;
+            node::Lib.FIOWRITELOCALUSR(&u, &rec);
+        }
+        EXPECT_TRUE(node::NameSearch("Ola*"));
+        const std::string out = cap.Console();
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(out.find("Ola Member" + std::string(1, static_cast<char>('a' + i))) != std::string::npos, i < 12)
+                << i << out;
+        EXPECT_NE(out.find("and more members whose names match"), std::string::npos) << out;
+    }));
 }
 
 TEST(DoorParams, NodePortAndSpeedInHundreds) {
