@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/config_records.h"
+#include "common/message_records.h"
 #include "node/control/node_state.h"
 #include "node/control/system_paths.h"
 #include "node/global/system_messages.h"
@@ -148,6 +149,48 @@ TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
     EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
     EXPECT_EQ(c.Screen().find("[the sysop menu]"), std::string::npos) << c.Transcript();
     EXPECT_TRUE(WaitForFileText((root / "MAIN/USAGELOG.SYS").string(), "Tried to enter SysOp menu: Ann Example"));
+}
+
+// "R + +" on one line: into the read menu and the next two messages, no prompt between.
+TEST_F(MenuWalk, ReadWordAndTwoPlusesOnOneLineShowTheNextTwoMessages) {
+    {
+        // Three public messages in the area a new caller starts in (record 0, 0INF).
+        std::ofstream mhd(root / "MAIN/AREA/AREA0INF.MHD", std::ios::binary);
+        std::ofstream mix(root / "MAIN/AREA/AREA0INF.MIX", std::ios::binary);
+        for (std::int32_t n = 1; n <= 3; ++n) {
+            MsgHeader h{};
+            h.FromUser = 0;
+            h.ToUser = -1;
+            h.AddrFlags = MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL;
+            h.MsgStatus = MSGSTAT_ALIVE | MSGSTAT_PUBLIC;
+            h.MsgNo = n;
+            h.TextPos = -1;
+            h.Subject = "Subject number " + std::to_string(n);
+            h.RecNo = n - 1;
+            mhd.write(reinterpret_cast<const char*>(&h), sizeof h);
+            mix.write(reinterpret_cast<const char*>(&n), sizeof n);
+        }
+    }
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Ann Example", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    const std::size_t mark = c.Screen().size();
+    c.TypeLine("r + +");
+    ASSERT_TRUE(c.WaitFor("Subject number 1")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Subject number 2")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Read (Enter=next, ?): ")) << c.Transcript();
+    EXPECT_EQ(CountText(Since(c, mark), "Read (Enter=next"), 1) << c.Transcript();
+    EXPECT_EQ(Since(c, mark).find("Subject number 3"), std::string::npos) << c.Transcript();
+    c.TypeLine("-");
+    ASSERT_TRUE(c.WaitFor("Subject number 1")) << c.Transcript();
+    c.TypeLine("3");
+    ASSERT_TRUE(c.WaitFor("Subject number 3")) << c.Transcript();
+    c.TypeLine("+");
+    ASSERT_TRUE(c.WaitFor("That was the last message.")) << c.Transcript();
+    c.TypeLine("G Y");
+    EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
 }
 
 // A node that rewrote the main configuration tells the others; the caller's node reads
