@@ -152,6 +152,29 @@ TEST_F(MessagePointers, KillAsksAndKillsOnlyTheCallersOwnMessage) {
     EXPECT_EQ(Stored(1).MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
 }
 
+// The sysop moves a message by number to an area chosen by the beginning of its name:
+// killed where it was, a new message there.
+TEST_F(MessagePointers, MoveKillsTheMessageHereAndSavesItInTheChosenArea) {
+    MsgHeader moved = StoredHeader(5, Bob, -1, Public);
+    moved.Subject = "Moving on";
+    testsupport::WriteMessages(board, "MAIN", {moved});
+    std::ofstream(board.File("MAIN/NODESTAT"), std::ios::binary);  // no other node to tell
+    EXPECT_TRUE(InMain(Ann, [&] {
+        Connect();
+        node::CurrentUserRecord()->AccessLevel = 15;  // sysop of the area
+        cap.line->input = "luma\rY\r";
+        node::CommandLine = "5";
+        node::MoveMsg();
+        EXPECT_NE(cap.Console().find("Move it to \"Luma Support\"?"), std::string::npos) << cap.Console();
+    }));
+    EXPECT_EQ(Stored(0).MsgStatus & MSGSTAT_ALIVE, 0);
+    MsgHeader there{};
+    std::ifstream(board.Root() + "/MAIN/AREA/AREA0SUP.MHD", std::ios::binary).read(reinterpret_cast<char*>(&there), sizeof there);
+    EXPECT_EQ(std::int32_t{there.MsgNo}, 1);
+    EXPECT_EQ(there.Subject.str(), "Moving on");
+    EXPECT_EQ(there.MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
+}
+
 // A pattern that cannot narrow (a wildcard name) and matches more than twelve members
 // ends with the first twelve and says there are more.
 TEST_F(MessagePointers, NameSearchThatCannotNarrowListsTwelveAndSaysThereAreMore) {
