@@ -25,4 +25,10 @@ void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCo
     if (speed == 0 && hasConnect && NodeCfg.ComPort > 0) speed = 300;
 }
 
+std::string LinkText(std::uint16_t speed, std::uint8_t errorCorrected) {
+    if (errorCorrected) return IntToStr(speed) + "M";
+    if (speed == 0) return "local";
+    return IntToStr(speed) + " ";
+}
+
 }  // namespace node

@@ -1,6 +1,7 @@
 // The link a modem's CONNECT line reports.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace node {
@@ -10,5 +11,9 @@ namespace node {
 // number after CONNECT gives 300; a node without a serial port gives 0; a speed above
 // 65535 gives 65535.
 void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCorrected);
+
+// LinkText: the link as status lines and lists show it: "2400M" for an error-corrected
+// link, "local" for speed 0, else the speed and a blank ("9600 ").
+std::string LinkText(std::uint16_t speed, std::uint8_t errorCorrected);
 
 }  // namespace node

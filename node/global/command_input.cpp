@@ -1,7 +1,10 @@
 #include "node/global/command_input.h"
 
+#include <algorithm>
+
 #include "node/global/trace.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/local_console.h"
 #include "node/terminal/prompts.h"
 
 namespace node {
@@ -23,6 +26,11 @@ void GetCom(std::string_view prompt, std::uint16_t help) {
 const std::string& TakeWord() {
     CurrentWord = NextParam(CommandLine);
     return CurrentWord;
+}
+
+std::uint8_t InputWidth() {
+    const int column = ConWhereX();
+    return static_cast<std::uint8_t>(std::max(0, 74 - column));
 }
 
 void ClearCommandLine() {

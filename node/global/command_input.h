@@ -22,4 +22,8 @@ const std::string& TakeWord();
 // Forgets the words still to be processed.
 void ClearCommandLine();
 
+// InputWidth: the room for a line input on the local console's line, 74 less its
+// cursor column.
+std::uint8_t InputWidth();
+
 }  // namespace node
