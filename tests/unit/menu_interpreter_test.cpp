@@ -1,0 +1,79 @@
+// The menu interpreter as scripts run it (mode 1): the words of the command line one
+// by one, menu switches, refusals and unknown words, without a prompt.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "node/commands/menu.h"
+#include "node/control/node_state.h"
+#include "node/files/current_area.h"
+#include "node/global/command_input.h"
+#include "node/global/system_texts.h"
+#include "support/library_board.h"
+#include "support/node_areas.h"
+#include "support/terminal_fixture.h"
+
+namespace {
+
+constexpr std::int32_t Ann = 0;
+
+class MenuInterpreter : public testsupport::TerminalTest {
+protected:
+    testsupport::NodeBoard board{1};
+
+    void SetUp() override {
+        TerminalTest::SetUp();
+        LoadEnglishTexts();
+        node::ScreenLength = 0;
+        testsupport::WriteNodeAreas(board, testsupport::StartAreas());
+    }
+    void TearDown() override {
+        node::SetCurrentLanguage(0);
+        TerminalTest::TearDown();
+    }
+
+    // Runs line through the interpreter in mode 1 as caller Ann at level in area 0INF.
+    bool Run(std::uint8_t level, const std::string& line, const std::function<void(const std::string&)>& expect) {
+        return testsupport::RunNode(board, Ann, level, [&] {
+            node::Buffers.MessageMemory = std::make_unique<MsgHeader>();
+            ASSERT_TRUE(node::SelectAreaNo(0));
+            Connect();
+            node::CurrentMenu = 'M';
+            node::CommandLine = line;
+            EXPECT_FALSE(node::Menu(1));
+            expect(cap.Console());
+        });
+    }
+};
+
+TEST_F(MenuInterpreter, ScriptModeRunsTheWordsAndStopsAtAnUnknownOne) {
+    EXPECT_TRUE(Run(1, "r sys xyzzy ?", [](const std::string& out) {
+        EXPECT_EQ(node::CurrentMenu, 'R');
+        EXPECT_NE(out.find("Tarn Hub Utility Board (LUMA/2)"), std::string::npos) << out;
+        EXPECT_NE(out.find("Sorry, I do not know that command."), std::string::npos) << out;
+        EXPECT_TRUE(node::CommandLine.empty());
+    }));
+}
+
+TEST_F(MenuInterpreter, TheSysopMenuIsRefusedAndLoggedTheMainWordInTheMainMenuIsUnknown) {
+    EXPECT_TRUE(Run(1, "sysop", [&](const std::string& out) {
+        EXPECT_EQ(node::CurrentMenu, 'M');
+        EXPECT_NE(out.find("Sorry, only the sysop may do that."), std::string::npos) << out;
+    }));
+    std::ifstream log(board.File("MAIN/USAGELOG.SYS"), std::ios::binary);
+    const std::string sysopLog{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(sysopLog.find("Tried to enter SysOp menu: "), std::string::npos) << sysopLog;
+    EXPECT_TRUE(Run(1, "main", [](const std::string& out) {
+        EXPECT_NE(out.find("Sorry, I do not know that command."), std::string::npos) << out;
+    }));
+    // With the sysop right the menu opens and says nothing.
+    EXPECT_TRUE(Run(15, "syso", [](const std::string& out) {
+        EXPECT_EQ(node::CurrentMenu, '$');
+        EXPECT_EQ(out.find("Sorry"), std::string::npos) << out;
+    }));
+}
+
+}  // namespace
