@@ -220,8 +220,10 @@ bool OwnCommand(const std::string& word) {
     }
 }
 
-// A word no command takes: the menu's script of that name, else the general one.
+// A word no command takes: the menu's script of that name, else the general one.  A
+// word that could lead out of the scripts directory names no script.
 bool WordScript(const std::string& word) {
+    if (word.find_first_of("/\\") != std::string::npos || word.find("..") != std::string::npos) return false;
     const std::string name = luma::UpCase(word) + "." + Language();
     return RunScript(std::string(1, CurrentMenu) + "-" + name) || RunScript("G-" + name);
 }

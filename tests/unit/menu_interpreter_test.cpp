@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "node/commands/menu.h"
+#include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "node/global/command_input.h"
@@ -36,8 +39,10 @@ protected:
     }
 
     // Runs line through the interpreter in mode 1 as caller Ann at level in area 0INF.
-    bool Run(std::uint8_t level, const std::string& line, const std::function<void(const std::string&)>& expect) {
+    bool Run(std::uint8_t level, const std::string& line, const std::function<void(const std::string&)>& expect,
+             const std::function<void()>& before = [] {}) {
         return testsupport::RunNode(board, Ann, level, [&] {
+            before();
             node::Buffers.MessageMemory = std::make_unique<MsgHeader>();
             ASSERT_TRUE(node::SelectAreaNo(0));
             Connect();
@@ -73,6 +78,27 @@ TEST_F(MenuInterpreter, TheSysopMenuIsRefusedAndLoggedTheMainWordInTheMainMenuIs
     EXPECT_TRUE(Run(15, "syso", [](const std::string& out) {
         EXPECT_EQ(node::CurrentMenu, '$');
         EXPECT_EQ(out.find("Sorry"), std::string::npos) << out;
+    }));
+}
+
+// Words no command takes run the board's scripts: the menu's own (M-NEWS.E), else the
+// general one (G-HELLO.E); "@" runs TEST.E for a sysop.  A word that would lead out of
+// the scripts directory runs nothing.
+std::vector<std::string> g_scriptsRun;
+
+TEST_F(MenuInterpreter, UnknownWordsRunTheBoardsScripts) {
+    std::filesystem::create_directories(board.File("SCRIPTS"));
+    for (const char* f : {"M-NEWS.E", "G-HELLO.E", "R-HELLO.E", "TEST.E"}) std::ofstream(board.File(std::string("SCRIPTS/") + f));
+    EXPECT_TRUE(Run(15, "news hello @ ../scripts/test", [](const std::string& out) {
+        std::vector<std::string> names;
+        for (const auto& f : g_scriptsRun) names.push_back(std::filesystem::path(f).filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{"M-NEWS.E", "G-HELLO.E", "TEST.E"}));
+        EXPECT_NE(out.find("Sorry, I do not know that command."), std::string::npos) << out;
+    }, [] {
+        node::ScriptRunner = [](const std::string& file) {
+            g_scriptsRun.push_back(file);
+            return true;
+        };
     }));
 }
 
