@@ -1,6 +1,8 @@
 // The read menu: moving through the current area's messages (next, previous, by
 // steps, by number, along the reply links, the marked ones) and the message commands.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "node/commands/menu_commands.h"
 #include "node/commands/show_areas.h"
@@ -78,7 +80,8 @@ void Previous(std::int32_t steps) {
 // "+n": n - 1 messages on from the current number, then the next one.
 void SkipForward(std::int32_t n) {
     ::MsgHeader h = Current();
-    h.MsgNo += n - 1;
+    const std::int64_t from = std::int64_t{h.MsgNo} + n - 1;  // a huge n stays in range
+    h.MsgNo = static_cast<std::int32_t>(std::min<std::int64_t>(from, INT32_MAX));
     if (FindNext(h)) ShowMsg(h);
     else ComPrintln(SystemText(742));
 }

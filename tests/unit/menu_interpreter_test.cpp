@@ -32,6 +32,8 @@ protected:
         LoadEnglishTexts();
         node::ScreenLength = 0;
         testsupport::WriteNodeAreas(board, testsupport::StartAreas());
+        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX"})
+            std::ofstream(board.File(f), std::ios::binary);
     }
     void TearDown() override {
         node::SetCurrentLanguage(0);
@@ -78,6 +80,19 @@ TEST_F(MenuInterpreter, TheSysopMenuIsRefusedAndLoggedTheMainWordInTheMainMenuIs
     EXPECT_TRUE(Run(15, "syso", [](const std::string& out) {
         EXPECT_EQ(node::CurrentMenu, '$');
         EXPECT_EQ(out.find("Sorry"), std::string::npos) << out;
+    }));
+}
+
+// Steps of any size in the read menu end at the area's ends.
+TEST_F(MenuInterpreter, ReadMenuStepsOfAnySizeStopAtTheEnds) {
+    testsupport::WriteMessages(board, "0INF",
+                               {testsupport::StoredHeader(1, 1, -1, MSGSTAT_ALIVE | MSGSTAT_PUBLIC),
+                                testsupport::StoredHeader(2, 1, -1, MSGSTAT_ALIVE | MSGSTAT_PUBLIC)});
+    EXPECT_TRUE(Run(1, "r +2147483647 -2147483647 +99999999999 2147483647 + -", [](const std::string& out) {
+        EXPECT_NE(out.find("That was the last message."), std::string::npos) << out;
+        EXPECT_NE(out.find("That was the first message."), std::string::npos) << out;
+        EXPECT_NE(out.find("Sorry, there is no such message."), std::string::npos) << out;
+        EXPECT_NE(out.find("Msg #1"), std::string::npos) << out;
     }));
 }
 
