@@ -19,6 +19,7 @@
 #include "node/control/library_binding.h"
 #include "common/user_records.h"
 #include "node/global/system_texts.h"
+#include "node/terminal/translation_tables.h"
 #include "support/library_board.h"
 #include "support/node_areas.h"
 #include "support/terminal_fixture.h"
@@ -173,6 +174,31 @@ TEST_F(MessagePointers, MoveKillsTheMessageHereAndSavesItInTheChosenArea) {
     EXPECT_EQ(std::int32_t{there.MsgNo}, 1);
     EXPECT_EQ(there.Subject.str(), "Moving on");
     EXPECT_EQ(there.MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
+}
+
+// A caller changes his own message through the line editor: the old one is killed, the
+// new text saved as a new message; someone else's message is refused.
+TEST_F(MessagePointers, ChangeOfTheCallersOwnMessageSavesItAnewAndKillsTheOld) {
+    testsupport::WriteMessages(board, "MAIN", {StoredHeader(5, Ann, -1, Public), StoredHeader(6, Bob, -1, Public)});
+    for (const char* file : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NODESTAT"})
+        std::ofstream(board.File(file), std::ios::binary);
+    EXPECT_TRUE(InMain(Ann, [&] {
+        Connect();
+        node::CommandLine = "6";
+        node::EditMsg();
+        EXPECT_NE(cap.Console().find(node::SystemText(150)), std::string::npos) << cap.Console();
+        node::InExtended();
+        cap.line->input = "L\r";  // the line editor
+        cap.line->later.push_back("New words\r");
+        cap.line->later.push_back("\x1A");  // Ctrl-Z saves, once the line end is shown
+        node::CommandLine = "5";
+        node::EditMsg();
+        EXPECT_NE(cap.Console().find("saved as #7"), std::string::npos) << cap.Console();
+    }));
+    EXPECT_EQ(Stored(0).MsgStatus & MSGSTAT_ALIVE, 0);
+    EXPECT_EQ(Stored(1).MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
+    EXPECT_EQ(std::int32_t{Stored(2).MsgNo}, 7);
+    EXPECT_EQ(Stored(2).MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
 }
 
 // A pattern that cannot narrow (a wildcard name) and matches more than twelve members
