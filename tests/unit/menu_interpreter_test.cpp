@@ -32,7 +32,7 @@ protected:
         LoadEnglishTexts();
         node::ScreenLength = 0;
         testsupport::WriteNodeAreas(board, testsupport::StartAreas());
-        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX"})
+        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX", "MAIN/NODESTAT"})
             std::ofstream(board.File(f), std::ios::binary);
     }
     void TearDown() override {
@@ -81,6 +81,24 @@ TEST_F(MenuInterpreter, TheSysopMenuIsRefusedAndLoggedTheMainWordInTheMainMenuIs
         EXPECT_EQ(node::CurrentMenu, '$');
         EXPECT_EQ(out.find("Sorry"), std::string::npos) << out;
     }));
+}
+
+// A call's session makes the caller a member of every area he may not resign from,
+// and goodbye with its answer on the same line ends it without a question.
+TEST_F(MenuInterpreter, TheSessionJoinsTheFixedAreasAndGoodbyeYesEndsIt) {
+    EXPECT_TRUE(testsupport::RunNode(board, Ann, 1, [&] {
+        node::Buffers.MessageMemory = std::make_unique<MsgHeader>();
+        ASSERT_TRUE(node::SelectAreaNo(0));
+        Connect();
+        cap.line->input = "g y\r";
+        EXPECT_FALSE(node::Menu(0));
+        EXPECT_EQ(cap.Console().find("really want to log off"), std::string::npos) << cap.Console();
+        EXPECT_NE(node::CurrentArea.Reg.RegFlags & REGFLAG_MEMBER, 0);
+    }));
+    for (const char* code : {"0INF", "0MAI"})
+        EXPECT_NE(testsupport::StoredReg(board, code, Ann).RegFlags & REGFLAG_MEMBER, 0) << code;
+    for (const char* code : {"0SUP", "MAIN"})
+        EXPECT_EQ(testsupport::StoredReg(board, code, Ann).RegFlags & REGFLAG_MEMBER, 0) << code;
 }
 
 // Steps of any size in the read menu end at the area's ends.
