@@ -27,8 +27,6 @@
 452 Forgotten password
 453 C
 520 There is new mail waiting for you!
-522 The menus are not part of this version of the board yet. Thank you for calling!
-523 The menus are not open yet on this board. Press Enter to hang up: 
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes
@@ -93,11 +91,27 @@
 ----- Menu prompt and paging
 101 [0;1;32m[
 102 [0;1;32m][0m
+----- Menu prompts: the short one, then the long one (Expert switches between them)
+103 [0;1;37mMain: [0m
+104 [0;1;37mMain (? menu, G bye): [0m
+105 [0;1;37mRead: [0m
+106 [0;1;37mRead (Enter=next, ?): [0m
+107 [0;1;37mFiles: [0m
+108 [0;1;37mFiles (? for menu): [0m
+109 [0;1;37mSysop: [0m
+110 [0;1;37mSysop (? for menu): [0m
+111 [0;1;37mChat: [0m
+112 [0;1;37mChat (? for menu): [0m
+113 [0;1;37mBulletins: [0m
+114 [0;1;37mBulletins (? menu): [0m
+115 [0;1;37mUtility: [0m
+116 [0;1;37mUtility (? for menu): [0m
 124 [0;1;36m[Net: 
 125 [0;1;37mMore? (Y)es, (N)o, (C)ontinuous [0m
 126 Press Y or Enter to see the next page, N to stop, C to see the rest without stopping. 
 127 YNC
 130 Sorry, I do not know that command. Type ? for the menu.
+132 Sorry, that command is not on this board yet.
 150 Sorry, only the sysop may do that.
 180 Do you really want to log off? (Y)es, (N)o, (R)elog: 
 181 YR
@@ -158,6 +172,7 @@
 712 Members whose names match:
 713 &n &c
 714 Press the Up key to pick one of these names.
+716 ... and more members whose names match. Type more of the name to see fewer.
 715 Copy to (Enter when done): 
 720 Area    : 
 721 Msg #&1&2, &3 lines

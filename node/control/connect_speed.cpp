@@ -38,4 +38,10 @@ std::uint16_t CommandLineSpeed(std::string_view argument, std::uint16_t portSpee
     return static_cast<std::uint16_t>(std::min(asked, MaxLinkSpeed));
 }
 
+std::string LinkText(std::uint16_t speed, std::uint8_t errorCorrected) {
+    if (errorCorrected) return IntToStr(speed) + "M";
+    if (speed == 0) return "local";
+    return IntToStr(speed) + " ";
+}
+
 }  // namespace node

@@ -1,6 +1,7 @@
 // The link a modem's CONNECT line reports.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace node {
@@ -17,5 +18,9 @@ void GetSpeed(std::string_view line, std::uint16_t& speed, std::uint8_t& errorCo
 // any other number (and a negative one) gives the port speed.  A speed above 65535
 // gives 65535, as a CONNECT line does.
 std::uint16_t CommandLineSpeed(std::string_view argument, std::uint16_t portSpeed);
+
+// LinkText: the link as status lines and lists show it: "2400M" for an error-corrected
+// link, "local" for speed 0, else the speed and a blank ("9600 ").
+std::string LinkText(std::uint16_t speed, std::uint8_t errorCorrected);
 
 }  // namespace node

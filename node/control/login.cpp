@@ -9,6 +9,7 @@
 #include "node/commands/choose_language.h"
 #include "node/commands/show_areas.h"
 #include "node/commands/comment.h"
+#include "node/commands/menu.h"
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
@@ -443,12 +444,10 @@ void Login() {
             ScreenLength = User().ScreenLines;
             LineCount = 1;
             WriteStat(StatusInMenus);
+            bool again = false;
             if (Carrier()) {
                 PostLogOn();
-                // The menus are not part of this version yet: the caller gets one
-                // prompt (where node messages reach him), then the call ends.
-                ComPrintln(SystemText(522));
-                (void)ComReadLine(SystemText(523), "", 1, 0, SharedInput);
+                again = Menu(0);
             }
             WriteStat(StatusLoggingOff);
             SendSysMsg(NMSG_LOGOFF, User().Name.view());
@@ -457,6 +456,13 @@ void Login() {
             User().MinutesLeft = static_cast<std::uint16_t>(
                 std::max<std::int32_t>(0, static_cast<std::int32_t>(User().MinutesLeft) - minutes));
             User().TotalMinutes += minutes;
+            if (again && Carrier()) {
+                // The caller logs in anew on the same line: the next login's time
+                // counts from now.
+                LogOff(false);
+                LoginTime = SecondsOfDay();
+                continue;
+            }
             LogOff(true);
             break;
         }

@@ -49,7 +49,7 @@ void ResetMessagePosition() {
     CurrentHdrRecNo = 0;
     MarkBase = 1;
     MarkIndex = 1;
-    if (Buffers.MessageMarks) std::fill_n(Buffers.MessageMarks.get(), MarkEntries, std::uint16_t{0});
+    if (Buffers.MessageMarks) std::fill_n(Buffers.MessageMarks.get(), MarkEntries, std::int32_t{0});
 }
 
 }  // namespace node

@@ -120,7 +120,7 @@ inline constexpr std::size_t DirCfgBufferSize = 128;
 inline constexpr std::size_t ProtocolCfgBufferSize = 255;
 inline constexpr std::size_t SystemTextMemorySize = 51552;
 inline constexpr std::size_t GlobalBufferSize = 49152;
-inline constexpr std::size_t MessageMarkMemorySize = 65534;
+inline constexpr std::size_t MessageMarkMemorySize = 131068;  // MarkEntries 32-bit numbers
 inline constexpr std::size_t CommandHistorySize = 32772;
 
 struct LongLivedBuffers {
@@ -128,7 +128,7 @@ struct LongLivedBuffers {
     std::unique_ptr<std::uint8_t[]> ProtocolCfgBuffer;
     std::unique_ptr<std::uint8_t[]> SystemTextMemory;
     std::unique_ptr<std::uint8_t[]> GlobalBuffer;
-    std::unique_ptr<std::uint16_t[]> MessageMarks; // MarkEntries entries, entry 1 at index 0
+    std::unique_ptr<std::int32_t[]> MessageMarks;  // MarkEntries entries, entry 1 at index 0
     std::unique_ptr<std::uint8_t[]> CommandHistory;
     std::unique_ptr<CallerHistory> History;         // the last-callers history
     std::unique_ptr<::MsgHeader> MessageMemory;    // the current message header

@@ -23,6 +23,13 @@
 #include "platform/system_info.h"
 
 namespace node {
+
+std::string LibraryVersion() {
+    LumaStr v{};
+    Lib.APIVERSION(v);
+    return std::string(reinterpret_cast<const char*>(v + 1), v[0]);
+}
+
 namespace {
 
 // Longest board root whose every name in SystemPaths is held whole ("/MAIN/AREA"
@@ -39,12 +46,6 @@ std::string GroupedNumber(std::uint64_t value) {
         out.push_back(digits[i]);
     }
     return out;
-}
-
-std::string LibraryVersion() {
-    LumaStr v{};
-    Lib.APIVERSION(v);
-    return std::string(reinterpret_cast<const char*>(v + 1), v[0]);
 }
 
 void ShowSystemBrief() {

@@ -1,5 +1,6 @@
 // Process start of the node program.
 #pragma once
+#include <string>
 
 // Runs the node program with the command line it was given; returns the exit code.
 int NodeMain(int argc, char** argv);
@@ -9,5 +10,8 @@ namespace node {
 // ZMain.Start: start-up checks, system brief, buffers, paths, and the branch on the
 // command line; returns the process's exit code.
 int Start();
+
+// The data library's version text (APIVERSION).
+std::string LibraryVersion();
 
 }  // namespace node

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/text_case.h"
+#include "node/control/connect_speed.h"
 #include "node/control/node_state.h"
 #include "node/control/system_paths.h"
 #include "node/files/caller_history.h"
@@ -33,11 +34,7 @@ void ShowWaitStatus(std::string_view text) {
 }
 
 std::string LastCallerRow(const NodeStat& e) {
-    std::string link;
-    if (e.ConnectSpeed == 0)
-        link = "local";
-    else
-        link = IntToStr(e.ConnectSpeed) + (e.ErrorCorrected ? "M" : " ");
+    const std::string link = LinkText(e.ConnectSpeed, e.ErrorCorrected);
     std::string row = PadRight(e.UserName.view(), 30) + " " + PadRight(e.City.view(), 12) + " " +
                       FormatHM(e.CallTime) + " " + PadRight(link, 6);
     const auto letter = [&](int bit, char up) {

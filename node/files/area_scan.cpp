@@ -89,7 +89,7 @@ void ScanArea(std::int32_t& high, std::int32_t& fresh, std::int32_t& toMe, bool 
     if (buildMarks) ResetMessagePosition();
     const bool sysop = HaveRight(6);
     const std::int32_t start = ScanStart(CurrentArea.Reg.LastRead);
-    std::uint16_t* marks = Buffers.MessageMarks.get();
+    std::int32_t* marks = Buffers.MessageMarks.get();
 
     OpenMhdFile(OpenMode::ReadDenyWrite);
     const std::int32_t count = BoardRecCount(MhdFile());
@@ -105,7 +105,7 @@ void ScanArea(std::int32_t& high, std::int32_t& fresh, std::int32_t& toMe, bool 
                 ++fresh;
                 if (ToCaller(h)) ++toMe;
                 if (buildMarks && marks != nullptr && MarkIndex <= MarkEntries) {
-                    marks[MarkIndex - 1] = static_cast<std::uint16_t>(h.MsgNo - MarkBase + 1);
+                    marks[MarkIndex - 1] = h.MsgNo - MarkBase + 1;
                     ++MarkIndex;
                 }
             }

@@ -40,4 +40,14 @@ bool MatchCommandWord(std::string_view typed, const CommandWordEntry& entry) {
     return word.substr(0, t.size()) == t;
 }
 
+const CommandWordEntry& SystemWord() {
+    static const CommandWordEntry system = [] {
+        CommandWordEntry e{};
+        e.Word.assign("System");
+        e.KeyPos = 3;
+        return e;
+    }();
+    return system;
+}
+
 }  // namespace node

@@ -40,4 +40,10 @@ void SetCommandWord(int code, std::string_view text);
 // no longer than the word and equal to the word's beginning.
 bool MatchCommandWord(std::string_view typed, const CommandWordEntry& entry);
 
+// The built-in word System (shortest form Sys), which no language file can change.
+const CommandWordEntry& SystemWord();
+
+// True when typed matches the command word of code (900..999).
+inline bool IsCommandWord(std::string_view typed, int code) { return MatchCommandWord(typed, CommandWord(code)); }
+
 }  // namespace node

@@ -62,12 +62,16 @@ std::vector<Member> Matches(const std::string& pattern, std::size_t limit) {
 
 bool NameSearch(const std::string& name) {
     std::vector<Member> found;
+    bool more = false;  // more members match than are listed
     for (std::size_t n = 1;; ++n) {
         bool grows = false;
         found = Matches(Pattern(name, n, grows), MaxListed);
         if (found.size() <= MaxListed) break;
         if (!grows) {
+            // The pattern cannot narrow any further: the first ones, and a word that
+            // there are more.
             found.resize(MaxListed);
+            more = true;
             break;
         }
     }
@@ -83,6 +87,7 @@ bool NameSearch(const std::string& name) {
         ComPrintln(InsertIdx(line, m.City, "&c"));
         History.Add(m.Name);
     }
+    if (more) ComPrintln(SystemText(716));
     ComPrintLF();
     ComPrintln(SystemText(714));
     ComPrintLF();

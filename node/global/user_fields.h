@@ -11,5 +11,7 @@ bool UserHasAnsi();
 std::uint16_t UserDailyMinutes();
 std::uint16_t UserMinutesLeft();
 void SetUserMinutesLeft(std::uint16_t minutes);
+// The caller's language letter, "E" when the record holds none.
+char UserLanguage();
 
 }  // namespace node

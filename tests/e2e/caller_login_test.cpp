@@ -17,132 +17,15 @@
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/child_program.h"
+#include "support/board_calls_fixture.h"
 #include "support/test_caller.h"
 
 namespace e2e {
 namespace {
 
-namespace fs = std::filesystem;
 
-class CallerLogin : public ::testing::Test {
+class CallerLogin : public BoardCalls {
 protected:
-    fs::path root;
-    std::vector<std::unique_ptr<ChildProgram>> nodes;
-    std::uint16_t port = 0;
-
-    void SetUp() override {
-        char tmpl[] = "/tmp/login_e2e.XXXXXX";
-        root = ::mkdtemp(tmpl);
-        fs::create_symlink(fs::path(BINARY_DIR) / "tarn-hub", root / "TARN-HUB");
-        ChildProgram first;
-        ASSERT_TRUE(first.Start(Shell("./TARN-HUB </dev/null")));
-        while (first.Alive()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ChildProgram init;
-        ASSERT_TRUE(init.Start(Shell("./TARN-HUB /INIT </dev/null")));
-        // The new board is there once its node records are; the sysop's console
-        // login that follows is not needed here.
-        ASSERT_TRUE(WaitForFileText((root / "MAIN/USAGELOG.000").string(), "system up!", 10000));
-        init.Stop();
-        MakeAreaRegisters();
-        port = FreePort();
-    }
-
-    void TearDown() override {
-        for (auto& n : nodes) n->Stop();
-        if (HasFailure()) {
-            for (int n = 1; n <= 2; ++n)
-                std::cerr << "---- node log " << n << "\n" << ReadFile(Log(n));
-            std::cerr << "---- sysop log\n" << ReadFile((root / "MAIN/USAGELOG.SYS").string());
-        }
-        fs::remove_all(root);
-    }
-
-    // The areas' registration files, as the board check makes them for a new board.
-    void MakeAreaRegisters() {
-        fs::create_directories(root / "MAIN/AREA");
-        std::ifstream in(root / "MAIN/AREAS.CFG", std::ios::binary);
-        AreaCfg area{};
-        while (in.read(reinterpret_cast<char*>(&area), sizeof area)) {
-            for (const auto* code : {&area.AreaCode, &area.FileCode})
-                if (!code->empty()) std::ofstream(root / "MAIN/AREA" / ("AREA" + code->str() + ".REG"), std::ios::app);
-        }
-    }
-
-    std::vector<std::string> Shell(const std::string& command) const {
-        return {"/bin/sh", "-c", "cd '" + root.string() + "' && exec " + command};
-    }
-    std::string Out(int node) const { return (root / ("node" + std::to_string(node) + ".out")).string(); }
-    std::string Log(int node) const { return (root / ("MAIN/USAGELOG.00" + std::to_string(node))).string(); }
-
-    // Waits until node n's status record shows status, then for the modem to be set up.
-    bool WaitForStatus(int n, int status, int ms) {
-        for (int waited = 0; waited < ms; waited += 50) {
-            std::ifstream f(root / "MAIN/NODESTAT", std::ios::binary);
-            f.seekg(256 * n + 1);
-            unsigned char b[2] = {};
-            if (f.read(reinterpret_cast<char*>(b), 2) && b[0] + 256 * b[1] == status) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Node n answers telnet callers on the test port.
-    void ConfigureNode(int n) {
-        NodeCfg cfg{};
-        std::fstream f(root / "MAIN/NODES.CFG", std::ios::in | std::ios::out | std::ios::binary);
-        f.seekg(256 * 1);
-        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
-        cfg.ComPort = 5;
-        cfg.LoginType = 2;
-        cfg.RingsBeforeAnswer = 0;
-        const std::string dev = "telnet:" + std::to_string(port);
-        cfg.IODevice = dev;
-        cfg.RecNo = n;
-        f.seekp(256 * n);
-        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
-    }
-
-    bool StartNode(int n, const std::string& more = "") {
-        ConfigureNode(n);
-        auto p = std::make_unique<ChildProgram>();
-        if (!p->Start(Shell("./TARN-HUB " + std::to_string(n) + more + " </dev/null"),
-                      (root / ("node" + std::to_string(n) + ".out")).string()))
-            return false;
-        nodes.push_back(std::move(p));
-        return WaitForStatus(n, 2, 8000);
-    }
-
-    // The prompt that stands in for the menus: Enter ends the call.
-    static void HangUp(TestCaller& c) {
-        ASSERT_TRUE(c.WaitFor("Press Enter to hang up: ")) << c.Transcript();
-        c.TypeLine("");
-    }
-
-    // Past the connect: the caller's program gives no identification, Esc enters the board.
-    static void Enter(TestCaller& c) {
-        // The terminal answers the cursor position query, as an ANSI terminal does.
-        ASSERT_TRUE(c.WaitFor("\x1B[6n", 8000)) << c.Transcript();
-        c.Type("\x1B[24;80R");
-        ASSERT_TRUE(c.WaitFor("press <Esc> to enter BBS", 8000)) << c.Transcript();
-        c.Type("\x1B");
-        ASSERT_TRUE(c.WaitFor("full name?", 8000)) << c.Transcript();
-    }
-
-    // A known caller gives three wrong passwords and is offered the comment to the sysop.
-    static void WrongPasswordsUpToTheCommentOffer(TestCaller& c, const std::string& name) {
-        Enter(c);
-        c.TypeLine(name);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
-            c.TypeLine("wrong");
-            ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
-        }
-        ASSERT_TRUE(c.WaitFor("leave a comment")) << c.Transcript();
-    }
-
     // The sysop's own record, appended with its name key (the board was set up without
     // his first login); its record number.
     std::int32_t AddSysopRecord() {
@@ -209,35 +92,13 @@ protected:
         ASSERT_TRUE(c.WaitFor("Your message is saved as #1.")) << c.Transcript();
     }
 
-    // A known caller logs in, up to the prompt that stands in for the menus.
+    // A known caller logs in, up to the main menu's prompt.
     static void LogIn(TestCaller& c, const std::string& name, const std::string& password) {
         Enter(c);
         c.TypeLine(name);
         ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
         c.TypeLine(password);
-        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
-    }
-
-    // Registers a new caller; language is the letter typed at the language choice
-    // (empty: Enter keeps English).
-    void Register(TestCaller& c, const std::string& name, const std::string& password,
-                  const std::string& language = "") {
-        Enter(c);
-        c.TypeLine(name);
-        ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
-        c.Type("Y");
-        ASSERT_TRUE(c.WaitFor("Which language? ")) << c.Transcript();
-        c.TypeLine(language);
-        ASSERT_TRUE(c.WaitFor("Choose a password: ")) << c.Transcript();
-        c.TypeLine(password);
-        ASSERT_TRUE(c.WaitFor("once more: ")) << c.Transcript();
-        c.TypeLine(password);
-        for (const char* field : {"City: ", "Address: ", "Post code and town: ", "Home phone: ", "Work phone: "}) {
-            ASSERT_TRUE(c.WaitFor(field)) << c.Transcript();
-            c.TypeLine(std::string(field) == "City: " ? "Springfield" : "1");
-        }
-        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
-        c.TypeLine(password);
+        ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
     }
 };
 
@@ -247,7 +108,6 @@ TEST_F(CallerLogin, NewCallerRegistersAndLogsInAgainWithLowerCasePassword) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Ann Example", "Sesame");
-        ASSERT_TRUE(c.WaitFor("menus are not part of this version")) << c.Transcript();
         HangUp(c);
         EXPECT_TRUE(c.WaitClosed(8000));
         EXPECT_EQ(c.Screen().find("System text #"), std::string::npos) << c.Transcript();
@@ -260,7 +120,7 @@ TEST_F(CallerLogin, NewCallerRegistersAndLogsInAgainWithLowerCasePassword) {
     ASSERT_TRUE(again.WaitFor("weather in Springfield")) << again.Transcript();
     ASSERT_TRUE(again.WaitFor("Password: ")) << again.Transcript();
     again.TypeLine("sesame");
-    ASSERT_TRUE(again.WaitFor("menus are not part of this version")) << again.Transcript();
+    ASSERT_TRUE(again.WaitFor(MainPrompt)) << again.Transcript();
     EXPECT_EQ(CountText(ReadFile(Log(1)), "Registered new user!"), 1);
     EXPECT_EQ(ReadFile((root / "MAIN/LOCALUSR.REG").string()).find("SESAME"), std::string::npos);
 }
@@ -272,7 +132,6 @@ TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRe
         TestCaller c;
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Bob Example", "right");
-        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
         HangUp(c);
         c.WaitClosed(8000);
     }
@@ -283,7 +142,7 @@ TEST_F(CallerLogin, ThreeWrongPasswordsEndWithTheCommentOfferAndDeniedNamesAreRe
         WrongPasswordsUpToTheCommentOffer(c, "Bob Example");
         c.TypeLine("");
         EXPECT_TRUE(c.WaitClosed(8000));
-        EXPECT_EQ(c.Screen().find("menus are not part"), std::string::npos);
+        EXPECT_EQ(c.Screen().find(MainPrompt), std::string::npos);
     }
     const std::string log = ReadFile(Log(1));
     EXPECT_EQ(CountText(log, "Wrong password entered"), 3);
@@ -385,9 +244,7 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
     std::thread tb([&] { Register(b, "Dave Second", "two"); });
     ta.join();
     tb.join();
-    ASSERT_TRUE(a.WaitFor("menus are not part")) << a.Transcript();
-    ASSERT_TRUE(b.WaitFor("menus are not part")) << b.Transcript();
-    HangUp(a);
+        HangUp(a);
     HangUp(b);
     a.WaitClosed(8000);
     b.WaitClosed(8000);
@@ -422,21 +279,21 @@ TEST_F(CallerLogin, LoginAndLogoffReachTheOtherNodesCallerAndANewCallerChoosesAL
     TestCaller a, b;
     ASSERT_TRUE(a.Connect(port));
     Register(a, "Carol First", "one");
-    ASSERT_TRUE(a.WaitFor("Press Enter to hang up: ")) << a.Transcript();
+    ASSERT_TRUE(a.WaitFor(MainPrompt)) << a.Transcript();
     ASSERT_TRUE(b.Connect(port));
     Register(b, "Dave Second", "two", "n");
     for (const char* shown : {"(E) English", "(N) Norsk", "Fra naa av snakker jeg norsk med deg."})
         EXPECT_NE(b.Screen().find(shown), std::string::npos) << shown << b.Transcript();
-    ASSERT_TRUE(b.WaitFor("Press Enter to hang up: ")) << b.Transcript();
+    ASSERT_TRUE(b.WaitFor(MainPrompt)) << b.Transcript();
 
     ASSERT_TRUE(a.WaitFor("Message from node ", 8000)) << a.Transcript();
     ASSERT_TRUE(a.WaitFor("Dave Second has just logged in.")) << a.Transcript();
-    ASSERT_TRUE(a.WaitFor("Press Enter to hang up: ")) << a.Transcript();  // the prompt again
-    a.TypeLine("");
+    ASSERT_TRUE(a.WaitFor(MainPrompt)) << a.Transcript();  // the prompt again
+    a.TypeLine("G Y");
     EXPECT_TRUE(a.WaitClosed(8000));
     ASSERT_TRUE(b.WaitFor("Carol First has just logged off.", 8000)) << b.Transcript();
     EXPECT_EQ(b.Screen().find("Carol First has just logged in."), std::string::npos);  // she was first
-    b.TypeLine("");
+    b.TypeLine("G Y");
     EXPECT_TRUE(b.WaitClosed(8000));
 
     std::ifstream users(root / "MAIN/LOCALUSR.REG", std::ios::binary);
@@ -557,9 +414,9 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Ann Example", "pw");
-        ASSERT_TRUE(c.WaitFor("menus are not part")) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
         EXPECT_EQ(c.Screen().find("new mail waiting"), std::string::npos) << c.Transcript();
-        HangUp(c);
+        c.TypeLine("G Y");
         c.WaitClosed(8000);
     }
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example"));
@@ -599,7 +456,7 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
         LogIn(c, "Ann Example", "pw");
         EXPECT_EQ(c.Screen().find("There is new mail waiting for you!") != std::string::npos, mailExpected)
             << c.Transcript();
-        HangUp(c);
+        c.TypeLine("G Y");
         c.WaitClosed(8000);
     };
     call(true);

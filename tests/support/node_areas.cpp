@@ -70,7 +70,7 @@ bool RunNode(const NodeBoard& board, std::int32_t userRecNo, std::uint8_t level,
         node::CurrentUserRecord()->AccessLevel = level;
         node::CurrentUserRecord()->RecNo = userRecNo;
         node::CurrentUserRecNo = userRecNo;
-        node::Buffers.MessageMarks = std::make_unique<std::uint16_t[]>(node::MarkEntries);
+        node::Buffers.MessageMarks = std::make_unique<std::int32_t[]>(node::MarkEntries);
         node::ClearCurrentArea();
         body();
         return ::testing::Test::HasFailure() ? 1 : 0;

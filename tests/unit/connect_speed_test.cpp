@@ -64,3 +64,12 @@ TEST(ConnectSpeed, SpeedArgumentOfANodeWhoseCallerIsAlreadyThere) {
 }
 
 }  // namespace
+
+TEST(ConnectSpeed, LinkTextForStatusLinesAndLists) {
+    struct {
+        std::uint16_t Speed;
+        std::uint8_t Corrected;
+        const char* Text;
+    } cases[] = {{0, 0, "local"}, {2400, 1, "2400M"}, {9600, 0, "9600 "}, {14400, 1, "14400M"}};
+    for (const auto& c : cases) EXPECT_EQ(node::LinkText(c.Speed, c.Corrected), c.Text) << c.Speed;
+}

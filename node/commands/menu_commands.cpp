@@ -1,0 +1,58 @@
+#include "node/commands/menu_commands.h"
+
+#include <initializer_list>
+
+#include "common/user_records.h"
+#include "node/commands/choose_language.h"
+#include "node/control/node_state.h"
+#include "node/global/command_input.h"
+#include "node/global/command_words.h"
+#include "node/global/system_texts.h"
+#include "node/terminal/output.h"
+
+namespace node {
+
+namespace {
+
+// True when word is one of codes, the commands whose own issue has not reached this
+// board: the caller is told so.
+bool NotYet(const std::string& word, std::initializer_list<int> codes) {
+    for (int code : codes) {
+        if (!Is(word, code)) continue;
+        NotOnThisBoard();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Is(const std::string& word, int code) { return IsCommandWord(word, code); }
+
+void NotOnThisBoard() { ComPrintln(SystemText(132)); }
+
+bool MainMenuCommand(const std::string& word) {
+    if (Is(word, 901)) {
+        CurrentUserRecord()->StatusFlags ^= USRSTAT_FIRST_PROMPT;
+        return true;
+    }
+    return NotYet(word, {965, 968});
+}
+
+bool FileMenuCommand(const std::string& word) { return NotYet(word, {915, 916, 919, 948, 949, 959, 958}); }
+
+bool ChatMenuCommand(const std::string& word) { return NotYet(word, {923, 973, 907, 982}); }
+
+bool SysopMenuCommand(const std::string& word) {
+    return NotYet(word, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
+}
+
+bool UtilityMenuCommand(const std::string& word) {
+    if (Is(word, 938)) {
+        ChooseLanguage(CommandLine);
+        return true;
+    }
+    return NotYet(word, {902, 913, 930, 931, 932, 933, 934, 935, 936, 937, 947, 955, 964, 976});
+}
+
+}  // namespace node
