@@ -58,6 +58,18 @@ OpenStatus SharedFile::Open(const std::string& name, FileAccess access, FileShar
             return lastError_ == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
         }
     }
+    // A file replaced under its name (a rewrite renames the new file over the old one)
+    // while this open waited must not be used: the lock would guard a file nobody
+    // sees any more.  Report it as held, so that the caller tries again.
+    if (share != FileShare::DenyNone) {
+        struct stat mine {}, named {};
+        if (::fstat(fd, &mine) != 0 || ::stat(name.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+            mine.st_dev != named.st_dev) {
+            lastError_ = EWOULDBLOCK;
+            ::close(fd);
+            return OpenStatus::Busy;
+        }
+    }
     if (disposition == FileDisposition::CreateOrEmpty && ::ftruncate(fd, 0) != 0) {
         lastError_ = errno;
         ::close(fd);
