@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,30 @@ constexpr int kEntries = 100000;
 constexpr int kDirs = 50;
 constexpr int kNewFiles = 1000;  // uploaded after kSince, the others before
 
-const char* const kExt[] = {".ZIP", ".ARJ", ".LZH", ".TXT", ".GIF", ".EXE"};
+const char* const kExt[] = {".ZIP", ".ARJ", ".LZH", ".TXT", ".GIF", ".EXE", ".DOC", ".LHA"};
 
-std::string FileName(int i) { return "F" + std::to_string(i * 7919 % 1000003) + kExt[i % 6]; }
+// Names as uploads have them: 3 to 8 letters, digits, "_" and "-", and an extension
+// (their name keys take some 4,400 values, so a look-up checks about 30 entries).
+std::vector<std::string> MakeNames() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+    std::mt19937 rng(4711);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    while (names.size() < kEntries) {
+        std::string n;
+        for (int k = 3 + static_cast<int>(rng() % 6); k > 0; --k) n += kChars[rng() % (sizeof kChars - 1)];
+        n += kExt[rng() % 8];
+        if (seen.insert(n).second) names.push_back(n);
+    }
+    return names;
+}
+
+const std::vector<std::string>& Names() {
+    static const std::vector<std::string> names = MakeNames();
+    return names;
+}
+
+std::string FileName(int i) { return Names()[static_cast<std::size_t>(i)]; }
 
 template <class T>
 void WriteAll(const std::filesystem::path& p, const std::vector<T>& recs) {
@@ -140,7 +162,7 @@ void BM_FindByExactNameMissing(benchmark::State& state) {
 void BM_FindByMaskOverAllNames(benchmark::State& state) {
     TheBoard();
     for (auto _ : state) {
-        std::int32_t hits = node::FindDirEntriesByMask("F1*.Z?P", [](const DirEntry&) { return true; });
+        std::int32_t hits = node::FindDirEntriesByMask("A*.Z?P", [](const DirEntry&) { return true; });
         if (hits == 0) state.SkipWithError("no file matched");
         state.counters["hits"] = hits;
     }

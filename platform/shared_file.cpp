@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,26 @@ std::int64_t SharedFile::Read(std::span<std::byte> buffer) {
     return static_cast<std::int64_t>(done);
 }
 
+std::int64_t SharedFile::ReadAt(std::int64_t offset, std::span<std::byte> buffer) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    lastError_ = 0;
+    return static_cast<std::int64_t>(done);
+}
+
 std::int64_t SharedFile::Write(std::span<const std::byte> buffer) {
     if (fd_ < 0) {
         lastError_ = EBADF;
@@ -159,6 +180,25 @@ bool SharedFile::Close() {
     const int rc = ::close(std::exchange(fd_, -1));
     lastError_ = rc != 0 && errno != EINTR ? errno : 0;
     return lastError_ == 0;
+}
+
+FileView::~FileView() { Unmap(); }
+
+bool FileView::Map(const SharedFile& file, std::int64_t size) {
+    Unmap();
+    if (size <= 0) return true;
+    if (!file.IsOpen()) return false;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, file.Handle(), 0);
+    if (p == MAP_FAILED) return false;
+    data_ = p;
+    size_ = static_cast<std::size_t>(size);
+    return true;
+}
+
+void FileView::Unmap() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
 }
 
 bool FileExists(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "node/files/dir_entries.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "common/wildcard.h"
 #include "node/files/area_files.h"
 #include "node/support/file_routines.h"
+#include "platform/shared_file.h"
 
 namespace node {
 namespace {
@@ -28,11 +30,10 @@ public:
 };
 
 bool ReadHeldEntry(::DirEntry& entry, std::int32_t recNo) {
-    SeekBoardRec(DirFile(), recNo);
-    std::int32_t got = 0;
-    if (!ReadBoardRecs(DirFile(), std::as_writable_bytes(std::span(&entry, 1)), 1, got) || got != 1) return false;
-    entry.RecNo = recNo;
-    return true;
+    const bool ok = DirFile().File.ReadRecAt(recNo, entry);
+    BoardResult = DirFile().File.LastResult();
+    if (ok) entry.RecNo = recNo;
+    return ok;
 }
 
 std::int32_t ReadKeys(BoardFile& f, std::vector<std::uint16_t>& keys) {
@@ -41,25 +42,52 @@ std::int32_t ReadKeys(BoardFile& f, std::vector<std::uint16_t>& keys) {
     return got;
 }
 
-// Position of the first entry named `name` (upper case) through the held .DIR and an
-// open name index; prefer is tried first when it holds the name.  -1 when none.
+// The next position from `from` on whose key is `key`, or -1.  Keys are compared 16 at
+// a time first, which the compiler turns into vector instructions.
+std::int32_t NextKey(std::span<const std::uint16_t> keys, std::size_t from, std::uint16_t key) {
+    std::size_t i = from;
+    const std::size_t n = keys.size();
+    for (; i + 16 <= n; i += 16) {
+        unsigned hit = 0;
+        for (std::size_t j = 0; j < 16; ++j) hit |= keys[i + j] == key ? 1u : 0u;
+        if (hit != 0) break;
+    }
+    for (; i < n; ++i)
+        if (keys[i] == key) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+// Position of the first entry named `name` (upper case) through the held .DIR and the
+// name index, which is opened here; prefer is tried first when it holds the name.
+// -1 when none.  Both files are read through views of their pages where the system
+// allows it, so that a search costs no copies and a candidate no system call.
 std::int32_t FindHeldEntry(const std::string& name, std::int32_t prefer, ::DirEntry& found) {
     const std::int32_t count = BoardRecCount(DirFile());
     if (prefer >= 0 && prefer < count && ReadHeldEntry(found, prefer) && found.FileName.view() == name) return prefer;
     OpenNixFile(OpenMode::ReadDenyWrite);
     const std::uint16_t key = luma::NameKey(name);
-    std::vector<std::uint16_t> keys(KeyBlock);
+    const std::int32_t keyCount = std::min(BoardRecCount(NixFile()), count);
     std::int32_t result = -1;
-    SeekBoardRec(NixFile(), 0);
-    for (std::int32_t base = 0; base < count && result < 0;) {
-        const std::int32_t got = std::min(ReadKeys(NixFile(), keys), count - base);
-        if (got <= 0) break;
-        for (std::int32_t i = 0; i < got && result < 0; ++i) {
-            if (keys[static_cast<std::size_t>(i)] != key) continue;
-            if (ReadHeldEntry(found, base + i) && found.FileName.view() == name) result = base + i;
+    plat::FileView nixView;
+    if (NixFile().File.ViewRecs(nixView, keyCount)) {
+        const std::span<const std::uint16_t> keys(reinterpret_cast<const std::uint16_t*>(nixView.Bytes().data()),
+                                                  static_cast<std::size_t>(keyCount));
+        for (std::int32_t i = NextKey(keys, 0, key); i >= 0 && result < 0;
+             i = NextKey(keys, static_cast<std::size_t>(i) + 1, key))
+            if (ReadHeldEntry(found, i) && found.FileName.view() == name) result = i;
+    } else {
+        std::vector<std::uint16_t> block(KeyBlock);
+        SeekBoardRec(NixFile(), 0);
+        for (std::int32_t base = 0; base < keyCount && result < 0;) {
+            const std::int32_t got = std::min(ReadKeys(NixFile(), block), keyCount - base);
+            if (got <= 0) break;
+            const std::span<const std::uint16_t> keys(block.data(), static_cast<std::size_t>(got));
+            for (std::int32_t i = NextKey(keys, 0, key); i >= 0 && result < 0;
+                 i = NextKey(keys, static_cast<std::size_t>(i) + 1, key))
+                if (ReadHeldEntry(found, base + i) && found.FileName.view() == name) result = base + i;
+            base += got;
+            SeekBoardRec(NixFile(), base);
         }
-        base += got;
-        SeekBoardRec(NixFile(), base);
     }
     CloseNixFile();
     return result;
