@@ -13,6 +13,7 @@
 #include "node/files/dir_entries.h"
 #include "node/files/dir_maintenance.h"
 #include "node/files/dir_rewrite.h"
+#include "platform/console.h"
 #include "platform/dir_list.h"
 #include "support/dir_group.h"
 #include "support/node_areas.h"
@@ -226,6 +227,42 @@ TEST(FindFileNoCase, MatchesANameInEitherCaseWithinItsDirectoryOnly) {
     EXPECT_EQ(plat::FindFileNoCase(d, "../" + dir.Path().filename().string() + "/ReadMe.Txt"), "");
     EXPECT_EQ(plat::FindFileNoCase(d, ""), "");
     EXPECT_EQ(plat::FindFileNoCase(d + "/NOSUCH", "README.TXT"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// What the maintenance writes on the sysop's screen: each step's line with its
+// percentage rewritten in place (the console shows each cursor move left as so many
+// backspaces).
+TEST_F(DirMaintenanceTest, ProgressIsShownInPlace) {
+    std::vector<DirEntry> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(MakeEntry("P" + std::to_string(i) + ".ZIP", i % 2, 2000, 1, 1));
+    group.StoreEntries(many);
+    EXPECT_TRUE(RunMaintenance([] {
+        static std::string screen;
+        plat::ConsoleUseHeadless();
+        plat::ConsoleSetTap([](std::string_view s) { screen += s; });
+        node::RemKilledFiles(false);
+        node::SortFileDirs();
+        node::BuildIndexes();
+        const auto left = [](int n) { return std::string(static_cast<std::size_t>(n), '\b'); };
+        const auto at = [&](const std::string& text) { return screen.find(text); };
+        EXPECT_EQ(at("- Removing deleted files,    % completed." + left(15) + "034" + left(3) + "068" + left(3) + "100" +
+                     left(3) + "\r"),
+                  0u)
+            << screen;
+        EXPECT_NE(at("- Sorting file directories, 000% completed, time left 99:59." + left(32) +
+                     "034% completed, time left "),
+                  std::string::npos);
+        EXPECT_NE(at(left(32) + "100% completed, time left 00:00.\r"), std::string::npos);
+        const auto build = at("- Building name and date indexes,    % completed." + left(15) + "034" + left(3));
+        const auto marks = at("- Building quick access marks,    % completed." + left(15) + "000" + left(3));
+        EXPECT_NE(build, std::string::npos);
+        EXPECT_NE(marks, std::string::npos);
+        EXPECT_LT(build, marks);
+    }));
 }
 
 }  // namespace
