@@ -104,13 +104,15 @@ void FillKeys(BoardFile& index, std::int32_t p, std::uint16_t (*keyOf)(const ::D
     }
 }
 
-// Writes one key at position p of an index, after the keys it lacks before p; the
-// index then ends at p + 1.
-void WriteKeyAt(BoardFile& index, std::int32_t p, std::uint16_t key, std::uint16_t (*keyOf)(const ::DirEntry&)) {
+// Writes one key at position p of an index, after the keys it lacks before p.  For a
+// new last entry (cut) the index then ends at p + 1, dropping keys a stopped
+// maintenance may have left past the entries.
+void WriteKeyAt(BoardFile& index, std::int32_t p, std::uint16_t key, std::uint16_t (*keyOf)(const ::DirEntry&),
+                bool cut) {
     FillKeys(index, p, keyOf);
     SeekBoardRec(index, p);
     WriteBoardRec(index, key);
-    TruncateBoard(index);
+    if (cut) TruncateBoard(index);
 }
 
 }  // namespace
@@ -167,7 +169,7 @@ bool UpdateDirEntry(const ::DirEntry& entry) {
     SeekBoardRec(DirFile(), p);
     WriteBoardRec(DirFile(), stored);
     OpenDixFile(OpenMode::ReadWriteDenyAll);
-    WriteKeyAt(DixFile(), p, EntryDateKey(stored), EntryDateKey);
+    WriteKeyAt(DixFile(), p, EntryDateKey(stored), EntryDateKey, false);
     CloseDixFile();
     return true;
 }
@@ -180,10 +182,10 @@ void AddDirEntry(::DirEntry& entry) {
     SeekBoardRec(DirFile(), p);
     WriteBoardRec(DirFile(), entry);
     OpenNixFile(OpenMode::ReadWriteDenyAll);
-    WriteKeyAt(NixFile(), p, EntryNameKey(entry), EntryNameKey);
+    WriteKeyAt(NixFile(), p, EntryNameKey(entry), EntryNameKey, true);
     CloseNixFile();
     OpenDixFile(OpenMode::ReadWriteDenyAll);
-    WriteKeyAt(DixFile(), p, EntryDateKey(entry), EntryDateKey);
+    WriteKeyAt(DixFile(), p, EntryDateKey(entry), EntryDateKey, true);
     CloseDixFile();
 }
 

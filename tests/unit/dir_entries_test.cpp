@@ -151,6 +151,8 @@ TEST_F(DirEntriesTest, UpdateRewritesTheEntryAndItsDateAndMarkingDeletedKeepsIt)
         e.DownloadCount = 3;
         e.Uploaded.Year = 2010;
         EXPECT_TRUE(node::UpdateDirEntry(e));
+        EXPECT_EQ(node::FindNewDirEntries(0, [](const DirEntry&) { return true; }), 8)
+            << "the dates of the later entries stay";
         DirEntry missing = MakeEntry("NOT.HERE", 0, 2000, 1, 1);
         EXPECT_FALSE(node::UpdateDirEntry(missing));
 
