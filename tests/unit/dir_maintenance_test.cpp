@@ -13,8 +13,10 @@
 #include "node/files/dir_entries.h"
 #include "node/files/dir_maintenance.h"
 #include "node/files/dir_rewrite.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dir_list.h"
+#include "support/child_process.h"
 #include "support/dir_group.h"
 #include "support/node_areas.h"
 #include "support/record_io.h"
@@ -210,6 +212,36 @@ TEST_F(DirMaintenanceTest, KilledAtEveryStepTheCheckMendsTheGroupWithNothingLost
             }
         }));
     }
+}
+
+// A node that adds a file while the maintenance runs waits for it and then adds to
+// the new files: nothing it writes goes into the replaced ones.
+TEST_F(DirMaintenanceTest, AWriterWaitsForTheMaintenanceAndAddsToTheNewFiles) {
+    group.StoreEntries(Uploads());
+    testsupport::ProcessSignal started;
+    const int sysop = testsupport::StartChild([&] {
+        return RunMaintenance([&] {
+                   node::SetRewriteStepHook([&](node::RewriteStep s) {
+                       if (s != node::RewriteStep::Loaded) return;
+                       started.Post();
+                       plat::SleepMs(300);  // the writer comes meanwhile
+                   });
+                   EXPECT_TRUE(node::RemKilledFiles(false));
+               })
+                   ? 0
+                   : 1;
+    });
+    ASSERT_TRUE(started.Wait());
+    EXPECT_TRUE(RunMaintenance([] {
+        DirEntry e = MakeEntry("UPLOAD.ZIP", 7, 2020, 2, 2);
+        node::AddDirEntry(e);
+        EXPECT_EQ(e.RecNo, 5);  // after the five live entries of the new file
+    }));
+    EXPECT_EQ(testsupport::WaitChild(sysop), 0);
+    EXPECT_EQ(Names(group.Entries()), (std::vector<std::string>{"ZETA.ZIP", "ALPHA.ZIP", "GAMMA.TXT", "ALPHA.ZI",
+                                                                "ALPHA.ZIPX", "UPLOAD.ZIP"}));
+    const std::string problems = group.Problems();
+    EXPECT_EQ(problems.substr(0, 5), "marks") << problems;  // keys right; the new run waits for BuildIndexes
 }
 
 TEST(FindFileNoCase, MatchesANameInEitherCaseWithinItsDirectoryOnly) {
