@@ -60,7 +60,8 @@ void FitDirIndexes();
 // false when there is none.  entry becomes the stored entry.
 bool MarkDirEntryDeleted(::DirEntry& entry);
 
-// Called for each entry found; return false to stop the search.
+// Called for each entry found (RecNo set), entries marked deleted included: the caller
+// decides whether to show them.  Return false to stop the search.
 using DirEntryVisitor = std::function<bool(const ::DirEntry&)>;
 
 // Every entry whose FileName matches the mask ("*" and "?", taken in upper case), in
