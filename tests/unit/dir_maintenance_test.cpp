@@ -214,6 +214,47 @@ TEST_F(DirMaintenanceTest, KilledAtEveryStepTheCheckMendsTheGroupWithNothingLost
     }
 }
 
+// Damaged files (a broken tool, a full disk): an index longer than the entries with
+// keys of nothing, one shorter, half an entry at the end, marks out of range.  The
+// searches stay within the entries and end; the rebuild makes the files whole.
+TEST_F(DirMaintenanceTest, DamagedFilesAreSearchedSafelyAndRebuiltWhole) {
+    group.StoreEntries(Uploads());
+    std::vector<std::uint16_t> names = testsupport::ReadRecords<std::uint16_t>(group.File(".NIX"));
+    names.insert(names.end(), 50, names[0]);  // keys past the last entry
+    testsupport::WriteRecords(group.File(".NIX"), names);
+    auto dates = testsupport::ReadRecords<std::uint16_t>(group.File(".DIX"));
+    dates.resize(3);
+    testsupport::WriteRecords(group.File(".DIX"), dates);
+    std::ofstream(group.File(".DIR"), std::ios::binary | std::ios::app) << std::string(100, 'X');
+    EXPECT_TRUE(RunMaintenance([] {
+        DirEntry e{};
+        e.FileName = "ZETA.ZIP";
+        EXPECT_TRUE(node::FindDirEntry(e));
+        EXPECT_EQ(e.RecNo, 0);
+        std::int32_t visited = node::FindNewDirEntries(0, [](const DirEntry& x) { return x.RecNo < 7; });
+        EXPECT_EQ(visited, 3);  // only the entries the short index has dates for
+        const auto scan = [](std::int32_t first, std::int32_t second) {
+            DirCfg odd{};
+            odd.DirNo = 1;
+            odd.FirstMark = first;
+            odd.SecondMark = second;
+            std::vector<std::int32_t> seen;
+            node::ScanDirectory(odd, [&](const DirEntry& x) {
+                seen.push_back(x.RecNo);
+                return true;
+            });
+            return seen;
+        };
+        EXPECT_EQ(scan(-5, 1), (std::vector<std::int32_t>{1, 2, 6}));
+        EXPECT_EQ(scan(-5, 1 << 30), std::vector<std::int32_t>{});  // the jump past the end ends it
+        EXPECT_EQ(scan(1 << 30, -1), std::vector<std::int32_t>{});
+        EXPECT_TRUE(node::BuildIndexes());
+    }));
+    EXPECT_EQ(Names(group.Entries()), Names(Uploads()));
+    EXPECT_EQ(testsupport::ReadBytes(group.File(".DIR")).size(), Uploads().size() * sizeof(DirEntry));
+    EXPECT_EQ(group.Problems(), "");
+}
+
 // A node that adds a file while the maintenance runs waits for it and then adds to
 // the new files: nothing it writes goes into the replaced ones.
 TEST_F(DirMaintenanceTest, AWriterWaitsForTheMaintenanceAndAddsToTheNewFiles) {
