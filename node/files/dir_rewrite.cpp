@@ -137,9 +137,13 @@ bool RewriteGroup(const std::function<void(std::vector<::DirEntry>&)>& change, c
     Step(RewriteStep::Loaded);
     change(entries);
     RemoveWorkFiles(n);  // left by a rewrite that died before it was committed
-    const bool ok = WriteWorkFiles(n, entries, progress);
+    bool ok = WriteWorkFiles(n, entries, progress);
+    if (ok && !ReplaceFile(n.Work, n.Done)) {
+        // Not committed: the old files stand.
+        RemoveWorkFiles(n);
+        ok = false;
+    }
     if (ok) {
-        ReplaceFile(n.Work, n.Done);
         Step(RewriteStep::Committed);
         PlaceNewFiles(n, entries, progress);
     }
