@@ -84,6 +84,25 @@ public:
     // Closes and deletes the file.
     void Erase();
 
+    // Reads record recNo without moving the position; false when there is none.
+    bool ReadRecAt(std::int32_t recNo, std::span<std::byte> buffer) {
+        if (recNo < 0 || buffer.size() < recSize_) return false;
+        const std::int64_t n = file_.ReadAt(static_cast<std::int64_t>(recNo) * recSize_, buffer.first(recSize_));
+        Note(file_.LastError());
+        return n == recSize_;
+    }
+    template <class T>
+        requires std::is_trivially_copyable_v<T>
+    bool ReadRecAt(std::int32_t recNo, T& rec) {
+        return ReadRecAt(recNo, std::as_writable_bytes(std::span(&rec, 1)));
+    }
+
+    // Maps the file's first count records read-only into view (see plat::FileView);
+    // false when that cannot be done, and the records are then read the usual way.
+    bool ViewRecs(plat::FileView& view, std::int32_t count) const {
+        return count >= 0 && view.Map(file_, static_cast<std::int64_t>(count) * recSize_);
+    }
+
     std::uint16_t LastResult() const { return lastResult_; }
     const std::string& FileName() const { return fileName_; }
     OpenMode Mode() const { return mode_; }

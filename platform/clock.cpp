@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <ctime>
+#include <sched.h>
 #include <time.h>
 
 namespace plat {
@@ -25,6 +26,12 @@ std::uint32_t ElapsedMs(std::uint32_t start) {
 void SleepMs(std::uint32_t ms) {
     if (g_fakeMs) {
         *g_fakeMs += ms;
+        return;
+    }
+    if (ms == 0) {
+        // A pause of no length only gives up the rest of the time slice; a timed sleep
+        // of zero would wait for the timer's slack (some 50 us) on every call.
+        sched_yield();
         return;
     }
     timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};

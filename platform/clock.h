@@ -9,7 +9,8 @@ namespace plat {
 std::uint32_t NowMs();
 // Milliseconds from start to NowMs(), correct across one wrap of the counter.
 std::uint32_t ElapsedMs(std::uint32_t start);
-// Gives up the processor for ms milliseconds.
+// Gives up the processor for ms milliseconds; 0 gives up only the rest of the time
+// slice.
 void SleepMs(std::uint32_t ms);
 
 struct LocalDateTime {

@@ -29,6 +29,42 @@ std::vector<DirListEntry> ListDirectory(const std::string& dir) {
     return out;
 }
 
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FindFileNoCase(const std::string& dir, std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return {};
+    const std::string base = dir.empty() ? std::string(".") : dir;
+    const std::string exact = base + "/" + std::string(name);
+    if (IsFile(exact)) return std::string(name);
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(base.c_str()), ::closedir);
+    if (!d) return {};
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string_view found = e->d_name;
+        if (SameNoCase(found, name) && IsFile(base + "/" + std::string(found))) return std::string(found);
+    }
+    return {};
+}
+
 std::string ExecutablePath() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -2,6 +2,7 @@
 // running program's own file lies.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -18,6 +19,13 @@ struct DirListEntry {
 // The entries of dir except "." and "..", in the order the file system gives them;
 // empty when it cannot be listed.
 std::vector<DirListEntry> ListDirectory(const std::string& dir);
+
+// The name a file (not a directory) has in dir when it is asked for as `name`, the
+// way callers and DOS-era lists name files: an exact match first, else the first
+// entry whose name equals it with letters A-Z taken in either case.  Empty when dir
+// holds no such file, or when name is empty or holds a "/" (it must name a file in
+// dir itself, never one elsewhere).
+std::string FindFileNoCase(const std::string& dir, std::string_view name);
 
 // The absolute path of the running program's file with links resolved; empty when
 // unknown.

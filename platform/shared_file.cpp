@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,18 @@ OpenStatus SharedFile::Open(const std::string& name, FileAccess access, FileShar
             return lastError_ == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
         }
     }
+    // A file replaced under its name (a rewrite renames the new file over the old one)
+    // while this open waited must not be used: the lock would guard a file nobody
+    // sees any more.  Report it as held, so that the caller tries again.
+    if (share != FileShare::DenyNone) {
+        struct stat mine {}, named {};
+        if (::fstat(fd, &mine) != 0 || ::stat(name.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+            mine.st_dev != named.st_dev) {
+            lastError_ = EWOULDBLOCK;
+            ::close(fd);
+            return OpenStatus::Busy;
+        }
+    }
     if (disposition == FileDisposition::CreateOrEmpty && ::ftruncate(fd, 0) != 0) {
         lastError_ = errno;
         ::close(fd);
@@ -76,6 +89,26 @@ std::int64_t SharedFile::Read(std::span<std::byte> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    lastError_ = 0;
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t SharedFile::ReadAt(std::int64_t offset, std::span<std::byte> buffer) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             lastError_ = errno;
@@ -147,6 +180,25 @@ bool SharedFile::Close() {
     const int rc = ::close(std::exchange(fd_, -1));
     lastError_ = rc != 0 && errno != EINTR ? errno : 0;
     return lastError_ == 0;
+}
+
+FileView::~FileView() { Unmap(); }
+
+bool FileView::Map(const SharedFile& file, std::int64_t size) {
+    Unmap();
+    if (size <= 0) return true;
+    if (!file.IsOpen()) return false;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, file.Handle(), 0);
+    if (p == MAP_FAILED) return false;
+    data_ = p;
+    size_ = static_cast<std::size_t>(size);
+    return true;
+}
+
+void FileView::Unmap() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
 }
 
 bool FileExists(const std::string& name) {

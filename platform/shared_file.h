@@ -44,6 +44,8 @@ public:
 
     // Reads until the buffer is full or the file ends; bytes read, or -1 on an error.
     std::int64_t Read(std::span<std::byte> buffer);
+    // Reads from offset without moving the position; bytes read, or -1 on an error.
+    std::int64_t ReadAt(std::int64_t offset, std::span<std::byte> buffer);
     // Writes the whole buffer; bytes written, or -1 on an error.
     std::int64_t Write(std::span<const std::byte> buffer);
     bool Seek(std::int64_t offset);  // from the start; past the end is allowed
@@ -55,6 +57,28 @@ public:
 private:
     int fd_ = -1;
     int lastError_ = 0;
+};
+
+// A read-only view of an open file's bytes from its start, as they stand on disk
+// (another process's writes show through).  The view stays valid while it lives, even
+// after the file is closed; the file must not be cut shorter meanwhile, which the
+// holder ensures by keeping writers out (a deny-write or deny-all open).
+class FileView {
+public:
+    FileView() = default;
+    ~FileView();
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+
+    // Maps the first `size` bytes of the open file; false (and an empty view) when it
+    // cannot be mapped.  A size of 0 gives an empty view and true.
+    bool Map(const SharedFile& file, std::int64_t size);
+    void Unmap();
+    std::span<const std::byte> Bytes() const { return {static_cast<const std::byte*>(data_), size_}; }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // A file (not a directory) of that name exists, whatever its permissions.

@@ -16,6 +16,8 @@
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
 #include "node/files/current_area.h"
+#include "node/files/dir_entries.h"
+#include "node/files/dir_rewrite.h"
 #include "node/files/net_links.h"
 #include "node/files/protocols.h"
 #include "node/files/usage_log.h"
@@ -177,7 +179,11 @@ void CheckAreaFiles(const ::AreaCfg& area) {
     if (group == code) {
         const std::string groupFile = SystemPaths.MainDir.str() + "/DIRS" + group + ".CFG";
         EnsureBoardFile(groupFile);
+        // A maintenance of the directory that stopped half-way is finished or undone
+        // before a missing .DIR would be created empty.
+        RecoverGroupFiles();
         for (const char* ext : {".DIR", ".NIX", ".DIX"}) EnsureBoardFile(SystemPaths.AreaFileBase.str() + group + ext);
+        FitDirIndexes();
         CheckGroupDirs(group, groupFile);
     }
     ExtendMessageIndex(base);

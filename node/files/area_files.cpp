@@ -9,7 +9,6 @@ namespace {
 
 BoardFile g_reg, g_mhd, g_mix, g_dir, g_dix, g_nix;
 
-constexpr std::uint16_t DirEntrySize = 256;  // one file entry of a directory file
 constexpr std::uint16_t IndexEntrySize = 2;  // one entry of a directory index
 
 std::string AreaFile(const PString<4>& code, const char* ext) {
@@ -17,6 +16,8 @@ std::string AreaFile(const PString<4>& code, const char* ext) {
 }
 
 }  // namespace
+
+std::string GroupFile(const char* ext) { return AreaFile(CurrentArea.Area.FileCode, ext); }
 
 BoardFile& RegFile() { return g_reg; }
 BoardFile& MhdFile() { return g_mhd; }
@@ -44,7 +45,7 @@ void OpenMixFile(OpenMode mode) {
 void CloseMixFile() { CloseBoard(g_mix); }
 
 void OpenDirFile(OpenMode mode) {
-    OpenSharedBoardOrTrap(g_dir, AreaFile(CurrentArea.Area.FileCode, ".DIR"), DirEntrySize, mode,
+    OpenSharedBoardOrTrap(g_dir, AreaFile(CurrentArea.Area.FileCode, ".DIR"), DIRENTRY_SIZE, mode,
                           "$OpenDirFile: NetReset = ");
 }
 void CloseDirFile() { CloseBoard(g_dir); }

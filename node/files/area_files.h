@@ -4,8 +4,10 @@
 // message headers.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/area_records.h"
+#include "common/dir_records.h"
 #include "common/message_records.h"
 #include "node/files/board_file.h"
 
@@ -25,6 +27,10 @@ void OpenDixFile(OpenMode mode);  // 2-byte date index
 void CloseDixFile();
 void OpenNixFile(OpenMode mode);  // 2-byte name index
 void CloseNixFile();
+
+// A file of the current area's directory group: AREA<FileCode> and the extension
+// (".DIR", ".NIX", ".DIX", or a work name of the maintenance).
+std::string GroupFile(const char* ext);
 
 // The BoardFiles the openers work on.
 BoardFile& RegFile();

@@ -59,6 +59,12 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return !ec;
 }
 
+bool ReplaceFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
 bool CopyFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;

@@ -24,6 +24,9 @@ bool EnsureDir(const std::string& path);
 bool DeleteFile(const std::string& name);
 // Moves a file to a new name; false when the target exists or the move fails.
 bool RenameFile(const std::string& from, const std::string& to);
+// Moves a file to a new name in one step, replacing a file of that name; false when
+// the move fails.
+bool ReplaceFile(const std::string& from, const std::string& to);
 // Copies a file, replacing an existing target.
 bool CopyFile(const std::string& from, const std::string& to);
 // Makes the directory current.
