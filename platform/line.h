@@ -57,6 +57,9 @@ public:
     // The line for an external program.  Asked after Close() without dropping DTR, so a
     // line that keeps its call while closed answers here.
     virtual LineHandover Handover() { return {}; }
+    // Where the caller of a network line calls from ("192.0.2.7", "2001:db8::7"); empty
+    // when the line cannot tell or no call is up.
+    virtual std::string PeerAddress() const { return {}; }
 
     const std::string& LastError() const { return lastError_; }
     // The system error number of the last failure (0 when there is none).

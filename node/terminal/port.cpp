@@ -123,11 +123,15 @@ long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds) {
     while (PortIsOpen && done < into.size()) {
         done += static_cast<std::size_t>(PortRead(into.subspan(done)));
         if (done >= into.size() || plat::ElapsedMs(start) > limitSeconds * 1000u) break;
+        // A caller who has gone sends nothing more.
+        if (!g_line->Carrier()) break;
         plat::WaitForInput({g_line->PollFd()}, 100);
     }
     return static_cast<long>(done);
 }
 
 bool PortCarrier() { return PortIsOpen && g_line->Carrier(); }
+
+std::string PortPeerAddress() { return PortIsOpen ? g_line->PeerAddress() : std::string(); }
 
 }  // namespace node
