@@ -20,6 +20,7 @@
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/child_program.h"
+#include "support/temp_dir.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -57,7 +58,7 @@ protected:
                 std::cerr << "---- node log " << n << "\n" << ReadFile(Log(n));
             std::cerr << "---- sysop log\n" << ReadFile((root / "MAIN/USAGELOG.SYS").string());
         }
-        fs::remove_all(root);
+        testsupport::RemoveTree(root);
     }
 
     // The areas' registration files, as the board check makes them for a new board.
@@ -754,9 +755,13 @@ TEST_F(CallerLogin, RepeatedWrongPasswordsSlowTheAnswersDownAndTheRightOneStillW
     const std::string sysop = ReadFile((root / "MAIN/USAGELOG.SYS").string());
     EXPECT_EQ(CountText(sysop, "wrong passwords for Bob Example: password answers are slowed down"), 1) << sysop;
     EXPECT_EQ(CountText(sysop, "wrong passwords for address 127.0.0.1"), 1) << sysop;
+    // Each connect line is followed by the caller's address.
     const std::string log = ReadFile(Log(1));
-    EXPECT_NE(log.find("CONNECT 38400\r\n"), std::string::npos) << log;
-    EXPECT_GE(CountText(log, "Caller's address: 127.0.0.1\r\n"), 3) << log;
+    EXPECT_EQ(CountText(log, "Caller's address: 127.0.0.1\r\n"), 3) << log;
+    for (std::size_t at = log.find(" CONNECT "); at != std::string::npos; at = log.find(" CONNECT ", at + 1)) {
+        const std::size_t next = log.find("\r\n", at) + 2;
+        EXPECT_EQ(log.substr(next + 6, 27), "Caller's address: 127.0.0.1") << log;
+    }
     // The right password cleared the name's failures: the next wrong one is answered at once.
     HangUp(d);
     d.WaitClosed(8000);
