@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -196,6 +197,7 @@ bool StartKeeper(const std::string& dir, int dirFd, const Endpoint& ep, const st
     if (child == 0) {
         ::setsid();
         if (::fork() != 0) ::_exit(0);
+        ::prctl(PR_SET_NAME, "line-keeper");  // what ps shows for it
         for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
         ::signal(SIGPIPE, SIG_IGN);
         sigset_t none;
