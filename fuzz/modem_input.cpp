@@ -87,8 +87,10 @@ void CommandSide(const std::uint8_t* data, std::size_t size) {
         start = i + 1;
         for (long n; (n = line->Read(buf)) > 0;) read += static_cast<std::size_t>(n);
     }
-    // The echo, and at most one result line for each CR written.
-    if (read > 2 * size + 16) __builtin_trap();
+    // The echo, and at most one result line ("\r\nNO CARRIER\r\n" the longest) for each CR.
+    std::size_t lines = 0;
+    for (char c : bytes) lines += c == '\r';
+    if (read > bytes.size() + 14 * lines) __builtin_trap();
     if (line->Carrier()) __builtin_trap();  // nobody called
     line->Write({reinterpret_cast<const std::uint8_t*>("\rATZ\r"), 5});
     for (long n; (n = line->Read(buf)) > 0;) {
