@@ -60,9 +60,9 @@ void CallerSide(const std::uint8_t* data, std::size_t size) {
 }
 
 std::unique_ptr<plat::Line> OpenModem() {
-    // A port of the loopback address nobody else uses.
+    // A port of a loopback address that tests do not call (they call 127.0.0.1).
     for (int port = 41000 + static_cast<int>(plat::NowMs() % 2000); port < 65000; port += 7) {
-        auto line = plat::MakeVirtualModemLine("telnet:127.0.0.1:" + std::to_string(port), 38400);
+        auto line = plat::MakeVirtualModemLine("telnet:127.83.1.9:" + std::to_string(port), 38400);
         if (line && line->Open()) return line;
     }
     return nullptr;
