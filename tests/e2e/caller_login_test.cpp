@@ -642,8 +642,12 @@ TEST_F(CallerLogin, PasteAndHangUpThenTheNextCallerIsServedWithinTenSeconds) {
         const auto ended = std::chrono::steady_clock::now();
         TestCaller next;
         ASSERT_TRUE(next.Connect(port, 8000));
+        ASSERT_TRUE(next.WaitFor("Connected to ", 10000)) << next.Transcript();
+        const double answered = SecondsSince(ended);
+        EXPECT_LT(answered, 10.0) << next.Transcript();
+        RecordProperty(paste.size() > 200 * 1024 ? "answered_after_1MB" : "answered_after_100KB",
+                       std::to_string(answered));
         Enter(next);
-        EXPECT_LT(SecondsSince(ended), 10.0) << next.Transcript();
         EXPECT_EQ(next.Screen().find("ATZ"), std::string::npos) << next.Transcript();
         next.TypeLine("Fresh Caller");
         ASSERT_TRUE(next.WaitFor("register? (Y/N)")) << next.Transcript();
@@ -658,20 +662,28 @@ TEST_F(CallerLogin, PasteAndHangUpThenTheNextCallerIsServedWithinTenSeconds) {
 // seconds later, gets the board, never modem commands.
 TEST_F(CallerLogin, HangUpAtTheEscPromptThenACallerWithinTwoSecondsGetsTheBoard) {
     ASSERT_TRUE(StartNode(1));
-    for (const char* leaveAt : {"Connected to ", "press <Esc> to enter BBS", "press <Esc> to enter BBS"}) {
+    struct Case {
+        const char* leaveAt;
+        int nextAfterMs;
+    } cases[] = {{"Connected to ", 300}, {"press <Esc> to enter BBS", 1500}};
+    for (const Case& k : cases) {
         {
             TestCaller c;
             ASSERT_TRUE(c.Connect(port, 8000));
-            ASSERT_TRUE(c.WaitFor(leaveAt, 8000)) << c.Transcript();
+            ASSERT_TRUE(c.WaitFor(k.leaveAt, 8000)) << c.Transcript();
             c.Hangup();
         }
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const auto called = std::chrono::steady_clock::now();
+        const auto ended = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(k.nextAfterMs));
         TestCaller next;
         ASSERT_TRUE(next.Connect(port, 8000));
+        ASSERT_TRUE(next.WaitFor("Connected to ", 10000)) << k.leaveAt << "\n" << next.Transcript();
+        const double answered = SecondsSince(ended);
+        EXPECT_LT(answered, 10.0);
+        RecordProperty(std::string("answered_after_hangup_at_") + (k.nextAfterMs < 1000 ? "connect" : "esc"),
+                       std::to_string(answered));
         Enter(next);
-        EXPECT_LT(SecondsSince(called), 10.0);
-        EXPECT_EQ(next.Screen().find("AT"), std::string::npos) << leaveAt << "\n" << next.Transcript();
+        EXPECT_EQ(next.Screen().find("AT"), std::string::npos) << k.leaveAt << "\n" << next.Transcript();
         next.Abort();
     }
 }
