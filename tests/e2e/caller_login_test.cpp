@@ -305,15 +305,18 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
     ASSERT_TRUE(StartNode(1));
     ASSERT_TRUE(StartNode(2));
     TestCaller a, b;
-    // One caller at a time reaches the shared port: the second calls once the first
-    // has been answered.
+    // Both call at once: each is answered by a node of its own.
     ASSERT_TRUE(a.Connect(port));
-    ASSERT_TRUE(a.WaitFor("Connected to ", 8000)) << a.Transcript();
     ASSERT_TRUE(b.Connect(port));
     std::thread ta([&] { Register(a, "Carol First", "one"); });
     std::thread tb([&] { Register(b, "Dave Second", "two"); });
     ta.join();
     tb.join();
+    const auto nodeOf = [](const TestCaller& c) {
+        const std::size_t at = c.Screen().find(", node #");
+        return at == std::string::npos ? std::string("?") : c.Screen().substr(at + 8, 1);
+    };
+    EXPECT_NE(nodeOf(a), nodeOf(b)) << a.Transcript();
     ASSERT_TRUE(a.WaitFor("menus are not part")) << a.Transcript();
     ASSERT_TRUE(b.WaitFor("menus are not part")) << b.Transcript();
     HangUp(a);
