@@ -73,6 +73,9 @@ protected:
 // Makes the line a node configuration names: ComPort 1..4 is /dev/ttyS0..3; ComPort 5
 // takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT".
 // Returns null for ComPort 0 (local only) and for a name it does not understand.
-std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud);
+// shareDir: where the nodes of a board share the listening socket of a network port
+// (the board's work directory); empty, a network line listens on its own.
+std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud,
+                               const std::string& shareDir = "");
 
 }  // namespace plat

@@ -512,17 +512,8 @@ bool IsVirtualModemName(std::string_view ioDevice) {
     return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:");
 }
 
-namespace {
-VirtualModemOptions& Defaults() {
-    static VirtualModemOptions options;
-    return options;
-}
-}  // namespace
-
-void SetVirtualModemDefaults(const VirtualModemOptions& options) { Defaults() = options; }
-
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud) {
-    return MakeVirtualModemLine(ioDevice, initBaud, Defaults());
+    return MakeVirtualModemLine(ioDevice, initBaud, VirtualModemOptions{});
 }
 
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud,

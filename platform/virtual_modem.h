@@ -40,8 +40,6 @@ struct VirtualModemOptions {
     std::string ShareDir;
 };
 
-// The options of lines made without options of their own (the node's port).
-void SetVirtualModemDefaults(const VirtualModemOptions& options);
 
 // The text a caller gets who reached a node that has just become busy.
 inline constexpr std::string_view kVirtualModemBusyText =

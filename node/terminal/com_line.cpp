@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "node/control/node_state.h"
-#include "node/control/system_paths.h"
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_hooks.h"
 #include "node/terminal/key_buffers.h"
@@ -11,7 +10,6 @@
 #include "node/terminal/translation_tables.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/virtual_modem.h"
 #include "platform/wait.h"
 
 namespace node {
@@ -47,11 +45,6 @@ bool ComOpen() {
         return false;
     }
     const std::string device = ComDeviceName();
-    // The nodes of a board that name one network port share its listening socket
-    // through the board's work directory.
-    plat::VirtualModemOptions shared;
-    shared.ShareDir = SystemPaths.WorkDir.str();
-    plat::SetVirtualModemDefaults(shared);
     bool ok = false;
     for (int attempt = 0; attempt < 5 && !ok; ++attempt) ok = PortOpen(device, NodeCfg.InitBaud);
     SetComFlag(RemoteOn, ok);
