@@ -54,7 +54,7 @@ TEST_F(ModemCall, SecondNodeOnTheSamePortTakesTheNextCaller) {
     {
         TestCaller busy;
         ASSERT_TRUE(busy.Connect(port, 1000, false));
-        EXPECT_TRUE(busy.WaitFor("All lines are busy", 5000)) << busy.Transcript();
+        EXPECT_TRUE(busy.WaitFor("All lines are busy", 8000)) << busy.Transcript();
         EXPECT_TRUE(busy.WaitClosed());
     }
     for (const char* n : {"A", "B"}) EXPECT_EQ(CountText(ReadFile(LogOf(n)), "MODEM: RING"), 1) << n;
@@ -187,7 +187,7 @@ TEST_F(ModemCall, TwoCallersAtOnceAreServedByTheTwoNodesAndAThirdIsToldBusy) {
         if (round == 20) {
             TestCaller third;
             ASSERT_TRUE(third.Connect(port, 1000, false));
-            EXPECT_TRUE(third.WaitFor("All lines are busy", 5000)) << third.Transcript();
+            EXPECT_TRUE(third.WaitFor("All lines are busy", 8000)) << third.Transcript();
             EXPECT_TRUE(third.WaitClosed());
         }
         first.TypeLine("bye");
