@@ -57,6 +57,9 @@ public:
     // The line for an external program.  Asked after Close() without dropping DTR, so a
     // line that keeps its call while closed answers here.
     virtual LineHandover Handover() { return {}; }
+    // Where the caller of a network line calls from ("192.0.2.7", "2001:db8::7"); empty
+    // when the line cannot tell or no call is up.
+    virtual std::string PeerAddress() const { return {}; }
 
     const std::string& LastError() const { return lastError_; }
     // The system error number of the last failure (0 when there is none).
@@ -70,6 +73,9 @@ protected:
 // Makes the line a node configuration names: ComPort 1..4 is /dev/ttyS0..3; ComPort 5
 // takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT".
 // Returns null for ComPort 0 (local only) and for a name it does not understand.
-std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud);
+// shareDir: where the nodes of a board share the listening socket of a network port
+// (the board's work directory); empty, a network line listens on its own.
+std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud,
+                               const std::string& shareDir = "");
 
 }  // namespace plat

@@ -6,11 +6,16 @@
 
 namespace plat {
 
-std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud) {
+std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud,
+                               const std::string& shareDir) {
     if (comPort >= 1 && comPort <= 4)
         return std::make_unique<SerialLine>("/dev/ttyS" + std::to_string(comPort - 1), initBaud);
     if (comPort != 5 || ioDevice.empty()) return nullptr;
-    if (IsVirtualModemName(ioDevice)) return MakeVirtualModemLine(ioDevice, initBaud);
+    if (IsVirtualModemName(ioDevice)) {
+        VirtualModemOptions options;
+        options.ShareDir = shareDir;
+        return MakeVirtualModemLine(ioDevice, initBaud, options);
+    }
     if (ioDevice.front() != '/') return nullptr;
     return std::make_unique<SerialLine>(ioDevice, initBaud);
 }

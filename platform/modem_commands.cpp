@@ -24,6 +24,15 @@ void ModemCore::Hangup(bool report) {
     if (state_ == CallState::Idle) return;
     bool wasCall = state_ == CallState::Connected;
     EndCall();
+    if (wasCall) {
+        // Nothing of the call outlives it: what the caller sent and the node has not
+        // read is dropped, and the modem takes no command and no caller until the node
+        // resets it (drops and raises DTR).
+        inbox_.clear();
+        inboxHead_ = 0;
+        command_.clear();
+        spent_ = true;
+    }
     if (report && wasCall) Result("NO CARRIER");
 }
 

@@ -46,6 +46,18 @@ bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std
 // "telnet:..." or "tcp:..." with the host and port of ParseHostPort.
 bool ParseDevice(std::string_view dev, Endpoint& ep);
 
+// A TCP socket listening on the endpoint (non-blocking); with reusePort, other sockets
+// may listen on the same port.  Invalid, with the reason, when it cannot listen.
+UniqueFd BindListener(const Endpoint& ep, bool reusePort, std::string& error, int& errNo);
+// The endpoint's one listening socket, shared by every node whose lines share dir
+// (line_keeper.cpp); -1, with the reason, when it cannot be had.  The descriptor stays
+// the process's.
+int SharedListener(const std::string& dir, const Endpoint& ep, std::string& error, int& errNo);
+// A caller who waits this long on a shared socket finds every node busy.
+inline constexpr Ms kBusyAfterMs = 5000;
+// Tells a caller that the node is busy and closes the connection.
+void TurnAway(int fd);
+
 enum class CallState { Idle, Ringing, Connected, Dialing };
 
 // The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
@@ -74,8 +86,12 @@ public:
     std::size_t OutputPending() override { return answers_.size(); }
     int PollFd() const override { return epoll_.Get(); }
     LineHandover Handover() override;
+    std::string PeerAddress() const override { return peer_; }
     // DTR is up and a caller connected: closing the port does not end this call.
     bool HoldsCall() const { return state_ == CallState::Connected && dtr_; }
+    // The call has ended and the node has not reset the modem yet: a line made anew
+    // for the device (after a program had the line) must not take callers either.
+    bool AwaitsReset() const { return spent_ && dtr_; }
 
 private:
     std::size_t InboxSize() const { return inbox_.size() - inboxHead_; }
@@ -111,6 +127,12 @@ private:
     bool dtr_ = false;
     bool echo_ = true;
     bool offHook_ = false;  // ATH1: busy, nobody is taken
+    // After a call: until DTR drops and rises, what the node writes is no command and no
+    // caller is taken (spent_); after that, no caller until the node writes its modem
+    // set-up (setupDue_), which it does back at its waiting state.
+    bool spent_ = false;
+    bool setupDue_ = false;
+    bool TakesCallers() const { return open_ && dtr_ && !offHook_ && !spent_ && !setupDue_; }
     int autoAnswer_ = 0;    // S0
     int rings_ = 0;
     Ms nextRing_ = 0;
@@ -124,6 +146,7 @@ private:
     std::size_t inboxHead_ = 0;
     std::string answers_;  // telnet answers not sent yet
     std::string command_;
+    std::string peer_;  // the caller's address
 };
 
 }  // namespace plat::modem

@@ -125,7 +125,7 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
                 const void* hit = std::memchr(in.data() + i, kIac, n - i);
                 j = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - in.data()) : n;
             } else {
-                while (j < n && in[j] != kIac && in[j] != '\r') ++j;
+                while (j < n && in[j] != kIac && in[j] != '\r' && !(in[j] == '\n' && fold == CrFold::Line)) ++j;
             }
             data.append(reinterpret_cast<const char*>(in.data() + i), j - i);
             i = j;
@@ -133,6 +133,9 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
             if (in[i] == '\r') {
                 data.push_back('\r');
                 crPending_ = true;
+            } else if (in[i] == '\n') {
+                // A lone LF (a plain TCP client's Enter) ends the line as CR does.
+                data.push_back('\r');
             } else {
                 state_ = State::Iac;
             }
@@ -150,7 +153,6 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
                 state_ = State::Verb;
             } else if (b == kSb) {
                 state_ = State::Sb;
-                sbLength_ = 0;
             } else {
                 state_ = State::Data;  // NOP, GA, DM, BRK, AYT and the rest carry no data
             }
@@ -161,19 +163,13 @@ void TelnetCodec::Decode(std::span<const std::uint8_t> in, std::string& data, st
             state_ = State::Data;
             break;
         case State::Sb: {
-            // Sub-negotiation of an option we never agreed to: skip to IAC SE.  One that
-            // never ends is given up after kMaxSb bytes, so it cannot swallow the call.
+            // Sub-negotiation of an option we never agreed to: skipped up to IAC SE, however
+            // long, and nothing of it is kept.  One that never ends never becomes text.
             const void* hit = std::memchr(in.data() + i, kIac, n - i);
-            std::size_t j = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - in.data()) : n;
-            if (sbLength_ + (j - i) > kMaxSb) {
-                i += kMaxSb - sbLength_;
-                state_ = State::Data;
-            } else if (j == n) {
-                sbLength_ += j - i;
+            if (!hit) {
                 i = n;
             } else {
-                sbLength_ += j - i;
-                i = j + 1;
+                i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - in.data()) + 1;
                 state_ = State::SbIac;
             }
             break;

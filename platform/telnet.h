@@ -31,7 +31,7 @@ public:
     // What happens to a carriage return from the peer:
     //   Raw   - nothing (binary data),
     //   Rfc   - CR NUL becomes CR unless the peer sends binary (what a program expects),
-    //   Line  - CR NUL and CR LF become CR (what the node's line input expects).
+    //   Line  - CR NUL, CR LF and a lone LF become CR (what the node's line input expects).
     enum class CrFold { Raw, Rfc, Line };
 
     explicit TelnetCodec(Role role);
@@ -67,8 +67,6 @@ private:
     Role role_;
     State state_ = State::Data;
     std::uint8_t verb_ = 0;
-    static constexpr std::size_t kMaxSb = 1024;
-    std::size_t sbLength_ = 0;
     bool crPending_ = false;  // the last data byte was CR: a NUL (or LF) after it is dropped
     std::array<OptionState, 256> us_{};
     std::array<OptionState, 256> him_{};

@@ -2,6 +2,7 @@
 // callers, rings, the call and its end, and the calls kept while a program has the line.
 #include "platform/virtual_modem.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -43,7 +44,7 @@ bool ModemCore::Open() {
     if (open_) return true;
     open_ = true;
     dtr_ = true;
-    if (state_ == CallState::Idle && !offHook_ && !StartListening()) {
+    if (state_ == CallState::Idle && TakesCallers() && !StartListening()) {
         open_ = false;
         return false;
     }
@@ -66,15 +67,22 @@ void ModemCore::SetDtr(bool up) {
         if (state_ == CallState::Ringing) TurnAwayCaller();
         else Hangup(true);
     }
+    // Raising DTR again resets a modem whose call has ended: it takes commands again,
+    // and callers once the node has set it up.
+    if (up && !dtr_ && spent_) {
+        spent_ = false;
+        setupDue_ = true;
+    }
     dtr_ = up;
     if (open_) Service();
 }
 
 bool ModemCore::Carrier() {
     if (state_ == CallState::Connected) {
-        // A reset connection shows at once, even while unread data waits.
-        pollfd p{conn_.Get(), POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) && InboxSize() >= kInboxCap) Hangup(true);
+        // A caller who has gone shows at once, even while unread data waits: what he
+        // sent is not read any more (the hang-up drops it).
+        pollfd p{conn_.Get(), POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLRDHUP))) Hangup(true);
     }
     if (open_) Service();
     return state_ == CallState::Connected;
@@ -115,6 +123,10 @@ long ModemCore::Write(std::span<const std::uint8_t> bytes) {
         }
         return static_cast<long>(bytes.size());
     }
+    // After a call has ended, what the node still sends was meant for that caller:
+    // it is no command, until DTR is dropped and raised.
+    if (spent_) return static_cast<long>(bytes.size());
+    setupDue_ = false;
     for (std::uint8_t b : bytes) {
         // After ATA or ATD the modem no longer takes commands: the rest of the line
         // (the LF of CR LF) is not for the caller either.
@@ -168,7 +180,7 @@ void ModemCore::Service() {
 }
 
 void ModemCore::UpdateListener(Ms now) {
-    bool want = open_ && dtr_ && !offHook_ && state_ == CallState::Idle;
+    bool want = TakesCallers() && state_ == CallState::Idle;
     if (want && !listen_ && now >= nextListenTry_) {
         if (!StartListening()) nextListenTry_ = now + kListenRetryMs;
     } else if (!want && listen_) {
@@ -176,18 +188,17 @@ void ModemCore::UpdateListener(Ms now) {
     }
 }
 
-bool ModemCore::StartListening() {
-    if (listen_) return true;
+UniqueFd BindListener(const Endpoint& ep, bool reusePort, std::string& error, int& errNo) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* res = nullptr;
-    int rc = ::getaddrinfo(ep_.host.empty() ? nullptr : ep_.host.c_str(), ep_.port.c_str(), &hints, &res);
+    int rc = ::getaddrinfo(ep.host.empty() ? nullptr : ep.host.c_str(), ep.port.c_str(), &hints, &res);
     if (rc != 0) {
-        lastErrorNumber_ = rc == EAI_SYSTEM ? errno : EADDRNOTAVAIL;
-        lastError_ = "cannot listen on " + ep_.host + ":" + ep_.port + ": " + ::gai_strerror(rc);
-        return false;
+        errNo = rc == EAI_SYSTEM ? errno : EADDRNOTAVAIL;
+        error = "cannot listen on " + ep.host + ":" + ep.port + ": " + ::gai_strerror(rc);
+        return UniqueFd();
     }
     // Without a host, an IPv6 socket that takes IPv4 too comes first.
     std::vector<addrinfo*> order;
@@ -195,6 +206,7 @@ bool ModemCore::StartListening() {
     std::stable_sort(order.begin(), order.end(),
                      [](addrinfo* a, addrinfo* b) { return a->ai_family == AF_INET6 && b->ai_family != AF_INET6; });
     int err = 0;
+    UniqueFd listener;
     for (addrinfo* ai : order) {
         UniqueFd fd(::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol));
         if (!fd) {
@@ -203,24 +215,36 @@ bool ModemCore::StartListening() {
         }
         int one = 1, zero = 0;
         ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
-        if (ai->ai_family == AF_INET6 && ep_.host.empty())
+        if (reusePort) ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+        if (ai->ai_family == AF_INET6 && ep.host.empty())
             ::setsockopt(fd.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
-        if (::bind(fd.Get(), ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd.Get(), 8) != 0) {
+        if (::bind(fd.Get(), ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd.Get(), 16) != 0) {
             err = errno;
             continue;
         }
-        listen_ = std::move(fd);
-        Watch(listen_.Get(), EPOLLIN);
+        listener = std::move(fd);
         break;
     }
     ::freeaddrinfo(res);
-    if (!listen_) {
-        lastErrorNumber_ = err;
-        lastError_ = "cannot listen on " + (ep_.host.empty() ? std::string("port ") : ep_.host + ":") + ep_.port +
-                     ": " + std::strerror(err);
-        return false;
+    if (!listener) {
+        errNo = err;
+        error = "cannot listen on " + (ep.host.empty() ? std::string("port ") : ep.host + ":") + ep.port + ": " +
+                std::strerror(err);
     }
+    return listener;
+}
+
+bool ModemCore::StartListening() {
+    if (listen_) return true;
+    if (opt_.ShareDir.empty()) {
+        listen_ = BindListener(ep_, true, lastError_, lastErrorNumber_);
+    } else {
+        // The port's one socket, shared with the other nodes of the board.
+        int shared = SharedListener(opt_.ShareDir, ep_, lastError_, lastErrorNumber_);
+        if (shared >= 0) listen_.Reset(::fcntl(shared, F_DUPFD_CLOEXEC, 0));
+    }
+    if (!listen_) return false;
+    Watch(listen_.Get(), EPOLLIN);
     return true;
 }
 
@@ -237,9 +261,9 @@ void TurnAway(int fd) {
 
 void ModemCore::StopListening() {
     if (!listen_) return;
-    // Callers the kernel queued for this node while it was free are told it is busy,
-    // never left hanging.
-    for (;;) {
+    // Callers the kernel queued for this node's own socket while it was free are told
+    // it is busy, never left hanging.  On a shared socket they are for the other nodes.
+    for (; opt_.ShareDir.empty();) {
         int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) break;
         TurnAway(fd);
@@ -248,8 +272,21 @@ void ModemCore::StopListening() {
     listen_.Reset();
 }
 
+std::string PeerOf(int fd) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+    char host[NI_MAXHOST] = {};
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0)
+        return {};
+    std::string text = host;
+    if (text.rfind("::ffff:", 0) == 0 && text.find('.') != std::string::npos) text.erase(0, 7);  // IPv4 on IPv6
+    return text;
+}
+
 void ModemCore::StartCall(int fd, TelnetCodec::Role role) {
     conn_.Reset(fd);
+    peer_ = PeerOf(fd);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     answers_.clear();
@@ -267,6 +304,7 @@ void ModemCore::EndCall() {
     }
     codec_.reset();
     answers_.clear();
+    peer_.clear();
     state_ = CallState::Idle;
 }
 
@@ -401,7 +439,7 @@ void ModemCore::Rearm() {
     if (open_ && InboxSize() > 0) due = now;
     else if (state_ == CallState::Ringing) due = nextRing_;
     else if (state_ == CallState::Dialing) due = dialDeadline_;
-    else if (open_ && dtr_ && !offHook_ && state_ == CallState::Idle && !listen_) due = nextListenTry_;
+    else if (TakesCallers() && state_ == CallState::Idle && !listen_) due = nextListenTry_;
     if (due != 0 && due > now && due == armedAt_) return;
     itimerspec spec{};
     if (due != 0) {
@@ -415,7 +453,8 @@ void ModemCore::Rearm() {
 }
 
 // Calls kept up while no handle holds their modem (the port closed without dropping
-// DTR while a door or transfer runs), by device name.
+// DTR while a door or transfer runs), and modems whose call ended meanwhile, by
+// device name.
 std::mutex g_parkedLock;
 std::map<std::string, std::shared_ptr<ModemCore>> g_parked;
 
@@ -439,7 +478,7 @@ class ModemHandle final : public Line {
 public:
     ModemHandle(std::string key, std::shared_ptr<ModemCore> core) : key_(std::move(key)), core_(std::move(core)) {}
     ~ModemHandle() override {
-        if (core_->HoldsCall()) Park(key_, std::move(core_));
+        if (core_->HoldsCall() || core_->AwaitsReset()) Park(key_, std::move(core_));
     }
     bool Open() override { return Sync(core_->Open()); }
     void Close() override { core_->Close(); }
@@ -453,6 +492,7 @@ public:
     std::size_t OutputPending() override { return core_->OutputPending(); }
     int PollFd() const override { return core_->PollFd(); }
     LineHandover Handover() override { return core_->Handover(); }
+    std::string PeerAddress() const override { return core_->PeerAddress(); }
 
 private:
     template <typename T>

@@ -4,11 +4,16 @@
 //
 //   AT command lines     "OK" (ATZ, AT&F, ATEn, ATS0=n, ATHn and any other AT line);
 //                        ATS0=n with n > 0 answers by itself after n rings
-//   waiting (on hook)    listens with SO_REUSEPORT, so several nodes share one port
-//   a caller connects    the listener closes (queued callers get the busy text),
-//                        "RING" every RingIntervalMs until answered or the caller leaves
+//   waiting (on hook)    takes callers from the port's listening socket, which all
+//                        nodes of the port share (ShareDir); a caller no node takes
+//                        within five seconds gets the busy text
+//   a caller connects    "RING" every RingIntervalMs until answered or the caller leaves
 //   ATA                  "CONNECT <InitBaud>", carrier up while the connection is open
-//   DTR dropped, ATH0    the call ends, "NO CARRIER"; a caller leaving also gives it
+//   DTR dropped, ATH0    the call ends, "NO CARRIER"; a caller leaving also gives it.
+//                        What the caller sent and the node did not read is dropped;
+//                        until DTR is dropped and raised again (the node's reset), what
+//                        the node writes is no command; the next caller is taken once
+//                        the node has written its modem set-up after that
 //   ATH1                 off hook: busy, nobody is taken
 //   ATDT host:port       dials out: "CONNECT <InitBaud>", "BUSY" (refused) or "NO CARRIER"
 //
@@ -30,7 +35,11 @@ struct VirtualModemOptions {
     std::uint32_t RingIntervalMs = 3000;  // the node resets its ring count after 5 s of silence
     std::uint32_t DialTimeoutMs = 30000;
     std::uint32_t WriteStallMs = 60000;   // a caller that takes no output this long is hung up
+    // The board's work directory, where the nodes of one port share its listening
+    // socket (line_keeper.cpp).  Empty: this line listens on a socket of its own.
+    std::string ShareDir;
 };
+
 
 // The text a caller gets who reached a node that has just become busy.
 inline constexpr std::string_view kVirtualModemBusyText =

@@ -126,17 +126,20 @@ bool WaitForIdentification(ConnectBlock& block) {
         auto buf = std::span(block.Receive);
         buf[0] = Esc;
         PortReadWait(buf.first(1), WaitSeconds);
+        // A caller who hung up here is not waited for.
+        if (!ComCarrier()) return false;
         if (buf[0] == Esc) {
             ComPrintln("...");
             return true;
         }
         std::size_t have = 1 + static_cast<std::size_t>(PortReadWait(buf.subspan(1, IemsiHeadSize - 1), WaitSeconds));
+        if (!ComCarrier()) return false;
         if (have == IemsiHeadSize && IsIemsiClientStart(buf.first(IemsiHeadSize))) {
             RunIemsi(block);
             return true;
         }
         const std::size_t rest = HandshakePacketSize - have;
-        if (static_cast<std::size_t>(PortReadWait(buf.subspan(have, rest), WaitSeconds)) < rest) return true;
+        if (static_cast<std::size_t>(PortReadWait(buf.subspan(have, rest), WaitSeconds)) < rest) return ComCarrier();
 
         const auto packetBytes = buf.first(HandshakePacketSize);
         DumpPacket(packetBytes);

@@ -13,6 +13,7 @@
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/control/password_delay.h"
 #include "node/control/user_password.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"
@@ -32,6 +33,7 @@
 #include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/input_history.h"
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/output.h"
 #include "node/terminal/port.h"
 #include "node/terminal/key_source.h"
@@ -124,6 +126,12 @@ void WriteUser() {
 
 enum class PasswordEnd { Right, Wrong, Gone };
 
+void WaitWhileCallGoesOn(std::uint32_t ms) {
+    const std::uint32_t start = MsClock();
+    for (std::uint32_t spent = 0; CallGoesOn() && spent < ms; spent = MsSince(start))
+        Sleep(std::min<std::uint32_t>(100, ms - spent));
+}
+
 // The password loop: three tries, then the comment offer.
 PasswordEnd PasswordLoop(int& failures) {
     for (;;) {
@@ -146,9 +154,18 @@ PasswordEnd PasswordLoop(int& failures) {
         }
         typed = luma::UpCase(typed);
         if (!CallGoesOn()) return PasswordEnd::Gone;
+        // After repeated failures for this name or from this address, every answer
+        // waits (a right one too, so the wait tells nothing).
+        const std::string from = ComFlagSet(RemoteOn) ? PortPeerAddress() : std::string();
+        WaitWhileCallGoesOn(PasswordDelayMs(User().Name.str(), from));
+        if (!CallGoesOn()) return PasswordEnd::Gone;
         const PasswordCheck check = CheckUserPassword(CurrentUser, typed);
         if (check == PasswordCheck::RightAndHashed && CurrentUserRecNo >= 0) WriteUser();
-        if (check != PasswordCheck::Wrong) return PasswordEnd::Right;
+        if (check != PasswordCheck::Wrong) {
+            NotePasswordSuccess(User().Name.str(), from);
+            return PasswordEnd::Right;
+        }
+        NotePasswordFailure(User().Name.str(), from);
         ComPrintln(SystemText(9));
         ++failures;
         WriteLog("Wrong password entered by " + User().Name.str());
@@ -430,9 +447,11 @@ void Login() {
     if (!MainCfg.ScratchPath.empty()) CreateEmpty(MainCfg.ScratchPath.str() + nnn);
     CreateEmpty(SystemPaths.NodeMsgBase.str() + nnn);
     LoginTime = SecondsOfDay();
-    // How the last call ended, and what its caller did, is no business of this one.
+    // How the last call ended, and what its caller did, is no business of this one,
+    // and nothing typed in it reaches this one.
     ResetCallWarnings();
     Activity = 0;
+    ForgetEarlierKeys();
     if (Connect()) {
         for (;;) {
             SharedInput.TimeChecks = 0;

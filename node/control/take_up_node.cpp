@@ -143,8 +143,9 @@ void TakeDown(bool full) {
 void RunLogin() {
     ConWrite("\x1B[3H\x1B[J");
     Login();
-    // A caller whose login failed is still on the line: the call ends here too.
-    if (ComFlagSet(RemoteOn) && PortCarrier()) ComSwapDTR();
+    // The call ends here, however it went: a caller whose login failed is still on the
+    // line, and a modem whose caller has gone is reset before it takes the next one.
+    if (ComFlagSet(RemoteOn)) ComSwapDTR();
 }
 
 void LocalLogin() {
@@ -375,6 +376,9 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                         if (end != std::string::npos) line.resize(end);
                         ShowWaitStatus(line);
                         WriteLog(line);
+                        // Where the call comes from, on a line of its own.
+                        if (const std::string from = PortPeerAddress(); !from.empty())
+                            WriteLog("Caller's address: " + from);
                         GetSpeed(line, Link.ConnectSpeed, Link.ErrorCorrected);
                         if (Link.ConnectSpeed == 0) Link.ConnectSpeed = NodeCfg.InitBaud;
                         if (NodeCfg.LockBaud == 0) ComSetBaud(Link.ConnectSpeed);

@@ -1,5 +1,8 @@
 #include "node/terminal/key_buffers.h"
 
+#include "node/terminal/com_line.h"
+#include "node/terminal/input_history.h"
+
 namespace node {
 
 std::string TypeAhead;
@@ -7,6 +10,14 @@ std::string RecentKeys;
 
 void AddTypeAhead(std::string_view keys) {
     TypeAhead.append(keys.substr(0, TypeAheadMax - std::min(TypeAhead.size(), TypeAheadMax)));
+}
+
+void ForgetEarlierKeys() {
+    TypeAhead.clear();
+    RecentKeys.clear();
+    History.Clear();
+    for (int reads = 0; reads < 1024 && !ComReadAll().empty(); ++reads) {
+    }
 }
 
 void AddRecentKey(std::uint8_t key) {

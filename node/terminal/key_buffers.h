@@ -51,6 +51,10 @@ inline constexpr std::size_t TypeAheadMax = 255;
 // Appends to TypeAhead, keeping it to 255 characters.
 void AddTypeAhead(std::string_view keys);
 
+// A call starts: nothing typed in an earlier call reaches it.  Empties TypeAhead,
+// RecentKeys, the line input history and whatever still waits on the line.
+void ForgetEarlierKeys();
+
 // The last 16 keys from either keyboard, oldest first.
 extern std::string RecentKeys;
 inline constexpr std::size_t RecentKeysMax = 16;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/text_case.h"
+#include "node/control/node_state.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/terminal_hooks.h"
 #include "platform/clock.h"
@@ -21,7 +22,9 @@ std::unique_ptr<plat::Line> MakePortLine(std::string_view device, std::uint32_t 
     if (upper.size() > 3 && upper.compare(0, 3, "COM") == 0 &&
         upper.find_first_not_of("0123456789", 3) == std::string::npos)
         return plat::MakeLine(std::stoi(upper.substr(3, 4)), "", baud);
-    return plat::MakeLine(5, name, baud);
+    // The nodes of a board that name one network port share its listening socket
+    // through the board's work directory.
+    return plat::MakeLine(5, name, baud, SystemPaths.WorkDir.str());
 }
 
 // A device name that is part of the word PIPE is no device to open.
@@ -123,11 +126,15 @@ long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds) {
     while (PortIsOpen && done < into.size()) {
         done += static_cast<std::size_t>(PortRead(into.subspan(done)));
         if (done >= into.size() || plat::ElapsedMs(start) > limitSeconds * 1000u) break;
+        // A caller who has gone sends nothing more.
+        if (!g_line->Carrier()) break;
         plat::WaitForInput({g_line->PollFd()}, 100);
     }
     return static_cast<long>(done);
 }
 
 bool PortCarrier() { return PortIsOpen && g_line->Carrier(); }
+
+std::string PortPeerAddress() { return PortIsOpen ? g_line->PeerAddress() : std::string(); }
 
 }  // namespace node

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/line.h"
@@ -29,6 +30,8 @@ long PortRead(std::span<std::uint8_t> into);
 long PortWriteWait(std::span<const std::uint8_t> bytes, std::uint32_t limitSeconds);
 long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds);
 bool PortCarrier();
+// Where the caller on the open line calls from; empty when it cannot tell.
+std::string PortPeerAddress();
 
 // The open line (null when none), for waits on its descriptor and for handing it
 // to external programs.

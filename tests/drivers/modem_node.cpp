@@ -205,6 +205,7 @@ int main(int argc, char** argv) {
         if (!g_log) return 2;
     }
     g_modemOptions.RingIntervalMs = o.ringMs;
+    g_modemOptions.ShareDir = o.dir;  // the nodes of the test board share their port
     auto line = MakeNodeLine(o);
     if (!line) {
         Log("ERROR: not a virtual modem line: " + o.line);
@@ -234,6 +235,9 @@ int main(int argc, char** argv) {
         }
         Log("STATE: connected");
         Session(line, o);
+        // However the call ended, the modem is reset before the next one.
+        line->SetDtr(false);
+        line->SetDtr(true);
     }
     line->SetDtr(false);
     line->Close();

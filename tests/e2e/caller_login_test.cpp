@@ -7,6 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <random>
 #include <thread>
 
 #include "common/area_records.h"
@@ -18,6 +22,7 @@
 #include "common/user_records.h"
 #include "support/child_program.h"
 #include "support/board_calls_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -235,16 +240,19 @@ TEST_F(CallerLogin, TwoNodesRegisterTwoCallersAtOnce) {
     ASSERT_TRUE(StartNode(1));
     ASSERT_TRUE(StartNode(2));
     TestCaller a, b;
-    // One caller at a time reaches the shared port: the second calls once the first
-    // has been answered.
+    // Both call at once: each is answered by a node of its own.
     ASSERT_TRUE(a.Connect(port));
-    ASSERT_TRUE(a.WaitFor("Connected to ", 8000)) << a.Transcript();
     ASSERT_TRUE(b.Connect(port));
     std::thread ta([&] { Register(a, "Carol First", "one"); });
     std::thread tb([&] { Register(b, "Dave Second", "two"); });
     ta.join();
     tb.join();
-        HangUp(a);
+    const auto nodeOf = [](const TestCaller& c) {
+        const std::size_t at = c.Screen().find(", node #");
+        return at == std::string::npos ? std::string("?") : c.Screen().substr(at + 8, 1);
+    };
+    EXPECT_NE(nodeOf(a), nodeOf(b)) << a.Transcript();
+    HangUp(a);
     HangUp(b);
     a.WaitClosed(8000);
     b.WaitClosed(8000);
@@ -563,6 +571,179 @@ TEST_F(CallerLogin, ShownScreensFillInTheCallersName) {
     c.Type("\x15");  // Ctrl-U: the editor's help
     ASSERT_TRUE(c.WaitFor("Help for Bob Example on node 1 & nobody else")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Press a key.")) << c.Transcript();
+}
+
+// What a caller pastes that the node never reads: as much as the connection takes
+// within a second.
+std::size_t Paste(TestCaller& c, const std::string& bytes) {
+    std::size_t sent = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (sent < bytes.size() && std::chrono::steady_clock::now() < until) {
+        const ssize_t n = ::send(c.Fd(), bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sent;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A caller pastes 100 KB (then 1 MB of random bytes) and hangs up: the next caller is
+// served within 10 seconds, and the modem was never in trouble.
+TEST_F(CallerLogin, PasteAndHangUpThenTheNextCallerIsServedWithinTenSeconds) {
+    ASSERT_TRUE(StartNode(1));
+    std::mt19937 rng(3);
+    std::string random(1 << 20, '\0');
+    for (char& b : random) b = static_cast<char>(rng());
+    for (const std::string& paste : {std::string(100 * 1024, 'p'), random}) {
+        {
+            TestCaller c;
+            ASSERT_TRUE(c.Connect(port));
+            ASSERT_TRUE(c.WaitFor("Connected to ", 8000)) << c.Transcript();
+            EXPECT_GT(Paste(c, paste), 0u);
+            c.Hangup();
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        TestCaller next;
+        ASSERT_TRUE(next.Connect(port, 8000));
+        ASSERT_TRUE(next.WaitFor("Connected to ", 10000)) << next.Transcript();
+        const double answered = SecondsSince(ended);
+        EXPECT_LT(answered, 10.0) << next.Transcript();
+        RecordProperty(paste.size() > 200 * 1024 ? "answered_after_1MB" : "answered_after_100KB",
+                       std::to_string(answered));
+        Enter(next);
+        EXPECT_EQ(next.Screen().find("ATZ"), std::string::npos) << next.Transcript();
+        next.TypeLine("Fresh Caller");
+        ASSERT_TRUE(next.WaitFor("register? (Y/N)")) << next.Transcript();
+        next.Abort();
+    }
+    const std::string log = ReadFile(Log(1));
+    EXPECT_EQ(log.find("Trouble initing modem"), std::string::npos) << log;
+    EXPECT_EQ(CountText(log, "Login: Fresh Caller"), 2) << log;
+}
+
+// A caller who hangs up at the connect line or at the Esc prompt: the next caller, two
+// seconds later, gets the board, never modem commands.
+TEST_F(CallerLogin, HangUpAtTheEscPromptThenACallerWithinTwoSecondsGetsTheBoard) {
+    ASSERT_TRUE(StartNode(1));
+    struct Case {
+        const char* leaveAt;
+        int nextAfterMs;
+    } cases[] = {{"Connected to ", 300}, {"press <Esc> to enter BBS", 1500}};
+    for (const Case& k : cases) {
+        {
+            TestCaller c;
+            ASSERT_TRUE(c.Connect(port, 8000));
+            ASSERT_TRUE(c.WaitFor(k.leaveAt, 8000)) << c.Transcript();
+            c.Hangup();
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(k.nextAfterMs));
+        TestCaller next;
+        ASSERT_TRUE(next.Connect(port, 8000));
+        ASSERT_TRUE(next.WaitFor("Connected to ", 10000)) << k.leaveAt << "\n" << next.Transcript();
+        const double answered = SecondsSince(ended);
+        EXPECT_LT(answered, 10.0);
+        RecordProperty(std::string("answered_after_hangup_at_") + (k.nextAfterMs < 1000 ? "connect" : "esc"),
+                       std::to_string(answered));
+        Enter(next);
+        EXPECT_EQ(next.Screen().find("AT"), std::string::npos) << k.leaveAt << "\n" << next.Transcript();
+        next.Abort();
+    }
+}
+
+// Nothing typed in one call reaches the next: neither keys typed ahead nor the lines
+// entered (the history a cursor-up brings back).
+TEST_F(CallerLogin, NothingTypedInOneCallReachesTheNext) {
+    ASSERT_TRUE(StartNode(1));
+    for (int call = 0; call < 2; ++call) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 8000));
+        Enter(c);
+        c.TypeLine("Earlier Caller");
+        ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
+        c.Type("NBr");  // no, and keys for a prompt that never comes
+        c.Hangup();
+        ASSERT_TRUE(WaitForFileText(Log(1), "Login: Earlier Caller", 5000, call + 1));
+    }
+    TestCaller next;
+    ASSERT_TRUE(next.Connect(port, 8000));
+    Enter(next);
+    next.Type("\x1B[A");  // cursor up: the previous line, if the node still had one
+    next.Pump(300);
+    next.TypeLine("Next Caller");
+    ASSERT_TRUE(next.WaitFor("register? (Y/N)")) << next.Transcript();
+    const std::string log = ReadFile(Log(1));
+    EXPECT_NE(log.find("Login: Next Caller\r\n"), std::string::npos) << log;
+    EXPECT_EQ(CountText(log, "Login: "), 3) << log;
+}
+
+// Repeated wrong passwords for one name slow the answers down (shared through the
+// board's file), the sysop log says so, the caller's address is logged with the
+// connect, and the right password still gets in.
+TEST_F(CallerLogin, RepeatedWrongPasswordsSlowTheAnswersDownAndTheRightOneStillWorks) {
+    ::setenv("TARNHUB_PASSWORD_DELAY_MS", "400", 1);
+    const bool started = StartNode(1);
+    ::unsetenv("TARNHUB_PASSWORD_DELAY_MS");
+    ASSERT_TRUE(started);
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Bob Example", "right");
+        HangUp(c);
+        c.WaitClosed(8000);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example"));
+    // Three wrong answers are answered at once; then each waits 0.4 s, then 0.8 s.
+    std::vector<double> answers;
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port, 8000));
+    Enter(c);
+    c.TypeLine("Bob Example");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        const auto t = std::chrono::steady_clock::now();
+        c.TypeLine("wrong");
+        ASSERT_TRUE(c.WaitFor("not the right password")) << c.Transcript();
+        answers.push_back(SecondsSince(t));
+    }
+    c.Hangup();
+    TestCaller d;
+    ASSERT_TRUE(d.Connect(port, 8000));
+    Enter(d);
+    d.TypeLine("Bob Example");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(d.WaitFor("Password: ")) << d.Transcript();
+        const auto t = std::chrono::steady_clock::now();
+        d.TypeLine("wrong");
+        ASSERT_TRUE(d.WaitFor("not the right password")) << d.Transcript();
+        answers.push_back(SecondsSince(t));
+    }
+    ASSERT_TRUE(d.WaitFor("Password: ")) << d.Transcript();
+    const auto t = std::chrono::steady_clock::now();
+    d.TypeLine("right");
+    ASSERT_TRUE(d.WaitFor(MainPrompt, 8000)) << d.Transcript();
+    const double right = SecondsSince(t);
+    EXPECT_GE(answers[3], 0.4);
+    EXPECT_GE(answers[4], 0.8);
+    EXPECT_GE(right, 1.6);
+    EXPECT_LT(right, 5.0);
+    const std::string sysop = ReadFile((root / "MAIN/USAGELOG.SYS").string());
+    EXPECT_EQ(CountText(sysop, "wrong passwords for Bob Example: password answers are slowed down"), 1) << sysop;
+    EXPECT_EQ(CountText(sysop, "wrong passwords for address 127.0.0.1"), 1) << sysop;
+    // Each connect line is followed by the caller's address.
+    const std::string log = ReadFile(Log(1));
+    EXPECT_EQ(CountText(log, "Caller's address: 127.0.0.1\r\n"), 3) << log;
+    for (std::size_t at = log.find(" CONNECT "); at != std::string::npos; at = log.find(" CONNECT ", at + 1)) {
+        const std::size_t next = log.find("\r\n", at) + 2;
+        EXPECT_EQ(log.substr(next + 6, 27), "Caller's address: 127.0.0.1") << log;
+    }
+    // The right password cleared the name's failures: the next wrong one is answered at once.
+    HangUp(d);
+    d.WaitClosed(8000);
+    EXPECT_EQ(ReadFile((root / "MAIN/PWFAILS.DAT").string()).find("BOB EXAMPLE"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // Callers on the virtual modem: the answer, the greeting, echo, hang-up, several nodes
-// on one port, a real telnet program, lost connections and hostile option traffic.
+// on one port, a real telnet program, lost connections, hostile option traffic and
+// callers who leave input behind.
+#include <sys/socket.h>
+
+#include <chrono>
+#include <filesystem>
 #include <random>
+#include <thread>
 
 #include "support/modem_node_fixture.h"
 
@@ -44,8 +50,13 @@ TEST_F(ModemCall, SecondNodeOnTheSamePortTakesTheNextCaller) {
     ASSERT_TRUE(second.WaitFor("Welcome to node ")) << second.Transcript();
     char a = first.ScreenAfterCursor()[0], b = second.ScreenAfterCursor()[0];
     EXPECT_NE(a, b) << "both callers reached node " << a;
-    // Both nodes busy: the board refuses the call, and neither node rings.
-    EXPECT_FALSE(third.Connect(port, 0));
+    // Both nodes busy: the board tells the caller so, and neither node rings.
+    {
+        TestCaller busy;
+        ASSERT_TRUE(busy.Connect(port, 1000, false));
+        EXPECT_TRUE(busy.WaitFor("All lines are busy", 8000)) << busy.Transcript();
+        EXPECT_TRUE(busy.WaitClosed());
+    }
     for (const char* n : {"A", "B"}) EXPECT_EQ(CountText(ReadFile(LogOf(n)), "MODEM: RING"), 1) << n;
     // The first caller leaves; the next one reaches that node.
     first.TypeLine("bye");
@@ -124,6 +135,96 @@ TEST_F(ModemCall, FloodOfMalformedOptionBytesIsSurvived) {
     c.TypeLine("after the flood");
     EXPECT_TRUE(c.WaitFor("You typed: after the flood\r\n", 10000)) << c.Transcript();
     EXPECT_TRUE(nodes[0].second->Alive());
+}
+
+TEST_F(ModemCall, SubNegotiationOf3000BytesLeavesTheNextLineClean) {
+    ASSERT_TRUE(StartNode("A"));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    ASSERT_TRUE(c.WaitFor("> "));
+    // A terminal type of 3000 letters, in two pieces, then a line typed.
+    ASSERT_TRUE(c.SendRaw("\xFF\xFA\x18\x00" + std::string(1500, 'A')));
+    c.Pump(100);
+    ASSERT_TRUE(c.SendRaw(std::string(1500, 'a') + "\xFF\xF0"));
+    c.TypeLine("Clean Name");
+    EXPECT_TRUE(c.WaitFor("You typed: Clean Name\r\n")) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("aaaa"), std::string::npos) << c.Transcript();
+}
+
+TEST_F(ModemCall, LoneLineFeedIsEnter) {
+    ASSERT_TRUE(StartNode("A"));
+    TestCaller c;
+    c.SetEnter(TestCaller::Enter::Lf);
+    ASSERT_TRUE(c.Connect(port, 5000, false));  // a plain TCP client: no options
+    ASSERT_TRUE(c.WaitFor("> "));
+    c.TypeLine("first");
+    c.TypeLine("second");
+    EXPECT_TRUE(c.WaitFor("You typed: first\r\n> ")) << c.Transcript();
+    EXPECT_TRUE(c.WaitFor("You typed: second\r\n> ")) << c.Transcript();
+    c.SendRaw("third\r\n");  // CR LF stays one Enter
+    EXPECT_TRUE(c.WaitFor("You typed: third\r\n> ")) << c.Transcript();
+    c.Pump(200);
+    EXPECT_EQ(CountText(ReadFile(LogOf("A")), "INPUT: \n"), 0);
+    EXPECT_EQ(c.ScreenAfterCursor(), "");  // no empty line after CR LF
+}
+
+// Two free nodes share the port: two callers at once are both answered, by different
+// nodes, every time; a third caller while both are busy is told so.
+TEST_F(ModemCall, TwoCallersAtOnceAreServedByTheTwoNodesAndAThirdIsToldBusy) {
+    ASSERT_TRUE(StartNode("A"));
+    ASSERT_TRUE(StartNode("B"));
+    for (int round = 1; round <= 20; ++round) {
+        TestCaller first, second;
+        std::thread t([&] { first.Connect(port, 2000, false); });
+        ASSERT_TRUE(second.Connect(port, 2000, false));
+        t.join();
+        ASSERT_TRUE(first.WaitFor("Welcome to node ")) << "round " << round << first.Transcript();
+        ASSERT_TRUE(second.WaitFor("Welcome to node ")) << "round " << round << second.Transcript();
+        const char a = first.ScreenAfterCursor()[0], b = second.ScreenAfterCursor()[0];
+        EXPECT_NE(a, b) << "round " << round;
+        EXPECT_EQ(first.Screen().find("busy"), std::string::npos) << "round " << round;
+        EXPECT_EQ(second.Screen().find("busy"), std::string::npos) << "round " << round;
+        if (round == 20) {
+            TestCaller third;
+            ASSERT_TRUE(third.Connect(port, 1000, false));
+            EXPECT_TRUE(third.WaitFor("All lines are busy", 8000)) << third.Transcript();
+            EXPECT_TRUE(third.WaitClosed());
+        }
+        first.TypeLine("bye");
+        second.TypeLine("bye");
+        ASSERT_TRUE(WaitForFileText(LogOf("A"), "STATE: waiting", 5000, round + 1)) << "round " << round;
+        ASSERT_TRUE(WaitForFileText(LogOf("B"), "STATE: waiting", 5000, round + 1)) << "round " << round;
+    }
+}
+
+// The port's keeper outlives the node that started it and ends with the last node.
+TEST_F(ModemCall, SharedPortOutlivesTheFirstNodeAndIsGoneWithTheLast) {
+    ASSERT_TRUE(StartNode("A"));
+    ASSERT_TRUE(StartNode("B"));
+    const auto sockets = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(nodeDir))
+            n += e.path().extension() == ".SOCK";
+        return n;
+    };
+    EXPECT_EQ(sockets(), 1);
+    nodes[0].second->Stop();  // the node that started the keeper
+    for (int i = 0; i < 3; ++i) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port, 2000));
+        ASSERT_TRUE(c.WaitFor("Welcome to node B")) << c.Transcript();
+        c.TypeLine("bye");
+        ASSERT_TRUE(WaitForFileText(LogOf("B"), "STATE: waiting", 5000, i + 2));
+    }
+    nodes[1].second->Stop();
+    bool gone = false;
+    for (int waited = 0; waited < 3000 && !gone; waited += 50) {
+        gone = sockets() == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone) << "the keeper of the port did not end";
+    TestCaller late;
+    EXPECT_FALSE(late.Connect(port, 0));  // nobody listens any more
 }
 
 }  // namespace

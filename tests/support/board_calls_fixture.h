@@ -15,6 +15,7 @@
 #include "common/area_records.h"
 #include "common/config_records.h"
 #include "support/child_program.h"
+#include "support/temp_dir.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -51,7 +52,7 @@ protected:
                 std::cerr << "---- node log " << n << "\n" << ReadFile(Log(n));
             std::cerr << "---- sysop log\n" << ReadFile((root / "MAIN/USAGELOG.SYS").string());
         }
-        fs::remove_all(root);
+        testsupport::RemoveTree(root);
     }
 
     // The areas' registration files, as the board check makes them for a new board.

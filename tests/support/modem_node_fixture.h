@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/child_program.h"
+#include "support/temp_dir.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -35,7 +36,7 @@ protected:
     void TearDown() override {
         for (auto& n : nodes) n.second->Stop();
         if (HasFailure()) std::cerr << Logs();
-        std::filesystem::remove_all(dir);
+        testsupport::RemoveTree(dir);
     }
 
     std::string LogOf(const std::string& name) const { return (dir / (name + ".log")).string(); }

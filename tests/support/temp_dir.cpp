@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -10,9 +13,15 @@ TempDir::TempDir() {
     path_ = templ;
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+void RemoveTree(const std::filesystem::path& path) {
+    for (int tries = 0; tries < 20; ++tries) {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        if (!ec) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
+
+TempDir::~TempDir() { RemoveTree(path_); }
 
 }  // namespace testsupport

@@ -5,6 +5,10 @@
 
 namespace testsupport {
 
+// Removes a directory tree that a process may still be removing a file from (the keeper
+// of a board's shared port removes its socket as it ends).
+void RemoveTree(const std::filesystem::path& path);
+
 class TempDir {
 public:
     TempDir();

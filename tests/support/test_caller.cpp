@@ -300,6 +300,7 @@ bool TestCaller::TypeLine(std::string_view line) {
     case Enter::CrNul: return SendAll(std::string_view("\r\0", 2));
     case Enter::CrLf: return SendAll("\r\n");
     case Enter::Cr: return SendAll("\r");
+    case Enter::Lf: return SendAll("\n");
     }
     return false;
 }

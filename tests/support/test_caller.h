@@ -20,7 +20,7 @@ namespace e2e {
 class TestCaller {
 public:
     // What the Enter key sends: telnet clients differ.
-    enum class Enter { CrNul, CrLf, Cr };
+    enum class Enter { CrNul, CrLf, Cr, Lf };
 
     TestCaller() = default;
     TestCaller(const TestCaller&) = delete;

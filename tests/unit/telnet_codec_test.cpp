@@ -114,12 +114,41 @@ TEST(TelnetCodec, CommandsSplitAcrossReadsAreFinished) {
     }
 }
 
-TEST(TelnetCodec, EndlessSubNegotiationIsGivenUp) {
+TEST(TelnetCodec, SubNegotiationOfAnyLengthIsSkippedAndAnEndlessOneNeverBecomesText) {
     TelnetCodec c(TelnetCodec::Role::Server);
-    Decoded d = Feed(c, "\xFF\xFA\x18" + std::string(5000, 'q') + "hello");
-    // The call is not swallowed: what follows the limit reaches the node again.
-    EXPECT_NE(d.data.find("hello"), std::string::npos);
-    EXPECT_LT(d.data.size(), 5005u);
+    // 3000 bytes of a terminal-type answer, in pieces, then what the caller types.
+    std::string data;
+    Feed(c, "\xFF\xFA\x18" + std::string(1000, 'a'));
+    data += Feed(c, std::string(2000, 'a')).data;
+    data += Feed(c, "\xFF\xF0" "Clean Name\r").data;
+    EXPECT_EQ(data, "Clean Name\r");
+    // IAC SB never ended: whatever follows is part of it.
+    TelnetCodec d(TelnetCodec::Role::Server);
+    EXPECT_EQ(Feed(d, "\xFF\xFA\x18" + std::string(50000, 'q') + "hello\r").data, "");
+}
+
+TEST(TelnetCodec, LoneLineFeedIsEnterOnTheNodesLine) {
+    struct Case {
+        Fold fold;
+        std::string in, data;
+    } cases[] = {
+        {Fold::Line, "name\n", "name\r"},
+        {Fold::Line, "a\n\nb\n", "a\r\rb\r"},
+        {Fold::Line, "a\r\nb\n", "a\rb\r"},                 // CR LF stays one Enter
+        {Fold::Line, "a\r\xFF\xF1\nb", "a\rb"},           // a command between CR and LF
+        {Fold::Line, std::string("a\r\0\n", 4), "a\r\r"},   // CR NUL, then a lone LF
+        {Fold::Rfc, "a\nb", "a\nb"},                         // programs get the LF
+        {Fold::Raw, "a\nb", "a\nb"},
+    };
+    for (const auto& k : cases) {
+        TelnetCodec c(TelnetCodec::Role::Server);
+        EXPECT_EQ(Feed(c, k.in, k.fold).data, k.data) << k.in;
+        // The same, a byte at a time.
+        TelnetCodec b(TelnetCodec::Role::Server);
+        std::string bytewise;
+        for (char ch : k.in) bytewise += Feed(b, std::string(1, ch), k.fold).data;
+        EXPECT_EQ(bytewise, k.data) << k.in;
+    }
 }
 
 TEST(TelnetCodec, EncodeDoublesEvery0xFF) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/virtual_modem.h"
+#include "support/temp_dir.h"
 #include "support/test_caller.h"
 
 namespace {
@@ -29,8 +30,9 @@ struct NodeSide {
     std::string got;
     std::size_t cursor = 0;
 
-    NodeSide(const std::string& device, std::uint32_t ringMs = 200) {
+    NodeSide(const std::string& device, std::uint32_t ringMs = 200, const std::string& shareDir = "") {
         plat::VirtualModemOptions o;
+        o.ShareDir = shareDir;
         o.RingIntervalMs = ringMs;
         o.DialTimeoutMs = 3000;
         line = plat::MakeVirtualModemLine(device, 38400, o);
@@ -143,8 +145,10 @@ TEST_F(VirtualModem, RingsUntilAnsweredThenConnectsAndHangsUpOnDtrDrop) {
     EXPECT_FALSE(node.line->Carrier());
     ASSERT_TRUE(node.Until("\r\nNO CARRIER\r\n"));
     EXPECT_TRUE(caller.WaitClosed());
-    // DTR up again: the next caller rings.
+    // DTR up again and the modem set up: the next caller rings.
     node.line->SetDtr(true);
+    node.Send("ATZ\r\n");
+    ASSERT_TRUE(node.Until("OK\r\n"));
     TestCaller next;
     ASSERT_TRUE(next.Connect(port, 2000));
     ASSERT_TRUE(node.Until("\r\nRING\r\n"));
@@ -210,8 +214,42 @@ TEST_F(VirtualModem, AbruptOrOrderlyDisconnectIsCarrierLossAtTheNextLook) {
         ::usleep(20 * 1000);  // the loopback delivers the FIN or RST
         EXPECT_FALSE(node.line->Carrier()) << "abrupt=" << abrupt;
         EXPECT_TRUE(node.Until("\r\nNO CARRIER\r\n"));
+        node.line->SetDtr(false);  // the node's reset, else the next line waits for it
         node.line->Close();
     }
+}
+
+// A caller who leaves input unread behind: the node reads only NO CARRIER, what it
+// still writes is no command (no echo, no answer, no ATA), and the modem takes the
+// next caller only after the node's reset (DTR dropped and raised).
+TEST_F(VirtualModem, NothingOfAnEndedCallOutlivesItAndTheNextWaitsForTheReset) {
+    testsupport::TempDir board;
+    NodeSide node(Device(), 200, board.Path().string());
+    TestCaller caller;
+    Answered(node, caller);
+    ASSERT_TRUE(caller.SendRaw(std::string(100 * 1024, 'p')));
+    caller.Hangup();
+    ::usleep(50 * 1000);
+    EXPECT_FALSE(node.line->Carrier());
+    node.Drain(200);
+    EXPECT_EQ(node.Rest(), "\r\nNO CARRIER\r\n");
+    node.cursor = node.got.size();
+    TestCaller next;
+    ASSERT_TRUE(next.Connect(port, 1000, false));
+    node.Send("What is your name?\r\nATZ\r\n");
+    node.Drain(600);
+    EXPECT_EQ(node.Rest(), "") << "no RING, no echo, no OK";
+    next.Pump(100);
+    EXPECT_EQ(next.Screen().find("CONNECT"), std::string::npos);
+    node.line->SetDtr(false);
+    node.line->SetDtr(true);
+    node.Send("ATZ\r\n");
+    ASSERT_TRUE(node.Until("OK\r\n")) << node.got;
+    ASSERT_TRUE(node.Until("RING")) << node.got;
+    node.Send("ATA\r\n");
+    ASSERT_TRUE(node.Until("CONNECT 38400")) << node.got;
+    node.Send("Hello next\r\n");
+    EXPECT_TRUE(next.WaitFor("Hello next")) << next.Transcript();
 }
 
 TEST_F(VirtualModem, TelnetNegotiationAndByteCoding) {
@@ -361,6 +399,8 @@ TEST_F(VirtualModem, DialsOutToAListener) {
     ::close(peer);
     EXPECT_TRUE(node.Until("\r\nNO CARRIER\r\n"));
     ::close(host);
+    node.line->SetDtr(false);  // after a call the modem takes commands once reset
+    node.line->SetDtr(true);
 
     // Nobody listening: BUSY; not a host and port: NO CARRIER.
     node.Send("ATD" + hostPort + "\r\n");
