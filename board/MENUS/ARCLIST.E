@@ -1,0 +1,4 @@
+Archive formats for packed downloads:
+
+  Z  ZIP     A  ARC     L  LHA     J  ARJ     N  none (files unpacked)
+
