@@ -36,18 +36,12 @@ bool Acceptable(const std::string& name) {
     return true;
 }
 
-// The rest of the command line: a full name is several words.
-std::string NameFromCommandLine() {
-    std::string words;
-    for (std::string w = TakeWord(); !w.empty(); w = TakeWord()) words += (words.empty() ? "" : " ") + w;
-    return words;
-}
-
 }  // namespace
 
 void ChangeUserName() {
     Trace("ZUtil.ChangeUserName");
-    std::string typed = NameFromCommandLine();
+    // A full name is several words: all that follows the command.
+    std::string typed = RestOfLine();
     if (typed.empty()) {
         InputOptions o = SharedInput;
         o.CaseMode = CaseName;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/user_records.h"
+#include "common/text_case.h"
 #include "node/commands/choose_language.h"
 #include "node/commands/menu_commands.h"
 #include "node/control/node_state.h"
@@ -109,6 +110,12 @@ void ListProtocols() {
 
 bool SettingsCallGoesOn() { return ComCarrier() && (CallWarnings & CallMustEnd) == 0; }
 
+std::string RestOfLine() {
+    std::string words;
+    for (std::string w = TakeWord(); !w.empty(); w = TakeWord()) words += (words.empty() ? "" : " ") + w;
+    return words;
+}
+
 void ShowSettings() {
     Trace("ZUtil.ShowSettings");
     SelectProtocol();
@@ -139,6 +146,13 @@ void ShowSettings() {
 void ChangeAddress() {
     Trace("ZUtil.ChangeAddress");
     ::LocalUsr& u = User();
+    // "Ad 1 Main St": the words after the command are the street address.
+    const std::string given = RestOfLine();
+    if (!given.empty()) {
+        u.Address = luma::NiceCase(given.substr(0, 30));
+        WriteLog("Changed address.");
+        return;
+    }
     ComPrintLF();
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(10));
     const std::string city = AskLine(14, u.City.view(), 12, HelpNo(14), CaseName);
@@ -158,6 +172,13 @@ void ChangeAddress() {
 void ChangePhones() {
     Trace("ZUtil.ChangePhones");
     ::LocalUsr& u = User();
+    // "Ph 555 1234": the words after the command are the home phone number.
+    const std::string given = RestOfLine();
+    if (!given.empty()) {
+        u.HomePhone = given.substr(0, 16);
+        WriteLog("Changed phone numbers.");
+        return;
+    }
     ComPrintLF();
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(18));
     const std::string home = AskLine(19, u.HomePhone.view(), 16, HelpNo(19), SharedInput.CaseMode);

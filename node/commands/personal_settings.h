@@ -26,6 +26,10 @@ void ChangeProtocol();
 void ChangeArchiveFormat();
 void ChangeUserName();
 
+// The words still on the command line, taken off it, one blank between two: the
+// value of a command whose value has several words (an address, a name).
+std::string RestOfLine();
+
 // True while the caller is there and the call has not been ended for inactivity or
 // used-up time; an answer read after that is not the caller's.
 bool SettingsCallGoesOn();

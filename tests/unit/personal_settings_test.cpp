@@ -128,6 +128,11 @@ TEST_F(PersonalSettings, ValuesFromTheCommandLine) {
         std::function<void(const ::LocalUsr&, const std::string&)> Expect;
     };
     const Case cases[] = {
+        {"ad 1 main st", [](const ::LocalUsr& u, const std::string& out) {
+             EXPECT_EQ(u.Address.str(), "1 Main St");
+             EXPECT_EQ(out.find("City: "), std::string::npos) << out;  // nothing asked
+         }},
+        {"ph 555 1234", [](const ::LocalUsr& u, const std::string&) { EXPECT_EQ(u.HomePhone.str(), "555 1234"); }},
         {"sc 0", [](const ::LocalUsr& u, const std::string&) {
              EXPECT_EQ(u.ScreenLines, 0);
              EXPECT_EQ(node::ScreenLength, 0);
@@ -185,17 +190,20 @@ TEST_F(PersonalSettings, ValuesFromTheCommandLine) {
 // when the line holds no more words); an empty answer at the archive prompt keeps the
 // format, and the settings screen shows what was chosen.
 TEST_F(PersonalSettings, ValuesAnsweredAtThePromptsAndTheSettingsScreen) {
-    EXPECT_TRUE(Run("ad ph sc", "oslo\rmain street 1\r0150 oslo\r555 1234\r\r\b\b12\r",
-                    [](const ::LocalUsr& u, const std::string& out) {
-                        EXPECT_EQ(u.City.str(), "Oslo");
-                        EXPECT_EQ(u.Address.str(), "Main Street 1");
-                        EXPECT_EQ(u.PostCode.str(), "0150 Oslo");
-                        EXPECT_EQ(u.HomePhone.str(), "555 1234");
-                        EXPECT_EQ(u.WorkPhone.str(), "");
-                        EXPECT_EQ(u.ScreenLines, 12);
-                        EXPECT_EQ(node::ScreenLength, 12);
-                        EXPECT_NE(out.find("How many lines"), std::string::npos) << out;
-                    }));
+    EXPECT_TRUE(Run("ad", "oslo\rmain street 1\r0150 oslo\r", [](const ::LocalUsr& u, const std::string&) {
+        EXPECT_EQ(u.City.str(), "Oslo");
+        EXPECT_EQ(u.Address.str(), "Main Street 1");
+        EXPECT_EQ(u.PostCode.str(), "0150 Oslo");
+    }));
+    EXPECT_TRUE(Run("ph", "555 1234\r\r", [](const ::LocalUsr& u, const std::string&) {
+        EXPECT_EQ(u.HomePhone.str(), "555 1234");
+        EXPECT_EQ(u.WorkPhone.str(), "");
+    }));
+    EXPECT_TRUE(Run("sc", "\b\b12\r", [](const ::LocalUsr& u, const std::string& out) {
+        EXPECT_EQ(u.ScreenLines, 12);
+        EXPECT_EQ(node::ScreenLength, 12);
+        EXPECT_NE(out.find("How many lines"), std::string::npos) << out;
+    }));
     EXPECT_TRUE(Run("arc", "j\r", [](const ::LocalUsr& u, const std::string&) { EXPECT_EQ(u.ArcFormat, ARC_ARJ); },
                     [](::LocalUsr& u) { u.ArcFormat = ARC_ZIP; }));
     EXPECT_TRUE(Run("arc", "\r", [](const ::LocalUsr& u, const std::string& out) {
