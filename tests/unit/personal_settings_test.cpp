@@ -210,6 +210,11 @@ TEST_F(PersonalSettings, ValuesAnsweredAtThePromptsAndTheSettingsScreen) {
         EXPECT_EQ(u.ArcFormat, ARC_ZIP);
         EXPECT_NE(out.find("Archive format:"), std::string::npos) << out;
     }, [](::LocalUsr& u) { u.ArcFormat = ARC_ZIP; }));
+    EXPECT_TRUE(Run("la", "\r", [](const ::LocalUsr& u, const std::string& out) {
+        EXPECT_EQ(u.Language, 'E');  // Enter alone keeps the language
+        EXPECT_NE(out.find("(E) English"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Sorry"), std::string::npos) << out;
+    }));
     EXPECT_TRUE(Run("pro", "y\r", [](const ::LocalUsr& u, const std::string& out) {
         EXPECT_EQ(u.ProtocolLetter, 'Y');
         EXPECT_NE(out.find("File transfer protocols:"), std::string::npos) << out;
