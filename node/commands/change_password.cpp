@@ -54,15 +54,15 @@ void ChangePassword() {
     ComPrintLF();
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(64));
     [&] {
-        const std::string old = AskPassword(65, HelpNo(65));
+        const std::string old = AskPassword(TextNo(65), HelpNo(65));
         if (!SettingsCallGoesOn()) return;
         if (CheckUserPassword(CurrentUser, old) == PasswordCheck::Wrong) {
             ComPrintln(SystemText(9));
             return;
         }
-        const std::string fresh = AskPassword(66, HelpNo(66));
+        const std::string fresh = AskPassword(TextNo(66), HelpNo(66));
         if (!SettingsCallGoesOn()) return;
-        const std::string again = AskPassword(67, HelpNo(67));
+        const std::string again = AskPassword(TextNo(67), HelpNo(67));
         if (!SettingsCallGoesOn()) return;
         if (fresh != again) {
             ComPrintln(SystemText(13));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "common/user_records.h"
 #include "common/text_case.h"
@@ -83,6 +84,11 @@ void AskSwitches(std::uint8_t& field, std::span<const SwitchBit> bits, int headi
     if (headed) ComPrintLF();
 }
 
+// Menus, bulletins and messages, asked in this order (clear-screen and graphics).
+constexpr std::array<SwitchBit, 3> ScreenBits{{{SCREEN_MENUS, TextNo(71), HelpNo(71)},
+                                               {SCREEN_BULLETINS, TextNo(72), HelpNo(71)},
+                                               {SCREEN_MESSAGES, TextNo(73), HelpNo(71)}}};
+
 constexpr int ProtocolColumn = 26;
 constexpr int ProtocolsPerRow = 3;
 
@@ -155,12 +161,12 @@ void ChangeAddress() {
     }
     ComPrintLF();
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(10));
-    const std::string city = AskLine(14, u.City.view(), 12, HelpNo(14), CaseName);
+    const std::string city = AskLine(TextNo(14), u.City.view(), 12, HelpNo(14), CaseName);
     if (!SettingsCallGoesOn()) return;
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(15));
-    const std::string address = AskLine(16, u.Address.view(), 30, HelpNo(16), CaseName);
+    const std::string address = AskLine(TextNo(16), u.Address.view(), 30, HelpNo(16), CaseName);
     if (!SettingsCallGoesOn()) return;
-    const std::string postCode = AskLine(17, u.PostCode.view(), 30, HelpNo(17), CaseName);
+    const std::string postCode = AskLine(TextNo(17), u.PostCode.view(), 30, HelpNo(17), CaseName);
     if (!SettingsCallGoesOn()) return;
     u.City = city;
     u.Address = address;
@@ -181,9 +187,9 @@ void ChangePhones() {
     }
     ComPrintLF();
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(18));
-    const std::string home = AskLine(19, u.HomePhone.view(), 16, HelpNo(19), SharedInput.CaseMode);
+    const std::string home = AskLine(TextNo(19), u.HomePhone.view(), 16, HelpNo(19), SharedInput.CaseMode);
     if (!SettingsCallGoesOn()) return;
-    const std::string work = AskLine(20, u.WorkPhone.view(), 16, HelpNo(20), SharedInput.CaseMode);
+    const std::string work = AskLine(TextNo(20), u.WorkPhone.view(), 16, HelpNo(20), SharedInput.CaseMode);
     if (!SettingsCallGoesOn()) return;
     u.HomePhone = home;
     u.WorkPhone = work;
@@ -196,7 +202,7 @@ void ChangeScreenSize() {
     std::string value = TakeWord();
     if (value.empty()) {
         ComPrintLF();
-        value = AskLine(50, IntToStr(User().ScreenLines), 2, HelpNo(50), SharedInput.CaseMode);
+        value = AskLine(TextNo(50), IntToStr(User().ScreenLines), 2, HelpNo(50), SharedInput.CaseMode);
         ComPrintLF();
         if (!SettingsCallGoesOn()) return;
     }
@@ -256,19 +262,9 @@ void ToggleIbmCharacters() {
     }
 }
 
-void ChangeClearFlags() {
-    static constexpr std::array<SwitchBit, 3> bits{{{SCREEN_MENUS, TextNo(71), HelpNo(71)},
-                                                    {SCREEN_BULLETINS, TextNo(72), HelpNo(71)},
-                                                    {SCREEN_MESSAGES, TextNo(73), HelpNo(71)}}};
-    AskSwitches(User().ClearFlags, bits, 70);
-}
+void ChangeClearFlags() { AskSwitches(User().ClearFlags, ScreenBits, TextNo(70)); }
 
-void ChangeGraphicsFlags() {
-    static constexpr std::array<SwitchBit, 3> bits{{{SCREEN_MENUS, TextNo(71), HelpNo(71)},
-                                                    {SCREEN_BULLETINS, TextNo(72), HelpNo(71)},
-                                                    {SCREEN_MESSAGES, TextNo(73), HelpNo(71)}}};
-    AskSwitches(User().GraphicsFlags, bits, 79);
-}
+void ChangeGraphicsFlags() { AskSwitches(User().GraphicsFlags, ScreenBits, TextNo(79)); }
 
 void ChangeLogonFlags() {
     static constexpr std::array<SwitchBit, 2> bits{{{LOGON_SHOW_NEW_AREAS, TextNo(220), HelpNo(220)},
@@ -279,7 +275,7 @@ void ChangeLogonFlags() {
 void ChangeProtocol() {
     Trace("ZUtil.ChangeProtocol");
     if (Trim(CommandLine).empty()) ListProtocols();
-    const std::string choice = luma::UpCase(WordOrAsk(83, HelpNo(83)));
+    const std::string choice = luma::UpCase(WordOrAsk(TextNo(83), HelpNo(83)));
     if (choice.size() != 1) return;
     for (ProtocolCfg p{}; ReadProtocol(p); ++p.RecNo) {
         if (static_cast<char>(p.Letter) != choice[0]) continue;
@@ -295,7 +291,7 @@ void ChangeArchiveFormat() {
     Trace("ZUtil.ChangeArchiveFormat");
     if (Trim(CommandLine).empty())
         ComShowFile(SystemPaths.MenusDir.str() + "/ARCLIST." + std::string(1, UserLanguage()));
-    const std::string answer = WordOrAsk(78, HelpNo(78));
+    const std::string answer = WordOrAsk(TextNo(78), HelpNo(78));
     // No answer (Enter alone, or the caller gone) keeps the format.
     if (answer.empty()) return;
     std::uint8_t format = ARC_NONE;
