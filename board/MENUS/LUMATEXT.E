@@ -52,7 +52,7 @@
 071 In menus? 
 072 In bulletins? 
 073 In messages? 
-078 Archive format: (Z)IP, (A)RC, (L)HA, AR(J) or Enter for none: 
+078 Archive format: (Z)IP, (A)RC, (L)HA, AR(J), (N)one, Enter keeps yours: 
 079 Use ANSI graphics and colours:
 080 Which language? 
 081 From now on I will speak English to you.
@@ -449,7 +449,10 @@
 066HType the new password, up to 12 letters and digits.
 067HType the new password again to be sure it has no typing mistakes.
 071HAnswer Y for yes or N for no.
+078HZ packs the files you download into a ZIP archive, A into ARC, L into
+078HLHA, J into ARJ; N sends them unpacked.  Enter keeps the format you have.
 080HType the letter shown in brackets before the language you want.
+083HType the letter shown in brackets before the protocol you want.
 087HType the new name you want to use on this board.
 141HA file name or a mask: * stands for any run of characters,
 141H? for any one character.  FILE*.ZIP finds FILE1.ZIP and FILEBOX.ZIP.

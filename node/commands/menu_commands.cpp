@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "common/user_records.h"
-#include "node/commands/choose_language.h"
+#include "node/commands/personal_settings.h"
 #include "node/control/node_state.h"
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
@@ -47,12 +47,6 @@ bool SysopMenuCommand(const std::string& word) {
     return NotYet(word, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
 }
 
-bool UtilityMenuCommand(const std::string& word) {
-    if (Is(word, 938)) {
-        ChooseLanguage(CommandLine);
-        return true;
-    }
-    return NotYet(word, {902, 913, 930, 931, 932, 933, 934, 935, 936, 937, 947, 955, 964, 976});
-}
+bool UtilityMenuCommand(const std::string& word) { return PersonalSettingsCommand(word); }
 
 }  // namespace node

@@ -1,0 +1,68 @@
+// Word 976 of the utility menu: a new user name, written to the register at once.
+// The name must be one registration would take; the sysop who renames himself
+// renames the board's sysop too, and the other nodes read the configuration again.
+#include <string>
+
+#include "common/node_records.h"
+#include "common/text_case.h"
+#include "common/user_records.h"
+#include "node/commands/personal_settings.h"
+#include "node/control/login.h"
+#include "node/control/node_state.h"
+#include "node/files/config_access.h"
+#include "node/files/usage_log.h"
+#include "node/files/user_rename.h"
+#include "node/global/command_input.h"
+#include "node/global/system_messages.h"
+#include "node/global/system_texts.h"
+#include "node/global/trace.h"
+#include "node/support/text_routines.h"
+#include "node/terminal/output.h"
+#include "node/terminal/prompts.h"
+
+namespace node {
+namespace {
+
+constexpr std::size_t NameMin = 5;
+
+// At least five characters, at most what the record holds, no blank at the end and
+// only printable 7-bit characters.
+bool Acceptable(const std::string& name) {
+    if (name.size() < NameMin || name.size() > USER_NAME_MAX || name.back() == ' ') return false;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b > 127) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ChangeUserName() {
+    Trace("ZUtil.ChangeUserName");
+    // A full name is several words: all that follows the command.
+    std::string typed = RestOfLine();
+    if (typed.empty()) {
+        InputOptions o = SharedInput;
+        o.CaseMode = CaseName;
+        typed = ComReadLine(SystemText(87), "", USER_NAME_MAX, HelpNo(87), o);
+        if (!SettingsCallGoesOn()) return;
+    }
+    const std::string name = luma::NiceCase(typed);
+    const std::string present = CurrentUser.Name.str();
+    const bool sysop = luma::UpCase(present) == luma::UpCase(MainCfg.SysOpName.view());
+    if (!Acceptable(name) || NameDenied(name) || CurrentUserRecNo < 0 ||
+        !RenameLocalUser(CurrentUser, CurrentUserRecNo, name)) {
+        ComPrintln(SystemText(89));
+        return;
+    }
+    if (sysop) {
+        MainCfg.SysOpName = name;
+        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        SendSysMsg(NMSG_MAIN_CONFIG, "Main Config");
+    }
+    WriteLog("Changed name from " + present + " to " + name);
+    ComPrintln(SystemText(88));
+}
+
+}  // namespace node
