@@ -247,6 +247,7 @@
 345 &1 on node &2
 346 &1 on node &2
 347 Node &1 says: &2
+348 The other caller has answered, but chat between nodes is not on this board yet.
 400 Message from node &&:
 401 && has just logged in.
 402 && has just logged off.
