@@ -68,6 +68,13 @@ int AskNode(int text, std::uint16_t help) {
     return NodeOfWord(CurrentWord);
 }
 
+// A refusal: the text, and the words typed after the node number are dropped (they
+// were the message, not commands).
+void Refuse(int text) {
+    ComPrintln(SystemText(text));
+    ClearCommandLine();
+}
+
 // The status of node n's caller when one is on line there.
 bool TargetOnLine(int n, NodeStat& s) { return n >= 0 && ReadStat(s, static_cast<std::uint8_t>(n)) && CallerOnLine(s); }
 
@@ -137,16 +144,16 @@ void SendNodeMsg() {
     const int target = AskNode(TextNo(627), HelpNo(627));
     if (target == -2) return;
     if (target == NodeNumber) {
-        ComPrintln(SystemText(629));
+        Refuse(TextNo(629));
         return;
     }
     NodeStat s{};
     if (!TargetOnLine(target, s)) {
-        ComPrintln(SystemText(626));
+        Refuse(TextNo(626));
         return;
     }
     if (!s.Available && !HaveRight(6)) {
-        ComPrintln(SystemText(624));
+        Refuse(TextNo(624));
         return;
     }
     InputOptions options = SharedInput;
@@ -163,7 +170,7 @@ void SendNodeMsg() {
         }
         if (line.empty() || !ComCarrier()) return;
         if (!TargetOnLine(target, s)) {
-            ComPrintln(SystemText(626));
+            Refuse(TextNo(626));
             return;
         }
         NodeMsg msg{};
@@ -181,15 +188,15 @@ void NodeChatCom() {
     if (target == -2) return;
     NodeStat s{};
     if (target < 0 || !ReadStat(s, static_cast<std::uint8_t>(target))) {
-        ComPrintln(SystemText(626));
+        Refuse(TextNo(626));
         return;
     }
     if (target == NodeNumber) {
-        ComPrintln(SystemText(342));
+        Refuse(TextNo(342));
         return;
     }
     if (!CallerOnLine(s)) {
-        ComPrintln(SystemText(626));
+        Refuse(TextNo(626));
         return;
     }
     const std::uint16_t askedUs = static_cast<std::uint16_t>(ChatBase + NodeNumber);
@@ -199,7 +206,7 @@ void NodeChatCom() {
         return;
     }
     if (!s.Available && !HaveRight(6)) {
-        ComPrintln(SystemText(624));
+        Refuse(TextNo(624));
         return;
     }
     NodeMsg msg{};
