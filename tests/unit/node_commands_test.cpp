@@ -146,7 +146,7 @@ TEST_F(NodeCommandsTest, WhoListsChatsAndCountsSpecialTasks) {
         StatusOf(4, 800);
         node::NodeCfg.SysOpAvailable = 0;
         const std::string shown = Answer(&WhoStatus, "");
-        EXPECT_NE(shown.find("  2  local  Chat with node 3   Bob Other                      Springfield"),
+        EXPECT_NE(shown.find("  2   local  Chat with node 3   Bob Other                      Springfield"),
                   std::string::npos)
             << shown;
         EXPECT_NE(shown.find("2 other nodes are busy, 1 of them with special tasks."), std::string::npos) << shown;
