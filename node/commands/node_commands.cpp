@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/text_case.h"
 #include "common/text_insert.h"
@@ -96,8 +97,9 @@ void WhoStatus() {
     ComPrintln(SystemText(602));
     std::string special;
     int others = 0, specials = 0;
-    NodeStat s{};
-    for (int n = 0; n < 256 && ReadStat(s, static_cast<std::uint8_t>(n)); ++n) {
+    const std::vector<NodeStat> all = ReadAllStats();
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        const NodeStat& s = all[n];
         if (s.Status == 0) continue;
         if (s.Status <= LastListed) {
             ComPrintln(WhoLine(static_cast<std::uint8_t>(n), s));
@@ -106,7 +108,7 @@ void WhoStatus() {
         ++others;
         if (s.Status > SpecialTasks) {
             ++specials;
-            special += PadLeft(IntToStr(n), 3) + "  " + SystemText(s.Status - SpecialTextOffset) + "\r\n";
+            special += PadLeft(IntToStr(static_cast<std::int32_t>(n)), 3) + "  " + SystemText(s.Status - SpecialTextOffset) + "\r\n";
         }
     }
     ComPrintLF();
