@@ -204,6 +204,9 @@ void NodeChatCom() {
     const std::uint16_t askedUs = static_cast<std::uint16_t>(ChatBase + NodeNumber);
     if (target == ChatRequestNode && s.Status == askedUs) {
         NodeChat(target);  // answering the request of that node
+        // The calling node looks at the status every ChatPollMs: the answer stays up
+        // long enough for it to be seen there.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * ChatPollMs));
         WriteStat(StatusInMenus);
         return;
     }

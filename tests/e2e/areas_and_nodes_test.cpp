@@ -1,6 +1,6 @@
 // Two callers on two telnet nodes of one board: a node message from one to the other,
 // shown at the receiver's next prompt; the available switch that refuses it; the who
-// list with both callers; and choosing areas, among them an external one whose
+// list with both callers; a chat request answered; and choosing areas, among them an external one whose
 // AREA.CMD gets the caller's line.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableAndWhoListsBoth) {
+TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoListsBothAndAChatIsAnswered) {
     ASSERT_TRUE(StartNode(1));
     TestCaller ann;
     ASSERT_TRUE(ann.Connect(port));
@@ -93,7 +93,18 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableAndW
     EXPECT_TRUE(std::regex_search(list, annLine)) << ann.Transcript();
     EXPECT_TRUE(std::regex_search(list, bobLine)) << ann.Transcript();
 
-    bob.Pump(1500);
+    // A chat request: Bob, available again, is asked at his prompt and answers; both
+    // sides learn that the chat itself is not on this board yet.
+    bob.TypeLine("available");
+    ASSERT_TRUE(bob.WaitFor("You are now available")) << bob.Transcript();
+    ann.TypeLine("talk 2");
+    ASSERT_TRUE(ann.WaitFor("Calling... please wait.")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("talk 1");
+    ASSERT_TRUE(bob.WaitFor("chat between nodes is not on this board yet.")) << bob.Transcript();
+    ASSERT_TRUE(ann.WaitFor("chat between nodes is not on this board yet.", 8000)) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    // The line Ann sent while Bob was unavailable never reached him.
     EXPECT_EQ(bob.Screen().find("are you there?"), std::string::npos) << bob.Transcript();
     for (TestCaller* c : {&ann, &bob}) {
         c->TypeLine("G Y");
