@@ -151,7 +151,6 @@ void ResignFromArea() {
     }
     CurrentArea.Reg.RegFlags &= static_cast<std::uint8_t>(~REGFLAG_MEMBER);
     SelectAreaNo(0);  // writes the changed registration of the area being left
-    CheckMenuRights();
     EnterNewArea();
 }
 
