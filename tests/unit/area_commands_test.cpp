@@ -217,6 +217,7 @@ TEST_F(AreaCommandsTest, HeaderListShowsTheMessagesOfTheRangeThatExistAndTheCall
 TEST_F(AreaCommandsTest, AreaTypesListTheReadableAreasWithMembershipAndKind) {
     Run([&] {
         using namespace node;
+        node::MainCfg.ScratchPath = board.File("SCRATCH.");
         ListAreaTypes();
         CloseScratch();
         const std::string pad = FileText(ScratchFile());
