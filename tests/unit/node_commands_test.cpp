@@ -12,6 +12,8 @@
 #include "node/files/node_messages.h"
 #include "node/files/node_status.h"
 #include "node/global/command_input.h"
+#include "node/support/date_routines.h"
+#include "node/terminal/prompts.h"
 #include "support/library_board.h"
 #include "support/node_areas.h"
 #include "support/terminal_fixture.h"
@@ -98,6 +100,43 @@ TEST_F(NodeCommandsTest, NodeNumbersThatNameNoCallerAreRefused) {
         NodeMsg m{};
         board.BecomeNode(3);
         EXPECT_FALSE(GetNMsg(m));  // nothing reached the unavailable caller
+    });
+}
+
+// While Ann types her second line, node 2's caller logs off: that line is not sent.
+TEST_F(NodeCommandsTest, ACallerWhoLogsOffBetweenTwoLinesEndsTheMessage) {
+    Run([&] {
+        using namespace node;
+        StatusOf(2, StatusInMenus);
+        LoginTime = SecondsOfDay();  // Ann has an hour left: the prompt waits
+        CurrentUserRecord()->MinutesLeft = 60;
+        CurrentUserRecord()->DailyMinutes = 60;
+        Connect();
+        cap.line->input = "first line\r";
+        static std::string statFile;
+        statFile = SystemPaths.NodeStatFile.str();
+        // The prompt's wait for the second line: node 2 writes "logging off", then
+        // Ann's second line arrives.
+        PollNodeMessages = [] {
+            std::fstream f(statFile, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(2 * NODESTAT_SIZE + 1);
+            const char loggingOff[2] = {StatusLoggingOff, 0};
+            f.write(loggingOff, 2);
+            testsupport::CurrentCapture()->line->input = "second line\r";
+            return false;
+        };
+        CommandLine = "2";
+        SendNodeMsg();
+        PollNodeMessages = nullptr;
+        EXPECT_NE(cap.line->Output().find("Sorry, there is nobody on that node."), std::string::npos)
+            << cap.line->Output();
+        board.BecomeNode(2);
+        NodeMsg m{};
+        ASSERT_TRUE(GetNMsg(m));
+        EXPECT_EQ(m.NMsgText.str(), "first line");
+        EXPECT_EQ(m.SenderUser, Ann);
+        EXPECT_EQ(m.NMsgKind, NMSG_CALLER);
+        EXPECT_FALSE(GetNMsg(m));
     });
 }
 
