@@ -247,6 +247,7 @@
 345 &1 on node &2
 346 &1 on node &2
 347 Node &1 says: &2
+348 The other caller answered, but chat between nodes is not on this board yet.
 400 Message from node &&:
 401 && has just logged in.
 402 && has just logged off.
@@ -266,7 +267,7 @@
 564 In a door
 565 Chatting with the sysop
 566 Transferring files
-580 Chatting with node &&
+580 Chat with node &&
 601 Node  Speed   Status              Name                           City
 602 ----  ------  ------------------  ------------------------------  ------------
 603 &1 other nodes are busy, &2 of them with special tasks.

@@ -5,8 +5,10 @@
 #include "common/area_records.h"
 #include "common/text_case.h"
 #include "common/user_records.h"
+#include "node/commands/area_commands.h"
 #include "node/commands/comment.h"
 #include "node/commands/menu_commands.h"
+#include "node/commands/node_commands.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/startup.h"
@@ -178,7 +180,15 @@ bool CommonCommand(const std::string& word, bool& ends, bool& relogin) {
         relogin = g == Goodbye::Relogin;
         return true;
     }
-    if (Is(word, 903) || Is(word, 922) || Is(word, 926) || Is(word, 924) || Is(word, 966)) {
+    if (Is(word, 903)) {
+        Select();
+        return true;
+    }
+    if (Is(word, 924)) {
+        SendNodeMsg();
+        return true;
+    }
+    if (Is(word, 922) || Is(word, 926) || Is(word, 966)) {
         NotOnThisBoard();
         return true;
     }

@@ -3,6 +3,8 @@
 #include <initializer_list>
 
 #include "common/user_records.h"
+#include "node/commands/choose_language.h"
+#include "node/commands/node_commands.h"
 #include "node/commands/personal_settings.h"
 #include "node/control/node_state.h"
 #include "node/global/command_input.h"
@@ -41,7 +43,13 @@ bool MainMenuCommand(const std::string& word) {
 
 bool FileMenuCommand(const std::string& word) { return NotYet(word, {915, 916, 919, 948, 949, 959, 958}); }
 
-bool ChatMenuCommand(const std::string& word) { return NotYet(word, {923, 973, 907, 982}); }
+bool ChatMenuCommand(const std::string& word) {
+    if (Is(word, 923)) WhoStatus();
+    else if (Is(word, 973)) AvailNodes();
+    else if (Is(word, 982)) NodeChatCom();
+    else return NotYet(word, {907});
+    return true;
+}
 
 bool SysopMenuCommand(const std::string& word) {
     return NotYet(word, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912});

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "node/commands/area_commands.h"
 #include "node/commands/menu_commands.h"
 #include "node/commands/show_areas.h"
 #include "node/control/library_binding.h"
@@ -171,7 +172,11 @@ bool ReadMenuCommand(const std::string& word) {
     else if (Is(word, 980)) {
         ShowAreas(false);
         ComPrintLF();
-    } else if (Is(word, 911) || Is(word, 904) || Is(word, 925) || Is(word, 961) || Is(word, 981) || Is(word, 988)) {
+    } else if (Is(word, 981)) {
+        ResignFromArea();
+    } else if (Is(word, 988)) {
+        ViewArea();
+    } else if (Is(word, 911) || Is(word, 904) || Is(word, 925) || Is(word, 961)) {
         NotOnThisBoard();
     } else {
         return false;

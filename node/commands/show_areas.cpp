@@ -7,6 +7,7 @@
 #include "node/control/node_state.h"
 #include "node/files/area_files.h"
 #include "node/files/current_area.h"
+#include "node/global/command_input.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
 #include "node/support/number_routines.h"
@@ -41,7 +42,9 @@ void ShowAreas(bool newOnly) {
     Trace("Main.ShowAreas");
     if (!newOnly) {
         const std::string choices = SystemText(516);
-        const char key = ComReadKey(SystemText(515), FirstChar(choices), choices, HelpNo(515));
+        // The answer may stand on the command line ("L N"); else one key is asked.
+        char key = TakeWord().empty() ? 0 : CurrentWord[0];
+        if (key == 0) key = ComReadKey(SystemText(515), FirstChar(choices), choices, HelpNo(515));
         if (key == 0) return;
         newOnly = UpCase(key) == UpCase(FirstChar(choices));
     }

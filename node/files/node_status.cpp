@@ -1,5 +1,6 @@
 #include "node/files/node_status.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/text_case.h"
@@ -83,6 +84,23 @@ bool ReadStat(NodeStat& rec, std::uint8_t nodeNo) {
     }
     CloseBoard(f);
     return found;
+}
+
+std::vector<NodeStat> ReadAllStats() {
+    BoardFile& f = g_nodeStatFile;
+    std::vector<NodeStat> all;
+    if (!OpenSharedBoard(f, SystemPaths.NodeStatFile.str(), NODESTAT_SIZE, OpenMode::ReadDenyWrite,
+                         "$ReadStat: NetReset = "))
+        return all;
+    // Node numbers are bytes: records beyond 255 belong to no node.
+    all.resize(static_cast<std::size_t>(std::clamp<std::int32_t>(BoardRecCount(f), 0, 256)));
+    std::int32_t got = 0;
+    SeekBoardRec(f, 0);
+    if (all.empty() || !ReadBoardRecs(f, std::as_writable_bytes(std::span(all)), static_cast<std::int32_t>(all.size()), got))
+        got = 0;
+    all.resize(static_cast<std::size_t>(std::max<std::int32_t>(got, 0)));
+    CloseBoard(f);
+    return all;
 }
 
 }  // namespace node

@@ -2,6 +2,7 @@
 // see what each other is doing.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "common/node_records.h"
 
@@ -9,6 +10,10 @@ namespace node {
 
 // Reads node's record into rec; false (rec unchanged) when NODESTAT has no such record.
 bool ReadStat(NodeStat& rec, std::uint8_t nodeNo);
+
+// Every node's record, in node order, read under one open of NODESTAT (a snapshot
+// for lists of all nodes); empty when the file cannot be opened.
+std::vector<NodeStat> ReadAllStats();
 
 // Writes this node's record, built from the node's state, with the given status; a
 // file too short for this node is first padded with copies marked down (status 0).

@@ -1,0 +1,38 @@
+#include "node/global/command_files.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "node/control/node_state.h"
+#include "node/terminal/call_watch.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/port.h"
+#include "node/terminal/terminal_state.h"
+#include "platform/line.h"
+#include "platform/process.h"
+
+namespace node {
+
+bool RunCommandFile(const std::string& file, const std::vector<std::string>& args) {
+    plat::ProgramRun run;
+    run.Args = plat::CommandFileArgs(file, args);
+    run.TimeLimitMs = static_cast<std::uint32_t>(std::max<std::int32_t>(CallMinutesLeft(), 1)) * 60000u;
+    const bool handOver = ComFlagSet(RemoteOn) && PortIsOpen;
+    std::unique_ptr<plat::Line> forProgram;
+    if (handOver) {
+        ComClose(false);
+        forProgram = PortLineFactory(ComDeviceName(), NodeCfg.InitBaud);
+        run.TheLine = forProgram.get();
+        run.Use = plat::LineUse::Terminal;
+    }
+    const plat::ProgramResult result = plat::RunProgram(run);
+    forProgram.reset();
+    if (handOver) {
+        ComOpen();
+        if (NodeCfg.LockBaud == 0 && Link.ConnectSpeed != 0) ComSetBaud(Link.ConnectSpeed);
+        (void)ComReadAll();  // what the program left unread is not a command
+    }
+    return result.Started;
+}
+
+}  // namespace node

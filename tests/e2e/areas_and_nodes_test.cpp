@@ -1,0 +1,154 @@
+// Two callers on two telnet nodes of one board: a node message from one to the other,
+// shown at the receiver's next prompt; the available switch that refuses it; the who
+// list with both callers; a chat request answered; and choosing areas, among them an external one whose
+// AREA.CMD gets the caller's line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "common/area_records.h"
+#include "support/board_calls_fixture.h"
+#include "support/child_program.h"
+#include "support/test_caller.h"
+
+namespace e2e {
+namespace {
+
+class AreasAndNodes : public BoardCalls {
+protected:
+    // The area name in the menu prompt: "[Name] Main (? menu, G bye): ".
+    static std::string PromptIn(const std::string& area) { return area + "\x1B[0;1;32m]"; }
+
+    // Appends an external area (copied from record 3) named name with code code.
+    void AddExternalArea(const char* name, const char* code) {
+        AreaCfg a{};
+        {
+            std::ifstream in(root / "MAIN/AREAS.CFG", std::ios::binary);
+            in.seekg(3 * sizeof a);
+            ASSERT_TRUE(in.read(reinterpret_cast<char*>(&a), sizeof a));
+        }
+        a.Name = name;
+        a.AreaCode = code;
+        a.AreaFlags |= AREAFLAG_EXTERNAL;
+        a.RecNo = static_cast<std::int32_t>(fs::file_size(root / "MAIN/AREAS.CFG") / sizeof a);
+        std::ofstream(root / "MAIN/AREAS.CFG", std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&a), sizeof a);
+        std::ofstream(root / "MAIN/AREA" / ("AREA" + std::string(code) + ".REG"), std::ios::app);
+    }
+};
+
+TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoListsBothAndAChatIsAnswered) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller ann;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(StartNode(2));
+    TestCaller bob;
+    ASSERT_TRUE(bob.Connect(port));
+    Register(bob, "Bob Other", "pw");
+    ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
+
+    // Bob sits at his prompt; Ann's line (typed with the command, within the prompt's
+    // room) arrives there with her name and node.
+    ann.TypeLine("node 2 Lunch, Bob?");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Message from Ann Example on node 1:", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Lunch, Bob?")) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();  // the prompt is shown again
+
+    // Lines asked one by one, until an empty one.
+    ann.TypeLine("node 2");
+    ASSERT_TRUE(ann.WaitFor("Message: ")) << ann.Transcript();
+    ann.TypeLine("first line");
+    ASSERT_TRUE(ann.WaitFor("Message: ")) << ann.Transcript();
+    ann.TypeLine("second line");
+    ASSERT_TRUE(ann.WaitFor("Message: ")) << ann.Transcript();
+    ann.TypeLine("");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("first line", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("second line")) << bob.Transcript();
+
+    // Bob does not want to be disturbed: Ann is told so and nothing is sent.
+    bob.TypeLine("chat available");
+    ASSERT_TRUE(bob.WaitFor("You are now unavailable")) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ")) << bob.Transcript();
+    ann.TypeLine("node 2 are you there?");
+    ASSERT_TRUE(ann.WaitFor("Sorry, that caller does not want to be disturbed.")) << ann.Transcript();
+    ann.TypeLine("node 1 me");
+    ASSERT_TRUE(ann.WaitFor("You cannot send a message to yourself!")) << ann.Transcript();
+    ann.TypeLine("node 7 anybody?");
+    ASSERT_TRUE(ann.WaitFor("Sorry, there is nobody on that node.")) << ann.Transcript();
+
+    // Who is on line: both callers, their nodes, what they do and where they live.
+    ann.TypeLine("chat who");
+    ASSERT_TRUE(ann.WaitFor("Node  Speed   Status")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    const std::string list = ann.Screen();
+    const std::regex annLine(R"(  1  [ 0-9]{5}[0-9M ]  In the menus       Ann Example {20}Springfield)");
+    const std::regex bobLine(R"(  2  [ 0-9]{5}[0-9M ]  In the menus       Bob Other {22}Springfield)");
+    EXPECT_TRUE(std::regex_search(list, annLine)) << ann.Transcript();
+    EXPECT_TRUE(std::regex_search(list, bobLine)) << ann.Transcript();
+
+    // A chat request: Bob, available again, is asked at his prompt and answers; both
+    // sides learn that the chat itself is not on this board yet.
+    bob.TypeLine("available");
+    ASSERT_TRUE(bob.WaitFor("You are now available")) << bob.Transcript();
+    ann.TypeLine("talk 2");
+    ASSERT_TRUE(ann.WaitFor("Calling... please wait.")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("talk 1");
+    ASSERT_TRUE(bob.WaitFor("chat between nodes is not on this board yet.")) << bob.Transcript();
+    ASSERT_TRUE(ann.WaitFor("chat between nodes is not on this board yet.", 8000)) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    // The line Ann sent while Bob was unavailable never reached him.
+    EXPECT_EQ(bob.Screen().find("are you there?"), std::string::npos) << bob.Transcript();
+    for (TestCaller* c : {&ann, &bob}) {
+        c->TypeLine("G Y");
+        EXPECT_TRUE(c->WaitClosed(8000)) << c->Transcript();
+    }
+}
+
+TEST_F(AreasAndNodes, AreasAreChosenByNameAndAnExternalAreaRunsAreaCmdOnTheCallersLine) {
+    AddExternalArea("Games Corner", "GAME");
+    std::ofstream(root / "AREA.CMD", std::ios::binary) << "echo \"$@\" > AREA.ARGS\n"
+                                                          "echo '[inside the games corner]'\n"
+                                                          "read answer\n"
+                                                          "echo \"$answer\" >> AREA.ARGS\n";
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Ann Example", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+
+    // The first name that begins with the word: MAI is the mail box, MAIN the main board.
+    c.TypeLine("area mai");
+    ASSERT_TRUE(c.WaitFor(PromptIn("Mail Box (Local & TarnNet)"))) << c.Transcript();
+    c.TypeLine("area main");
+    ASSERT_TRUE(c.WaitFor(PromptIn("Main Board"))) << c.Transcript();
+    c.TypeLine("area nowhere");
+    ASSERT_TRUE(c.WaitFor("Sorry, there is no such area.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(PromptIn("Main Board"))) << c.Transcript();
+
+    // The external area's program talks with the caller; afterwards he is back where he was.
+    c.TypeLine("area games");
+    ASSERT_TRUE(c.WaitFor("[inside the games corner]", 8000)) << c.Transcript();
+    c.TypeLine("typed inside");
+    ASSERT_TRUE(c.WaitFor(PromptIn("Main Board"), 8000)) << c.Transcript();
+    const std::string args = ReadFile((root / "AREA.ARGS").string());
+    EXPECT_TRUE(std::regex_match(args, std::regex("1 001 5 [0-9]+ GAME\ntyped inside\n"))) << args;
+
+    // Without AREA.CMD the node log says so and the caller stays.
+    fs::remove(root / "AREA.CMD");
+    c.TypeLine("area games");
+    ASSERT_TRUE(c.WaitFor(PromptIn("Main Board"), 8000)) << c.Transcript();
+    EXPECT_TRUE(WaitForFileText(Log(1), "AREA.CMD not found, unable to open external area!"));
+    c.TypeLine("G Y");
+    EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
+}
+
+}  // namespace
+}  // namespace e2e

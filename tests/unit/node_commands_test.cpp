@@ -1,0 +1,198 @@
+// The commands between nodes: node numbers that are refused, the chat request with its
+// status handshake (calling and answering side, one chat per request), and the who
+// list with chats and special tasks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/user_records.h"
+#include "node/commands/node_commands.h"
+#include "node/control/node_state.h"
+#include "node/files/node_messages.h"
+#include "node/files/node_status.h"
+#include "node/global/command_input.h"
+#include "node/support/date_routines.h"
+#include "node/terminal/prompts.h"
+#include "support/library_board.h"
+#include "support/node_areas.h"
+#include "support/terminal_fixture.h"
+
+namespace {
+
+constexpr std::int32_t Ann = 0;
+
+class NodeCommandsTest : public testsupport::TerminalTest {
+protected:
+    testsupport::NodeBoard board{1};
+
+    void SetUp() override {
+        TerminalTest::SetUp();
+        LoadEnglishTexts();
+        node::ScreenLength = 0;
+        testsupport::WriteNodeAreas(board, testsupport::StartAreas());
+        // As the nodes' take-up leaves them: the status file and each node's messages.
+        for (const char* f : {"MAIN/NODESTAT", "MAIN/NODEMSG.001", "MAIN/NODEMSG.002", "MAIN/NODEMSG.003"})
+            std::ofstream(board.File(f), std::ios::app);
+    }
+    void TearDown() override {
+        node::SetCurrentLanguage(0);
+        TerminalTest::TearDown();
+    }
+
+    // Runs body as node 1's caller Ann, in a child bound to the library.
+    void Run(const std::function<void()>& body) {
+        EXPECT_TRUE(testsupport::RunNode(board, Ann, 1, [&] {
+            node::CurrentUserRecord()->Name = "ANN EXAMPLE";
+            node::CurrentUserRecord()->StatusFlags = USRSTAT_AVAILABLE;
+            body();
+        }));
+    }
+
+    // Writes node n's status as its node would, with Bob (available or not) on line.
+    void StatusOf(std::uint16_t n, std::uint16_t status, bool available = true) {
+        const ::LocalUsr keep = node::CurrentUser;
+        node::CurrentUserRecord()->Name = "BOB OTHER";
+        node::CurrentUserRecord()->City = "Springfield";
+        node::CurrentUserRecord()->StatusFlags = available ? USRSTAT_AVAILABLE : 0;
+        board.BecomeNode(n);
+        node::WriteStat(status);
+        board.BecomeNode(1);
+        node::CurrentUser = keep;
+    }
+
+    std::string Since(std::size_t mark) const { return cap.Console().substr(mark); }
+
+    // What command showed for the words of the command line.
+    std::string Answer(void (*command)(), const char* words) {
+        const std::size_t mark = cap.Console().size();
+        node::CommandLine = words;
+        command();
+        return Since(mark);
+    }
+};
+
+TEST_F(NodeCommandsTest, NodeNumbersThatNameNoCallerAreRefused) {
+    Run([&] {
+        using namespace node;
+        WriteStat(StatusInMenus);
+        StatusOf(2, StatusWaiting);
+        StatusOf(3, StatusInMenus, false);
+        const struct {
+            const char* Words;
+            const char* Send;  // what sending a message answers
+            const char* Chat;  // what a chat request answers
+        } cases[] = {
+            {"1234 hello", "nobody on that node", "nobody on that node"},
+            {"abc hello", "nobody on that node", "nobody on that node"},
+            {"1 hello", "send a message to yourself", "chat with yourself"},
+            {"2 hello", "nobody on that node", "nobody on that node"},  // waiting for a call
+            {"9 hello", "nobody on that node", "nobody on that node"},  // beyond the status file
+            {"3 hello", "does not want to be disturbed", "does not want to be disturbed"},
+        };
+        for (const auto& c : cases) {
+            std::string shown = Answer(&SendNodeMsg, c.Words);
+            EXPECT_NE(shown.find(c.Send), std::string::npos) << c.Words << shown;
+            EXPECT_TRUE(CommandLine.empty()) << c.Words;  // the message is no command
+            shown = Answer(&NodeChatCom, c.Words);
+            EXPECT_NE(shown.find(c.Chat), std::string::npos) << c.Words << shown;
+        }
+        NodeMsg m{};
+        board.BecomeNode(3);
+        EXPECT_FALSE(GetNMsg(m));  // nothing reached the unavailable caller
+    });
+}
+
+// While Ann types her second line, node 2's caller logs off: that line is not sent.
+TEST_F(NodeCommandsTest, ACallerWhoLogsOffBetweenTwoLinesEndsTheMessage) {
+    Run([&] {
+        using namespace node;
+        StatusOf(2, StatusInMenus);
+        LoginTime = SecondsOfDay();  // Ann has an hour left: the prompt waits
+        CurrentUserRecord()->MinutesLeft = 60;
+        CurrentUserRecord()->DailyMinutes = 60;
+        Connect();
+        cap.line->input = "first line\r";
+        static std::string statFile;
+        statFile = SystemPaths.NodeStatFile.str();
+        // The prompt's wait for the second line: node 2 writes "logging off", then
+        // Ann's second line arrives.
+        PollNodeMessages = [] {
+            std::fstream f(statFile, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(2 * NODESTAT_SIZE + 1);
+            const char loggingOff[2] = {StatusLoggingOff, 0};
+            f.write(loggingOff, 2);
+            testsupport::CurrentCapture()->line->input = "second line\r";
+            return false;
+        };
+        CommandLine = "2";
+        SendNodeMsg();
+        PollNodeMessages = nullptr;
+        EXPECT_NE(cap.line->Output().find("Sorry, there is nobody on that node."), std::string::npos)
+            << cap.line->Output();
+        board.BecomeNode(2);
+        NodeMsg m{};
+        ASSERT_TRUE(GetNMsg(m));
+        EXPECT_EQ(m.NMsgText.str(), "first line");
+        EXPECT_EQ(m.SenderUser, Ann);
+        EXPECT_EQ(m.NMsgKind, NMSG_CALLER);
+        EXPECT_FALSE(GetNMsg(m));
+    });
+}
+
+TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
+    Run([&] {
+        using namespace node;
+        StatusOf(2, 501);  // node 2's caller is ready for a chat with node 1
+        const std::string shown = Answer(&NodeChatCom, "2");
+        EXPECT_NE(shown.find("Calling... please wait."), std::string::npos) << shown;
+        const std::size_t first = shown.find("chat between nodes is not on this board yet");
+        EXPECT_NE(first, std::string::npos) << shown;
+        EXPECT_EQ(shown.find("chat between nodes", first + 1), std::string::npos) << shown;  // only one
+        NodeStat own{};
+        ASSERT_TRUE(ReadStat(own, 1));
+        EXPECT_EQ(own.Status, StatusInMenus);
+        board.BecomeNode(2);
+        NodeMsg m{};
+        ASSERT_TRUE(GetNMsg(m));
+        EXPECT_EQ(m.NMsgKind, NMSG_CHAT_REQUEST);
+        EXPECT_EQ(m.SenderUser, -1);
+        EXPECT_EQ(m.SenderNode, 1);
+        EXPECT_EQ(m.NMsgText.str(), "Ann Example");
+    });
+}
+
+TEST_F(NodeCommandsTest, AnsweringTheNodeThatAskedSendsNoNewRequest) {
+    Run([&] {
+        using namespace node;
+        StatusOf(2, 501);
+        ChatRequestNode = 2;
+        const std::string shown = Answer(&NodeChatCom, "2");
+        EXPECT_EQ(shown.find("Calling..."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("chat between nodes is not on this board yet"), std::string::npos) << shown;
+        board.BecomeNode(2);
+        NodeMsg m{};
+        EXPECT_FALSE(GetNMsg(m));
+    });
+}
+
+TEST_F(NodeCommandsTest, WhoListsChatsAndCountsSpecialTasks) {
+    Run([&] {
+        using namespace node;
+        WriteStat(StatusInMenus);
+        StatusOf(2, 503);
+        StatusOf(3, 1001);
+        StatusOf(4, 800);
+        node::NodeCfg.SysOpAvailable = 0;
+        const std::string shown = Answer(&WhoStatus, "");
+        EXPECT_NE(shown.find("  2   local  Chat with node 3   Bob Other                      Springfield"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("2 other nodes are busy, 1 of them with special tasks."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Busy nodes:\r\n  3  Busy\r\n"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("  4  "), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("sysop is available"), std::string::npos) << shown;
+    });
+}
+
+}  // namespace
