@@ -99,9 +99,11 @@ bool OpenSharedBoard(BoardFile& f, const std::string& name, std::uint16_t recSiz
     bool inTrouble = false;
     for (;;) {
         const bool opened = OpenBoard(f, name, recSize, mode);
-        const int error = f.File.LastResult();
-        plat::SleepMs(MainCfg.ResponseTime);
         if (opened) return true;
+        const int error = f.File.LastResult();
+        // Give the other nodes the processor before the next attempt; a file that opened
+        // at once costs no pause.
+        plat::SleepMs(MainCfg.ResponseTime);
         if (DebugMode) WriteLog(std::string(logName) + name);
         BoardResult = BoardFailed;
         // Another node holding the file is waited for; anything else (above all a

@@ -61,8 +61,8 @@ bool EnsureBoardFile(const std::string& name);
 // node's hold on it) is tried again before the open gives up.
 inline constexpr std::uint32_t BoardMissingWaitMs = 2000;
 
-// Opens a shared board file, waiting as long as other nodes hold it: every attempt
-// is followed by a pause of MainCfg ResponseTime ms, and in debug mode each failed
+// Opens a shared board file, waiting as long as other nodes hold it: every refused
+// attempt is followed by a pause of MainCfg ResponseTime ms, and in debug mode each failed
 // attempt writes logName and the file name to the log (logName begins with "$" for
 // the sysop log).  False only when the file stays missing or unopenable for
 // BoardMissingWaitMs; that is logged with logName whatever the mode.

@@ -22,14 +22,16 @@ int CountLines(const std::string& text, const std::string& part) {
     return n;
 }
 
-TEST(BoardFile, EveryAttemptIsFollowedByTheResponseTime) {
-    testsupport::NodeBoard board(1, 10);
+// A free file opens at once: the pause of the response time comes only between
+// refused attempts, so a node reading many records does not wait between them.
+TEST(BoardFile, AFreeFileOpensWithoutThePause) {
+    testsupport::NodeBoard board(1, 250);
     node::CreateEmpty(board.File("MAIN/NODESTAT"));
     node::BoardFile f;
     const std::uint32_t start = plat::NowMs();
     ASSERT_TRUE(node::OpenSharedBoard(f, board.File("MAIN/NODESTAT"), NODESTAT_SIZE, node::OpenMode::ReadDenyWrite,
                                       "$ReadStat: NetReset = "));
-    EXPECT_GE(plat::ElapsedMs(start), 10u);
+    EXPECT_LT(plat::ElapsedMs(start), 250u);
     EXPECT_EQ(node::BoardResult, 0);
     node::CloseBoard(f);
 }
