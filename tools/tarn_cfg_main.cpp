@@ -264,6 +264,11 @@ int main(int argc, char** argv) {
         std::vector<const Field*> set;
         std::string error;
         if (!Apply(t, rest, set, error)) return Fail(kRefused, error + "; nothing was changed");
+        // Everything fits: the assignments go onto the record as it is now, so that a
+        // change another program made meanwhile to other fields is kept.
+        if (!t.Read()) return Fail(kRefused, "the " + t.Label + " could not be read again");
+        set.clear();
+        Apply(t, rest, set, error);
         return Store(t, set);
     }
     return Fail(kUsage, "unknown \"" + verb + "\": show, get, set or add (tarn-cfg --help)");
