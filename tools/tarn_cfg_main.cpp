@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
         if (args.size() < 2) return Fail(kUsage, "--board names no directory");
         board = args[1];
         args.erase(args.begin(), args.begin() + 2);
+        if (args.empty()) return Fail(kUsage, "say what to show or set (tarn-cfg --help)");
     }
     if (board.empty()) board = ".";
     std::error_code ec;

@@ -172,6 +172,7 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         {{"main"}, 2, "say show, get or set"},
         {{"main", "drop"}, 2, "unknown \"drop\""},
         {{"users"}, 2, "unknown \"users\""},
+        {{}, 2, "say what to show or set"},
     };
     const std::string before = ConfigFiles();
     for (const Refusal& c : cases) {
