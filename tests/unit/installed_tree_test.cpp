@@ -14,6 +14,14 @@ using testsupport::RunResult;
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+// A sanitizer build's library needs the sanitizer runtime loaded first: the client is
+// built the way the library was.
+const std::string ClientFlags = "-fsanitize=address,undefined ";
+#else
+const std::string ClientFlags;
+#endif
+
 TEST(InstalledTree, HoldsProgramsLibraryHeadersPkgConfigAndServiceUnit) {
     testsupport::TempDir t;
     const fs::path prefix = t.Path() / "prefix";
@@ -49,7 +57,8 @@ TEST(InstalledTree, OutsideCProgramBuildsWithPkgConfigAndRuns) {
     // The client's own folder holds no copy of the library's headers.
     const std::string client = std::string(SOURCE_DIR) + "/tests/c_client/string_routines.c";
     const RunResult cc = RunIn(t.Path().string(), {"env", pcPath, "sh", "-c",
-                                                   "cc -Wall -Werror -o client \"$0\" $(pkg-config --cflags --libs luma16)",
+                                                   "cc -Wall -Werror " + ClientFlags +
+                                                       "-o client \"$0\" $(pkg-config --cflags --libs luma16)",
                                                    client},
                                120);
     ASSERT_EQ(cc.ExitCode, 0) << cc.Output;
