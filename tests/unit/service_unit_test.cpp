@@ -121,6 +121,18 @@ TEST(ServiceUnit, RefusesABoardWithoutLumaCmd) {
     EXPECT_NE(r.Output.find("tarn-hub: no LUMA.CMD in " + empty.Path().string()), std::string::npos) << r.Output;
 }
 
+// tarn-hub@01 and tarn-hub@1 are one node: the file is named as LUMA.CMD reads it.
+TEST(ServiceUnit, StopNamesTakedownByTheNodeNumberAsLumaCmdReadsIt) {
+    testsupport::TempDir board;
+    BoardEnv env(board.Path().string());
+    for (const char* instance : {"01", "7", "12"}) {
+        const RunResult r = RunIn("/", {"sh", "-c", UnitCommand("ExecStop", instance)});
+        EXPECT_EQ(r.ExitCode, 0) << instance << r.Output;
+    }
+    for (const char* file : {"TAKEDOWN.1", "TAKEDOWN.7", "TAKEDOWN.12"}) EXPECT_TRUE(fs::exists(board.File(file))) << file;
+    EXPECT_FALSE(fs::exists(board.File("TAKEDOWN.01")));
+}
+
 TEST(ServiceUnit, StopLeavesTakedownSoLumaCmdEndsWithTheNode) {
     testsupport::BoardProgram board;
     const RunResult init = board.Run({"/INIT"});
