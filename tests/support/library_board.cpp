@@ -23,9 +23,13 @@ void InitLibrary(const std::string& root) {
 }
 
 bool LibraryBoard::Run(const std::function<void()>& body, unsigned limitSeconds) const {
+    return RunWithLibrary(root_, body, limitSeconds);
+}
+
+bool RunWithLibrary(const std::string& root, const std::function<void()>& body, unsigned limitSeconds) {
     const int pid = StartChild(
         [&] {
-            InitLibrary(root_);
+            InitLibrary(root);
             body();
             return ::testing::Test::HasFailure() ? 1 : 0;
         },

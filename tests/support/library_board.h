@@ -30,6 +30,9 @@ private:
 
 // Calls APIINITDLL with a path given as a plain string.
 void InitLibrary(const std::string& root);
+// Runs body in a child process that has called APIINITDLL with root; true when the
+// body ran without a test failure.
+bool RunWithLibrary(const std::string& root, const std::function<void()>& body, unsigned limitSeconds = 60);
 
 // The four areas a new board starts with, in record order: "0INF", "0MAI", "0SUP"
 // and "MAIN".
