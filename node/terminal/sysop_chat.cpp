@@ -131,15 +131,16 @@ void TakeUpChat() {
     ChatLog log;
 
     while (ChatState != 0) {
+        // The caller is gone: nothing more is shown, and the next Alt-C starts a new
+        // chat.  Looked at before every key too, as a modem back in command mode
+        // answers what was echoed to it, and its answers would keep the chat busy.
+        if (!ComCarrier()) {
+            ChatState = 0;
+            return;
+        }
         std::uint8_t key = 0;
         bool extended = false;
         if (!TermGetKey(key, extended)) {
-            if (!ComCarrier()) {
-                // The caller is gone: nothing more is shown, and the next Alt-C
-                // starts a new chat.
-                ChatState = 0;
-                return;
-            }
             WaitForKeys(PollPause());
             continue;
         }
