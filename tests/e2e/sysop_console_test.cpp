@@ -221,8 +221,8 @@ TEST_F(SysopConsole, ChatBothWaysWithItsLog) {
     EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
 }
 
-// A caller who hangs up during the chat ends it; the node takes the next caller, and
-// Alt-C then opens a new chat.
+// A caller who hangs up during the chat ends it; the node takes the next caller, Alt-S
+// shows the one who left among the last callers, and Alt-C opens a new chat.
 TEST_F(SysopConsole, CarrierLossEndsTheChat) {
     ASSERT_TRUE(StartConsoleNode(1));
     {
@@ -239,6 +239,12 @@ TEST_F(SysopConsole, CarrierLossEndsTheChat) {
     Settle();
     TestCaller d;
     CallerAtMainMenu(d, "Bob Second");
+    // The last callers: Ann, who hung up, is the newest.
+    const std::size_t mark = drawn.size();
+    SysopTypes("\x1Bs");
+    ASSERT_TRUE(WaitConsole("\x1B[0;30;47m", mark)) << Shown();
+    Settle();
+    EXPECT_EQ(screen.RowText(0).rfind("Ann Example                    Springfield  ", 0), 0u) << Shown();
     SysopTypes("\x1B" "c");
     ASSERT_TRUE(d.WaitFor("You are now chatting with the sysop.")) << d.Transcript();
     SysopTypes("\x1B" "c");
