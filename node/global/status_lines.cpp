@@ -67,10 +67,12 @@ StatusRows HelpInfoRows() {
 void PaintStatusBlock(const StatusRows& rows) {
     const std::string colour = ANSIColorStr();
     const int x = ConWhereX(), y = ConWhereY();
-    ConGotoXY(1, 1);
-    std::string block = "\x1B[0;30;47m";
-    for (const auto& r : rows) block += r;
-    ConWrite(block);
+    ConWrite("\x1B[0;30;47m");
+    // Each row placed by itself: a terminal wider than 80 columns does not wrap them.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ConGotoXY(1, static_cast<int>(r) + 1);
+        ConWrite(rows[r]);
+    }
     ConGotoXY(x, y);
     ConWrite(colour);
 }
