@@ -7,9 +7,6 @@
 
 namespace node {
 
-// Shift-F1, the hot-key help as Alt-H.
-inline constexpr std::uint8_t KeyShiftF1 = 84;
-
 // Serves one extended key of the local keyboard (the key source's hot-key handler).
 HotKey ServeSysopHotKey(std::uint8_t scanCode);
 
