@@ -5,6 +5,10 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "node/terminal/sysop_chat.h"
 #include "support/temp_dir.h"
@@ -24,6 +28,13 @@ struct ScriptKey {
 std::deque<ScriptKey>& Script() {
     static std::deque<ScriptKey> keys;
     return keys;
+}
+
+// False: scripted keys come at every look, also while the chat prints (they wait in
+// TypeAhead then, in order, and lose their side).
+bool& OnlyWhenQuiet() {
+    static bool quiet = true;
+    return quiet;
 }
 
 // Bytes the caller had been sent when the key source was last asked.
@@ -48,7 +59,7 @@ bool ScriptedKey(std::uint8_t& key, bool& extended) {
     const std::size_t sent = testsupport::CurrentCapture()->line->Output().size();
     const bool quiet = sent == SentBefore();
     SentBefore() = sent;
-    if (!quiet) return false;
+    if (!quiet && OnlyWhenQuiet()) return false;
     if (Script().empty()) {
         ChatState = 0;
         key = 0;
@@ -90,6 +101,7 @@ protected:
         ChatColourSide = false;
         Script().clear();
         SentBefore() = 0;
+        OnlyWhenQuiet() = true;
         Connect();
         SetComFlag(AnsiOn, true);
         cap.line->writes.clear();
@@ -147,6 +159,7 @@ TEST_F(SysopChat, LongLinesWrapAfterThe75thCharacter) {
         {seventy + "abcde" + "fg\r", seventy + "\r\nabcdefg\r\n",
          seventy + "abcde\b\b\b\b\b     \r\nabcdefg\r\n"},
     };
+    OnlyWhenQuiet() = false;  // one side only: no colour to keep apart
     for (const Case& c : cases) {
         ChatLine.clear();
         ChatColourSide = false;
@@ -187,6 +200,43 @@ TEST_F(SysopChat, ALostCarrierEndsAtOnceWithNothingMoreShown) {
     Run();
     EXPECT_EQ(Shown(), "\r\n[chatting]\r\n\x1B[36;1m");
     EXPECT_EQ(ChatLine, "");  // nothing was typed before the line was found dead
+}
+
+// Two nodes chatting at once append to the one chat log: every line arrives whole.
+TEST_F(SysopChat, TwoNodesChattingAtOnceKeepTheirLinesWhole) {
+    constexpr int Lines = 300;
+    OnlyWhenQuiet() = false;
+    std::vector<pid_t> children;
+    for (const char side : {'a', 'b'}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Script().clear();
+            for (int i = 0; i < Lines; ++i) Caller(std::string(40, side) + std::to_string(i) + "\r");
+            ChatState = 1;
+            TakeUpChat();
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::istringstream log(Log());
+    std::string line;
+    int seen[2] = {0, 0};
+    while (std::getline(log, line)) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        const int side = line[0] - 'a';
+        ASSERT_TRUE(side == 0 || side == 1) << line;
+        EXPECT_EQ(line, std::string(40, line[0]) + std::to_string(seen[side]) + "\r");  // in order, unbroken
+        ++seen[side];
+    }
+    EXPECT_EQ(seen[0], Lines);
+    EXPECT_EQ(seen[1], Lines);
 }
 
 }  // namespace
