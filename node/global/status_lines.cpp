@@ -14,10 +14,8 @@
 namespace node {
 namespace {
 
-constexpr int RowWidth = 80;
-
-// A text padded with blanks to exactly width characters (cut when longer).
-std::string Field(std::string_view text, std::size_t width) { return PadRight(text, width); }
+// Every field is padded with blanks to its width and cut when longer; so is each row.
+constexpr std::size_t RowWidth = 80;
 
 // "hh:mm" and the long date of a call; blank when the record has none.
 std::string CallWhen(const LumaDateTime& t) {
@@ -31,16 +29,16 @@ StatusRows UserInfoRows() {
     const ::LocalUsr& u = CurrentUser;
     const std::string time = IntToStr(CallMinutesLeft()) + "/" + IntToStr(u.DailyMinutes);
     StatusRows rows{
-        "User:" + Field(u.Name.view(), 31) + "Home:" + Field(u.HomePhone.view(), 17) + "Time:" + Field(time, 7) +
-            "Read:" + Field(IntToStr(u.MsgsRead), 3),
-        std::string(5, ' ') + Field(u.Address.view(), 31) + "Work:" + Field(u.WorkPhone.view(), 17) + "Tims:" +
-            Field(IntToStr(u.TimesCalled), 4) + "   Writ:" + Field(IntToStr(u.MsgsWritten), 3),
-        std::string(5, ' ') + Field(u.PostCode.view(), 31) + "Frst:" + Field(CallWhen(u.FirstCall), 29) + "D/l.:" +
-            Field(IntToStr(u.Downloads), 3),
-        "From:" + Field(u.City.view(), 13) + "Sysp:" + (NodeCfg.SysOpAvailable ? "Available    " : "Unavailable  ") +
-            "Last:" + Field(CallWhen(u.LastCall), 29) + "Up/l:" + Field(IntToStr(u.Uploads), 3),
+        "User:" + PadRight(u.Name.view(), 31) + "Home:" + PadRight(u.HomePhone.view(), 17) + "Time:" + PadRight(time, 7) +
+            "Read:" + PadRight(IntToStr(u.MsgsRead), 3),
+        std::string(5, ' ') + PadRight(u.Address.view(), 31) + "Work:" + PadRight(u.WorkPhone.view(), 17) + "Tims:" +
+            PadRight(IntToStr(u.TimesCalled), 4) + "   Writ:" + PadRight(IntToStr(u.MsgsWritten), 3),
+        std::string(5, ' ') + PadRight(u.PostCode.view(), 31) + "Frst:" + PadRight(CallWhen(u.FirstCall), 29) + "D/l.:" +
+            PadRight(IntToStr(u.Downloads), 3),
+        "From:" + PadRight(u.City.view(), 13) + "Sysp:" + (NodeCfg.SysOpAvailable ? "Available    " : "Unavailable  ") +
+            "Last:" + PadRight(CallWhen(u.LastCall), 29) + "Up/l:" + PadRight(IntToStr(u.Uploads), 3),
     };
-    for (auto& r : rows) r = Field(r, RowWidth);
+    for (auto& r : rows) r = PadRight(r, RowWidth);
     return rows;
 }
 
@@ -49,7 +47,7 @@ StatusRows LastInfoRows() {
     NodeStat e{};
     if (Buffers.History) FirstCaller(*Buffers.History, e);
     for (auto& r : rows) {
-        r = Field(e.UserName.empty() ? std::string() : LastCallerRow(e), RowWidth);
+        r = PadRight(e.UserName.empty() ? std::string() : LastCallerRow(e), RowWidth);
         if (!Buffers.History || !NextCaller(*Buffers.History, e)) e = NodeStat{};
     }
     return rows;
