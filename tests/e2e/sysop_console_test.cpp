@@ -196,7 +196,9 @@ TEST_F(SysopConsole, ChatBothWaysWithItsLog) {
     ASSERT_TRUE(WaitConsole("Chat started: Alt-C ends it.")) << Shown();
     SysopTypes("Hello Ann\r");
     ASSERT_TRUE(c.WaitFor("\x1B[36mHello Ann\r\n")) << c.Transcript();
+    ASSERT_TRUE(WaitConsole("Hello Ann\r\n")) << Shown();
     const std::size_t callerMark = c.Screen().size();
+    const std::size_t consoleMark = drawn.size();
     c.Type("Hi sysopp");
     c.Type("\x7F");  // the usual Backspace of a telnet client
     c.Type("!\r");
@@ -206,8 +208,9 @@ TEST_F(SysopConsole, ChatBothWaysWithItsLog) {
     const std::string echo = c.Screen().substr(callerMark);
     EXPECT_NE(echo.find("\x1B[33m"), std::string::npos) << c.Transcript();
     EXPECT_EQ(WithoutColour(echo), "Hi sysopp\b \b!\r\n") << c.Transcript();
+    ASSERT_TRUE(WaitConsole("!\r\n", consoleMark)) << Shown();
+    EXPECT_EQ(WithoutColour(drawn.substr(consoleMark)), "Hi sysopp\b \b!\r\n") << Shown();
     const std::size_t mark = drawn.size();
-    ASSERT_TRUE(WaitConsole("Hi sysopp\b \b!", 0)) << Shown();
     SysopTypes("\x1BOQ");  // F2
     ASSERT_TRUE(c.WaitFor("\r\nThank you for calling, have a nice day!\r\n")) << c.Transcript();
     SysopTypes("\x1B" "c");
@@ -223,9 +226,11 @@ TEST_F(SysopConsole, ChatBothWaysWithItsLog) {
 
     // The board goes on: a second chat appends to the same log.
     SysopTypes("\x1B" "c");
-    ASSERT_TRUE(c.WaitFor("You are now chatting with the sysop.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("You are now chatting with the sysop.\r\n")) << c.Transcript();
+    const std::size_t byeMark = c.Screen().size();
     c.Type("bye\r");
-    ASSERT_TRUE(c.WaitFor("bye\r\n")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("e\r\n")) << c.Transcript();
+    EXPECT_EQ(WithoutColour(c.Screen().substr(byeMark)), "bye\r\n") << c.Transcript();
     SysopTypes("\x1B" "c");
     ASSERT_TRUE(c.WaitFor("Chat ended. Back to the board!")) << c.Transcript();
     EXPECT_EQ(ReadFile((root / "MAIN/CHAT.LOG").string()).substr(firstChat.size()), "bye\r\n");
@@ -243,7 +248,7 @@ TEST_F(SysopConsole, CarrierLossEndsTheChat) {
         SysopTypes("\x1B" "c");
         ASSERT_TRUE(c.WaitFor("You are now chatting with the sysop.")) << c.Transcript();
         c.Type("gone\r");
-        ASSERT_TRUE(c.WaitFor("gone\r\n")) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor("ne\r\n")) << c.Transcript();
         c.Hangup();
     }
     ASSERT_TRUE(WaitConsole("Waiting for caller", drawn.size(), 15000)) << Shown();
