@@ -297,7 +297,7 @@
 694 Chat ended. Back to the board!
 695 Hello! The sysop is here. What can I do for you?
 696 Thank you for calling, have a nice day!
-699 Chat started: ESC or Alt-C ends it.
+699 Chat started: Alt-C ends it.
 708 Sorry, you may not open the doors of this area.
 709 Sorry, you have no access to the files of this area.
 ----- Files

@@ -4,6 +4,7 @@
 #include "node/files/usage_log.h"
 #include "node/global/language_file.h"
 #include "node/global/run_time_error.h"
+#include "node/global/sysop_hot_keys.h"
 #include "node/global/text_store.h"
 #include "node/global/user_fields.h"
 #include "node/support/number_routines.h"
@@ -21,6 +22,7 @@ void ConnectTextAndKeyLayers() {
     if (!Hooks.WriteLog) Hooks.WriteLog = &WriteLog;
     Hooks.SystemText = &SystemText;
     Hooks.GetKey = &ComGetKey;
+    SysopHotKey = &ServeSysopHotKey;
 }
 
 bool LoadLanguage(char letter) {

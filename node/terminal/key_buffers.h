@@ -36,6 +36,7 @@ enum ExtendedKey : std::uint8_t {
     KeyPgDn = 81,
     KeyIns = 82,
     KeyDel = 83,
+    KeyShiftF1 = 84,
     KeyCtrlLeft = 115,
     KeyCtrlRight = 116,
     KeyCtrlEnd = 117,
