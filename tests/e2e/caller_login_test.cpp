@@ -530,7 +530,7 @@ TEST_F(CallerLogin, TheCallersActivityIsClearedAtTheNextLogin) {
     const NodeStat online = StatusRecord("NODESTAT", 1);
     EXPECT_EQ(online.Status, 10);
     EXPECT_EQ(online.Activity, 0);
-    HangUp(c);
+    c.TypeLine("G Y");  // already at the main menu's prompt
     c.WaitClosed(8000);
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Bob Example", 8000, 2));
     const NodeStat last = StatusRecord("PREUSERS.LST", 0);
@@ -741,7 +741,7 @@ TEST_F(CallerLogin, RepeatedWrongPasswordsSlowTheAnswersDownAndTheRightOneStillW
         EXPECT_EQ(log.substr(next + 6, 27), "Caller's address: 127.0.0.1") << log;
     }
     // The right password cleared the name's failures: the next wrong one is answered at once.
-    HangUp(d);
+    d.TypeLine("G Y");  // already at the main menu's prompt
     d.WaitClosed(8000);
     EXPECT_EQ(ReadFile((root / "MAIN/PWFAILS.DAT").string()).find("BOB EXAMPLE"), std::string::npos);
 }
