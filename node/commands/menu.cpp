@@ -7,6 +7,7 @@
 #include "common/user_records.h"
 #include "node/commands/comment.h"
 #include "node/commands/menu_commands.h"
+#include "node/commands/message_commands.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/startup.h"
@@ -180,7 +181,11 @@ bool CommonCommand(const std::string& word, bool& ends, bool& relogin) {
         relogin = g == Goodbye::Relogin;
         return true;
     }
-    if (Is(word, 903) || Is(word, 922) || Is(word, 926) || Is(word, 924) || Is(word, 966)) {
+    if (Is(word, 926)) {
+        TransferScratch();
+        return true;
+    }
+    if (Is(word, 903) || Is(word, 922) || Is(word, 924) || Is(word, 966)) {
         NotOnThisBoard();
         return true;
     }
