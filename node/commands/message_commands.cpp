@@ -141,6 +141,14 @@ std::uint8_t AskPrivacy(char defaultKey) {
     return answer == SystemTextChar(41, 1) ? (MSGSTAT_PUBLIC | MSGSTAT_ALIVE) : (MSGSTAT_PRIVATE | MSGSTAT_ALIVE);
 }
 
+// The receiver's name: the next two words of the command line; the word for all
+// stands alone, so that the subject may follow it on the same line.
+std::string ReceiverWords(bool allowAll) {
+    std::string name = TakeWord();
+    if (name.empty() || Trim(CommandLine).empty() || (allowAll && SameName(name, SystemText(735)))) return name;
+    return name + " " + TakeWord();
+}
+
 void WriteIt(const ::MsgHeader& h) {
     EditMessage(h, CurrentArea.Area);
     ClearCommandLine();
@@ -163,13 +171,11 @@ void EnterMsg() {
     h.RecNo = -1;
     const std::uint8_t flags = CurrentArea.Area.AreaFlags;
     const bool allowAll = (flags & AREAFLAG_PUBLIC) != 0;
-    std::string name = TakeWord();
-    if (!name.empty() && !Trim(CommandLine).empty()) name += " " + TakeWord();
+    std::string name = ReceiverWords(allowAll);
     for (;;) {
         if (name.empty()) {
             GetCom(SystemText(allowAll ? 700 : 701), HelpNo(allowAll ? 700 : 701));
-            name = TakeWord();
-            if (!name.empty() && !Trim(CommandLine).empty()) name += " " + TakeWord();
+            name = ReceiverWords(allowAll);
             ClearCommandLine();
         }
         name = luma::NiceCase(name);
