@@ -86,7 +86,7 @@ bool Passes(const ::MsgHeader& h, const Criteria& c) {
 
 // Marks every existing message the caller may see from first to last that passes.
 void MarkRange(std::int32_t first, std::int32_t last, const Criteria& c) {
-    MarkProgress progress;
+    MarkProgress progress(TextNo(481));
     const bool sysop = HaveRight(6);
     for (std::int32_t n = first; n <= last && ComCarrier(); ++n) {
         ::MsgHeader h{};
@@ -158,7 +158,7 @@ bool MarkSubCommand(const std::string& word) {
 
 void MarkProgress::Add(const ::MsgHeader& h) {
     if (count_ == 0) {
-        ComPrintln(SystemText(481));
+        ComPrintln(SystemText(heading_));
         ComPrint(PadRight(CurrentArea.Area.Name.view(), 16) + PadLeft(IntToStr(h.MsgNo), 5) + " -> ");
     } else if (count_ % MarksPerRow == 0) {
         ComPrintLF();
@@ -167,13 +167,20 @@ void MarkProgress::Add(const ::MsgHeader& h) {
     }
     const bool toMe = (h.AddrFlags & MSGADDR_TO_LOCAL) && h.ToUser == CurrentUserRecNo;
     const bool fromMe = (h.AddrFlags & MSGADDR_FROM_LOCAL) && h.FromUser == CurrentUserRecNo;
-    ComPrint(toMe ? "!" : fromMe ? "#" : ".");
+    row_ += toMe ? '!' : fromMe ? '#' : '.';
     ++count_;
     last_ = h.MsgNo;
+    // Shown a few at a time: one write for every message would cost more than the work.
+    if (row_.size() >= 10 || count_ % MarksPerRow == 0) {
+        ComPrint(row_);
+        row_.clear();
+    }
 }
 
 bool MarkProgress::Finish() {
     if (count_ == 0) return false;
+    ComPrint(row_);
+    row_.clear();
     ComPrintLF();
     ComPrintln("                      -> " + PadLeft(IntToStr(last_), 5) + " = " + IntToStr(count_));
     return true;

@@ -23,12 +23,16 @@ void ViewArea();
 // 50 a row, and the closing count line.
 class MarkProgress {
 public:
+    // heading: the text shown as a line before the first message.
+    explicit MarkProgress(int heading) : heading_(heading) {}
     void Add(const ::MsgHeader& h);
     // The closing line; false when nothing was added.
     bool Finish();
     std::int32_t Count() const { return count_; }
 
 private:
+    int heading_;
+    std::string row_;  // the row's characters not yet shown
     std::int32_t count_ = 0;
     std::int32_t last_ = 0;
 };

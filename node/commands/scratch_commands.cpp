@@ -43,15 +43,12 @@ void DumpBuffered() {
 }
 
 // The marked (unread) messages of the current area; the number dumped.
-std::int32_t DumpUnread(bool announce) {
-    MarkProgress progress;
+std::int32_t DumpUnread() {
+    MarkProgress progress(TextNo(621));
     const bool sysop = HaveRight(6);
-    bool first = true;
     for (std::int32_t n = NextMark(); n != 0 && ComCarrier(); n = NextMark()) {
         ::MsgHeader h{};
         if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, n) || !IsVisible(h, sysop)) continue;
-        if (first && announce) ComPrintln(SystemText(621));
-        first = false;
         LoadHeader(h);
         DumpBuffered();
         progress.Add(h);
@@ -66,7 +63,7 @@ void DumpNewAreas() {
     while (ComCarrier() && NextNewArea()) {
         if (!done.insert(CurrentArea.Area.RecNo).second) break;
         if (DebugMode) ConWriteln(CurrentArea.Area.Name.str());
-        total += DumpUnread(total == 0);
+        total += DumpUnread();
         SaveAreaReg();
     }
     ComPrintLF();
@@ -119,7 +116,7 @@ void DumpMessages() {
         if (ReadMsgWithAccess(Buffers.MessageMemory->MsgNo, h)) DumpBuffered();
         else ComPrintln(SystemText(744));
     } else if (Is(kind, 941)) {
-        if (DumpUnread(true) == 0) ComPrintln(SystemText(622));
+        if (DumpUnread() == 0) ComPrintln(SystemText(622));
     } else if (Is(kind, 942)) {
         DumpNewAreas();
     } else if (Is(kind, 974)) {
