@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t lineLength = 1 + data[0] % 200;
     std::string capture;
     capture.reserve(node::MsgTextCapacity + 1024);
-    while (capture.size() < node::MsgTextCapacity + 512)
+    // One input in eight brings it (it takes a while); the others are the keys alone.
+    while ((data[0] & 0x1C) == 0 && capture.size() < node::MsgTextCapacity + 512)
         capture += std::string(lineLength, 'w') + "\r";
     node::TypeAhead.clear();
     node::LineCount = 0;
