@@ -441,6 +441,7 @@ void ModemCore::Rearm() {
     else if (state_ == CallState::Dialing) due = dialDeadline_;
     else if (TakesCallers() && state_ == CallState::Idle && !listen_) due = nextListenTry_;
     if (due != 0 && due > now && due == armedAt_) return;
+    if (due == 0 && armedAt_ == 0) return;  // disarmed already: the data path calls this for every write
     itimerspec spec{};
     if (due != 0) {
         Ms wait = due > now ? due - now : 0;

@@ -162,13 +162,14 @@
 623 && messages are now in your scratch pad.
 590 Packing your scratch pad...
 591 Your scratch pad is empty.
+592 Sorry, your scratch pad could not be packed. Please tell the sysop.
 700 To whom (Enter for All)? 
 701 To whom? 
 702 Subject: 
 703 Sorry, I found no user of that name.
 705 Sorry, you may not write messages in this area.
 710 Quote the message you are answering? 
-711 Shall everybody be able to read this message? 
+711 Is this a private message? 
 712 Members whose names match:
 713 &n &c
 714 Press the Up key to pick one of these names.
@@ -199,6 +200,7 @@
 ----- Message editors
 410 Drop this message? 
 411 Save this message? 
+412 Cannot open && - the text is unchanged.
 420 [0;1;37;44m F2=save  ESC=menu  Ctrl-Y=delete line  Ins=insert/overwrite 
 421 [0;1;37;41m Continue 
 422 [0;1;37;41m Edit subject 
@@ -485,6 +487,17 @@
 710HAnswer Y or N.
 711HAnswer Y for a public message everybody can read, N for a private one.
 715HThe name of another member who shall get a copy, Enter when done.
+461HOldest date of a message as day, month, year: 010994. Enter for any.
+462HNewest date of a message as day, month, year: 300994. Enter for any.
+463HThe sender's name; * stands for any letters, ? for one. Enter: anybody.
+464HThe receiver's name; * for any letters, ? for one. Enter: anybody.
+465HA part of the subject, exactly as written. Enter for any subject.
+466HA part of the message text; capitals do not matter. Enter for any.
+475HA message number marks that message; S searches, R marks a range,
+475HCL clears all marks, CO counts them, ? shows the menu. Enter ends.
+620HC dumps the current message, U the unread ones of this area, N the
+620Hnew messages of every area, A the list of areas.
+702HA short line saying what the message is about (at most 60 letters).
 759HF is the full-screen editor (needs ANSI), L the line editor, C lets
 759Hyou send a prepared text from your terminal program.
 770HThe name of an area, or the beginning of it.  ? lists the areas.

@@ -9,6 +9,7 @@
 #include "node/commands/comment.h"
 #include "node/commands/menu_commands.h"
 #include "node/commands/node_commands.h"
+#include "node/commands/message_commands.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/startup.h"
@@ -188,7 +189,11 @@ bool CommonCommand(const std::string& word, bool& ends, bool& relogin) {
         SendNodeMsg();
         return true;
     }
-    if (Is(word, 922) || Is(word, 926) || Is(word, 966)) {
+    if (Is(word, 926)) {
+        TransferScratch();
+        return true;
+    }
+    if (Is(word, 922) || Is(word, 966)) {
         NotOnThisBoard();
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "node/commands/area_commands.h"
 #include "node/commands/menu_commands.h"
+#include "node/commands/message_commands.h"
 #include "node/commands/show_areas.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
@@ -19,6 +20,7 @@
 #include "node/global/system_texts.h"
 #include "node/global/user_fields.h"
 #include "node/messages/message_buffer.h"
+#include "node/messages/message_display.h"
 #include "node/scripts/run_script.h"
 #include "node/support/number_routines.h"
 #include "node/terminal/output.h"
@@ -114,22 +116,9 @@ bool StepCommand(const std::string& word) {
 
 void ShowMsg(const ::MsgHeader& hdr) {
     MakeCurrent(hdr);
-    MsgGraph();
-    for (int line = 1; line <= 6 && OutputOn; ++line) ComPrintln(HeaderLine(line, hdr));
-    if (hdr.MsgStatus & MSGSTAT_ALIVE) {
-        LoadHeader(hdr);
-        LoadText(CurrentArea.Area);
-        const std::string_view text = MsgBuffer.View();
-        for (std::size_t pos = 0; pos < text.size() && OutputOn;) {
-            const DisplayLine l = NextDisplayLine(text, pos);
-            ComPrintln(text.substr(l.Start, l.Length));
-            if (l.Next <= pos) break;
-            pos = l.Next;
-        }
-    }
-    GlobalGraph();
-    if (hdr.MsgNo > CurrentArea.Reg.LastRead) CurrentArea.Reg.LastRead = hdr.MsgNo;
-    Activity |= 0x02;
+    LoadHeader(hdr);
+    ShowBufferedMsg();
+    Current() = MsgBuffer.Header;  // the received mark it may have set
 }
 
 void ReadNextMarked() {
@@ -160,9 +149,7 @@ bool ReadMenuCommand(const std::string& word) {
     else if (word == "=") FollowLink(Current().NextReply);
     if (word == "<" || word == ">" || word == "=") return true;
     if (Digit1to9(word[0])) {
-        ::MsgHeader h{};
-        if (FindVisible(StrToInt(word), h)) ShowMsg(h);
-        else ComPrintln(SystemText(478));
+        ReadOneMsg(word);
         return true;
     }
     if (Is(word, 971)) KillMsg();
@@ -172,12 +159,18 @@ bool ReadMenuCommand(const std::string& word) {
     else if (Is(word, 980)) {
         ShowAreas(false);
         ComPrintLF();
-    } else if (Is(word, 981)) {
-        ResignFromArea();
+    } else if (Is(word, 904)) {
+        EnterMsg();
+    } else if (Is(word, 911)) {
+        ReplyMsg();
+    } else if (Is(word, 925)) {
+        DumpMessages();
+    } else if (Is(word, 961)) {
+        MarkMessages();
     } else if (Is(word, 988)) {
         ViewArea();
-    } else if (Is(word, 911) || Is(word, 904) || Is(word, 925) || Is(word, 961)) {
-        NotOnThisBoard();
+    } else if (Is(word, 981)) {
+        ResignFromArea();
     } else {
         return false;
     }

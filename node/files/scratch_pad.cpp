@@ -13,12 +13,22 @@ namespace {
 
 plat::SharedFile g_scratch;
 bool g_scratchOpen = false;
+// Lines not yet written: a dump of many messages writes them in large pieces.
+std::string g_pending;
+constexpr std::size_t PendingLimit = 64 * 1024;
+
+void Flush() {
+    if (g_pending.empty()) return;
+    const auto size = static_cast<std::int64_t>(g_pending.size());
+    const bool written = g_scratch.Write(std::as_bytes(std::span(g_pending.data(), g_pending.size()))) == size;
+    g_pending.clear();
+    if (!written) RunTimeError(ErrDiskWrite, "cannot write the scratch pad " + ScratchFile());
+}
 
 void Put(std::string_view text) {
-    std::string line(text);
-    line += "\r\n";
-    if (g_scratch.Write(std::as_bytes(std::span(line.data(), line.size()))) != static_cast<std::int64_t>(line.size()))
-        RunTimeError(ErrDiskWrite, "cannot write the scratch pad " + ScratchFile());
+    g_pending += text;
+    g_pending += "\r\n";
+    if (g_pending.size() >= PendingLimit) Flush();
 }
 
 void OpenScratch() {
@@ -53,7 +63,10 @@ void ScratchLine(std::string_view text) {
 }
 
 void CloseScratch() {
-    if (g_scratchOpen) g_scratch.Close();
+    if (g_scratchOpen) {
+        Flush();
+        g_scratch.Close();
+    }
     g_scratchOpen = false;
 }
 

@@ -10,7 +10,7 @@ namespace node {
 
 // Appends text and CR LF, opening the scratch pad first when it is not open.
 void ScratchLine(std::string_view text);
-// Closes the scratch pad when it is open.
+// Writes what is pending and closes the scratch pad when it is open.
 void CloseScratch();
 
 // The scratch pad's name for this node.

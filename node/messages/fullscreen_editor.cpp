@@ -253,25 +253,45 @@ std::string AskFileName(std::string_view prompt, std::string_view suggested) {
     return ComReadLine(prompt, suggested, 78, 0, o);
 }
 
+// Tells at the status line that the file could not be used, and waits for a key.
+void FileRefused(const std::string& name) {
+    ComGotoXY(1, StatusRow);
+    ComPrint("\x1B[1;41m" + InsertIdx(SystemText(412), name, "&&") + "\x1B[0m\x1B[K");
+    std::uint8_t key = 0;
+    bool extended = false;
+    WaitEditorKey(key, extended, KeyPollMs);
+}
+
 void WriteLocalFile() {
     const std::string name = AskFileName("Write file: ", "MESSAGE.OUT");
     if (!name.empty()) {
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(MsgBuffer.Text.data()),
-                                                     MsgBuffer.Length);
+        std::ofstream out(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(MsgBuffer.Text.data()), MsgBuffer.Length);
+        out.close();
+        if (!out) FileRefused(name);
         std::ofstream("MESSAGE.SCR", std::ios::binary)
             .write(reinterpret_cast<const char*>(MsgBuffer.Screen.data()), sizeof(ScreenTable));
     }
     StatusLine();
 }
 
+// The text is replaced only by a file that could be read whole (up to the capacity).
 void ReadLocalFile() {
     const std::string name = AskFileName("Read file: ", "MESSAGE.IN");
+    if (name.empty()) {
+        StatusLine();
+        return;
+    }
     std::ifstream in(name, std::ios::binary);
-    if (!name.empty() && in) {
-        std::string text;
-        char buf[4096];
-        while (text.size() < MsgTextCapacity && in.read(buf, sizeof buf).gcount() > 0)
-            text.append(buf, static_cast<std::size_t>(in.gcount()));
+    std::string text;
+    char buf[4096];
+    while (in && text.size() < MsgTextCapacity) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.is_open() || in.bad()) {
+        FileRefused(name);
+    } else {
         MsgBuffer.SetText(text);
         MsgBuffer.EditPos = 0;
         Run.Top = 0;

@@ -78,7 +78,7 @@ bool CaptureMode(::AreaCfg& area) {
         if (extended && key == KeyF2) return SaveAndTell(area);
         if (extended && key == KeyDown) return false;
         if (TextKey(key, extended)) {
-            MsgBuffer.Insert(MsgBuffer.Length, key);
+            if (!MsgBuffer.Insert(MsgBuffer.Length, key)) EditorBell();  // full: nothing is written past it
         } else if (!extended && key == 8 && MsgBuffer.Length > 0) {
             MsgBuffer.Erase(MsgBuffer.Length - 1u, 1);
         }

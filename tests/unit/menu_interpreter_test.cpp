@@ -109,7 +109,7 @@ TEST_F(MenuInterpreter, ReadMenuStepsOfAnySizeStopAtTheEnds) {
     EXPECT_TRUE(Run(1, "r +2147483647 -2147483647 +99999999999 2147483647 + -", [](const std::string& out) {
         EXPECT_NE(out.find("That was the last message."), std::string::npos) << out;
         EXPECT_NE(out.find("That was the first message."), std::string::npos) << out;
-        EXPECT_NE(out.find("Sorry, there is no such message."), std::string::npos) << out;
+        EXPECT_NE(out.find("There is no message #2147483647."), std::string::npos) << out;
         EXPECT_NE(out.find("Msg #1"), std::string::npos) << out;
     }));
 }

@@ -3,6 +3,7 @@
 // binds the library to the test's board).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "node/messages/fullscreen_editor.h"
 #include "node/messages/line_editor.h"
 #include "node/messages/message_buffer.h"
+#include "node/messages/message_display.h"
 #include "node/messages/quoting.h"
 #include "node/support/file_routines.h"
 #include "node/terminal/input_history.h"
@@ -573,6 +575,89 @@ TEST_F(MessageEditors, NameSearchNarrowsThePrefixUntilTwelveOrFewerMatch) {
         cap.line->writes.clear();
         EXPECT_FALSE(NameSearch("Xavier Nobody"));
         EXPECT_NE(Caller().find("found no user"), std::string::npos);
+    });
+}
+
+
+// A caller who captures or types more than the buffer holds hears a bell for every
+// character that does not fit; nothing is written past the buffer.
+TEST_F(MessageEditors, AFullBufferRefusesFurtherCharactersWithABell) {
+    const std::size_t extra = 12;
+    Type(std::string(MsgTextCapacity + extra, 'x') + "\x1A");
+    InChild([&] {
+        LoadHeader(NewHeader());
+        ASSERT_TRUE(CaptureMode(area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, std::string(MsgTextCapacity, 'x'));
+        const std::string out = Caller();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\a')), extra);
+    });
+    SetUp();
+    Type("L\r" + std::string(MsgTextCapacity + 3, 'y') + "\x1A");
+    InChild([&] {
+        ASSERT_TRUE(EditMessage(NewHeader(), area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text.size(), MsgTextCapacity);
+    });
+}
+
+// Alt-R naming a file that is not there: the text stays and the sysop is told.
+TEST_F(MessageEditors, AFileThatCannotBeReadLeavesTheTextAsItIs) {
+    plat::ConsoleFeedInput("\x1Br\rk");
+    TypeLater("\x1A");
+    InChild([&] {
+        ASSERT_EQ(::chdir(board->Root().c_str()), 0);
+        LoadHeader(NewHeader());
+        MsgBuffer.SetText("kept text");
+        ASSERT_TRUE(FullScreenEditor(area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, "kept text");
+        EXPECT_NE((Caller() + cap.Console()).find("Cannot open MESSAGE.IN - the text is unchanged."), std::string::npos);
+    });
+}
+
+// The display: quote colours switched once at each change, the received mark set
+// once by the receiver, the last-read number never lowered; and the text search.
+TEST_F(MessageEditors, ShowingAMessageSwitchesQuoteColoursAndMarksItReceivedOnce) {
+    InChild([&] {
+        ::MsgHeader m = NewHeader(true);
+        m.ToUser = 1;  // to the caller
+        const std::string body = "AB\xB3 one\rAB\xB3 two\rmine\r" + std::string(79, 'z');
+        m.TextLen = static_cast<std::int32_t>(body.size());
+        Lib.FIOWRITEMSG(&m, &area, reinterpret_cast<const unsigned char*>(body.data()));
+        CurrentArea.Area = area;
+        CurrentArea.Reg.LastRead = 5;
+        CurrentUserRecord()->GraphicsFlags = SCREEN_MENUS | SCREEN_MESSAGES | SCREEN_BULLETINS;
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        LoadHeader(h);
+        ShowBufferedMsg();
+        const std::string out = Caller();
+        const std::string quoted = SystemText(732), normal = SystemText(731);
+        const std::size_t q = out.find(quoted + "AB\xB3 one");
+        ASSERT_NE(q, std::string::npos) << out;
+        EXPECT_EQ(out.find(quoted, q + 1), std::string::npos) << "quote colour once";
+        EXPECT_NE(out.find("two\r\n" + normal + "mine"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(78, 'z') + "\r\nz\r\n"), std::string::npos) << "79 characters: two lines";
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_TRUE(h.MsgStatus & MSGSTAT_RECEIVED);
+        EXPECT_EQ(CurrentArea.Reg.LastRead, 5);
+        const auto mhd = std::filesystem::last_write_time(board->File("MAIN/AREA/AREA0MAI.MHD"));
+        LoadHeader(h);
+        ShowBufferedMsg();
+        EXPECT_EQ(std::filesystem::last_write_time(board->File("MAIN/AREA/AREA0MAI.MHD")), mhd);
+        MsgBuffer.SetText("xxaab");
+        MsgBuffer.Loaded = true;
+        EXPECT_TRUE(SearchBufferedText("AB"));
+        EXPECT_TRUE(SearchBufferedText(""));
+        EXPECT_FALSE(SearchBufferedText("ba"));
     });
 }
 

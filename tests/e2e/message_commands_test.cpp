@@ -1,0 +1,240 @@
+// Callers writing and reading messages on a telnet node: the line editor and the
+// full-screen editor, a reply with quoting, reading by number and with Enter through
+// the new messages, search and mark, kill and unkill, the scratch pad dumped and
+// downloaded packed as ZIP, and a private message kept from a third caller.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/area_records.h"
+#include "common/protocol_records.h"
+#include "common/user_records.h"
+#include "support/board_calls_fixture.h"
+#include "support/test_caller.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* ReadPrompt = "Read (Enter=next, ?): ";
+
+class MessageCommands : public BoardCalls {
+protected:
+    void SetUp() override {
+        BoardCalls::SetUp();
+        // The area callers start in takes their messages, public and private.
+        std::fstream f(root / "MAIN/AREAS.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        AreaCfg area{};
+        f.read(reinterpret_cast<char*>(&area), sizeof area);
+        area.AreaFlags |= AREAFLAG_PRIVATE | AREAFLAG_PUBLIC;
+        for (auto& r : area.AccessRights) r |= RIGHT_WRITE;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&area), sizeof area);
+        // Downloads with the board's ZModem entry through its own transfer driver.
+        ProtocolCfg z{};
+        z.Letter = 'Z';
+        z.Name = "ZModem";
+        z.Path = std::string(BINARY_DIR) + "/tarn-xfer";
+        z.Upload = "/P&h /L&s /Rz &u";
+        z.Download = "/P&h /L&s /Sz &l";
+        z.Type = 5;
+        std::ofstream(root / "MAIN/PROTOCOL.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&z), sizeof z);
+    }
+
+    void NewCaller(const std::string& name) {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, name, "pw");
+        HangUp(c);
+        ASSERT_TRUE(c.WaitClosed(8000)) << c.Transcript();
+        ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    }
+
+    void LogIn(TestCaller& c, const std::string& name) {
+        ASSERT_TRUE(c.Connect(port));
+        Enter(c);
+        c.TypeLine(name);
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine("pw");
+        ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    }
+
+    // The caller's archive format in the user register (the caller is not on line).
+    void SetArcFormat(const std::string& name, std::uint8_t format) {
+        std::fstream f(root / "MAIN/LOCALUSR.REG", std::ios::in | std::ios::out | std::ios::binary);
+        LocalUsr u{};
+        for (std::streamoff at = 0; f.seekg(at), f.read(reinterpret_cast<char*>(&u), sizeof u); at += sizeof u) {
+            if (u.Name.str() != name && u.Name.str() != "ANN EXAMPLE" && u.Name.str() != "Ann Example") continue;
+            u.ArcFormat = format;
+            f.seekp(at);
+            f.write(reinterpret_cast<const char*>(&u), sizeof u);
+            return;
+        }
+        FAIL() << "no user " << name;
+    }
+
+    static std::string Since(const TestCaller& c, std::size_t mark) { return c.Screen().substr(mark); }
+
+    // A line typed at the read prompt; waits for the next read prompt.
+    static void Command(TestCaller& c, const std::string& line, const std::string& expect) {
+        c.TypeLine(line);
+        ASSERT_TRUE(c.WaitFor(expect)) << line << "\n" << c.Transcript();
+        ASSERT_TRUE(c.WaitFor(ReadPrompt)) << line << "\n" << c.Transcript();
+    }
+};
+
+TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) {
+    ASSERT_TRUE(StartNode(1));
+    NewCaller("Bob Second");
+    NewCaller("Ann Example");
+    SetArcFormat("Ann Example", 1);
+    TestCaller c;
+    LogIn(c, "Ann Example");
+    c.TypeLine("r");
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+
+    // The line editor: receiver and quoted subject on the command line.
+    c.TypeLine("e All \"Line words\"");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("L\r");
+    ASSERT_TRUE(c.WaitFor("Line editor:")) << c.Transcript();
+    c.Type("Hello from the line editor\rSecond line\x1A");
+    ASSERT_TRUE(c.WaitFor("Your message is saved as #1.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+
+    // The full-screen editor: cursor left, insert, overwrite, save.
+    c.TypeLine("e All \"Screen words\"");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("F\r");
+    ASSERT_TRUE(c.WaitFor("F2=save")) << c.Transcript();
+    c.Type("Helo wrld");
+    c.Type("\x13\x13\x13");  // three to the left: before "rld"
+    c.Type("o");             // inserted: "Helo world"
+    c.Type("\x16R");         // overwrite mode: "Helo woRld"
+    c.Type("\x16\x1A");     // insert mode again (it stays for the next message); save
+    ASSERT_TRUE(c.WaitFor("Your message is saved as #2.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    Command(c, "2", "Helo woRld");
+
+    // A reply to #1, with its text quoted.
+    c.TypeLine("reply 1");
+    ASSERT_TRUE(c.WaitFor("Is this a private message? ")) << c.Transcript();
+    c.Type("N\r");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("F\r");
+    ASSERT_TRUE(c.WaitFor("Quote the message you are answering? ")) << c.Transcript();
+    c.Type("Y\r");
+    ASSERT_TRUE(c.WaitFor("F2=save")) << c.Transcript();
+    c.Type("My answer\r\x1A");
+    ASSERT_TRUE(c.WaitFor("Your message is saved as #3.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    std::size_t mark = c.Screen().size();
+    Command(c, "3", "My answer");
+    const std::string reply = Since(c, mark);
+    EXPECT_NE(reply.find("reply to #1"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Hello from the line editor"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("AE"), std::string::npos) << reply;
+
+    // A private message to Bob.
+    c.TypeLine("e Bob Second \"Bob only\"");
+    ASSERT_TRUE(c.WaitFor("Is this a private message? ")) << c.Transcript();
+    c.Type("Y\r");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("L\r");
+    ASSERT_TRUE(c.WaitFor("Line editor:")) << c.Transcript();
+    c.Type("Secret words\x1A");
+    ASSERT_TRUE(c.WaitFor("Your message is saved as #4.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+
+    // Search: text "WORLD" in any case, every number; then Enter reads the mark.
+    c.TypeLine("mark search");
+    for (const char* q : {"From date", "To date", "From (name", "To (name", "Subject contains: "}) {
+        ASSERT_TRUE(c.WaitFor(q)) << c.Transcript();
+        c.TypeLine("");
+    }
+    ASSERT_TRUE(c.WaitFor("Text contains: ")) << c.Transcript();
+    c.TypeLine("WORLD");
+    ASSERT_TRUE(c.WaitFor("First message number [1]: ")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Last message number [4]: ")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Marking messages:")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("    2 -> #")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("->     2 = 1")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    Command(c, "mark count", "You have 1 messages marked.");
+    Command(c, "", "Helo woRld");
+
+    // Kill and unkill #2.
+    c.TypeLine("k");
+    ASSERT_TRUE(c.WaitFor("Kill message #2? ")) << c.Transcript();
+    c.Type("Y\r");
+    ASSERT_TRUE(c.WaitFor("The message has been killed.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    Command(c, "2", "*** KILLED ***");
+    Command(c, "unkill 2", "Message #2 is back again.");
+    Command(c, "2", "Helo woRld");
+
+    // The header list of a range.
+    mark = c.Screen().size();
+    Command(c, "headers 1 4", "#4 from Ann Example to Bob Second");
+    EXPECT_NE(Since(c, mark).find("Subject: Line words"), std::string::npos) << c.Transcript();
+
+    // Dump the current message and every new one, then download the pad packed.
+    Command(c, "dump current", "dump current");
+    Command(c, "1", "Hello from the line editor");
+    Command(c, "dump current", "dump current");
+    const fs::path pad = root / "MAIN/SCRATCH.001";
+    const std::string padText = ReadFile(pad.string());
+    EXPECT_NE(padText.find("Helo woRld"), std::string::npos) << padText;
+    EXPECT_NE(padText.find("Subject : Line words"), std::string::npos) << padText;
+    EXPECT_NE(padText.find("Hello from the line editor\r\nSecond line\r\n"), std::string::npos) << padText;
+
+    const fs::path callerDir = root / "caller";
+    fs::create_directories(callerDir);
+    c.TypeLine("transfer");
+    ASSERT_TRUE(c.WaitFor("Packing your scratch pad...")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Start your ZModem-download now.")) << c.Transcript();
+    EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
+    // The prompt that follows may have gone to rz; the node's log tells the end.
+    ASSERT_TRUE(WaitForFileText(Log(1), "Downloaded scratchpad!", 10000)) << c.Transcript();
+    ASSERT_TRUE(fs::exists(callerDir / "SCRATCH.ZIP")) << c.Transcript();
+    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -j -o SCRATCH.ZIP";
+    ASSERT_EQ(std::system(unzip.c_str()), 0);
+    EXPECT_EQ(ReadFile((callerDir / "SCRATCH.001").string()), padText);
+    EXPECT_EQ(fs::file_size(pad), 0u);
+    c.TypeLine("G Y");
+    EXPECT_TRUE(c.WaitClosed(8000));
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+
+    // A third caller reads the new messages with Enter, but never Bob's.
+    NewCaller("Cid Third");
+    TestCaller third;
+    LogIn(third, "Cid Third");
+    third.TypeLine("r");
+    ASSERT_TRUE(third.WaitFor(ReadPrompt)) << third.Transcript();
+    mark = third.Screen().size();
+    for (const char* subject : {"Line words", "Screen words", "Line words"}) Command(third, "", subject);
+    Command(third, "", "There are no more messages to read here.");
+    Command(third, "4", "There is no message #4.");
+    Command(third, "reply 4", "Sorry, there is no such message.");
+    const std::string seen = Since(third, mark);
+    EXPECT_EQ(seen.find("Secret words"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Bob only"), std::string::npos) << seen;
+    third.TypeLine("G Y");
+    EXPECT_TRUE(third.WaitClosed(8000));
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+
+    // Bob reads it.
+    TestCaller bob;
+    LogIn(bob, "Bob Second");
+    bob.TypeLine("r 4");
+    ASSERT_TRUE(bob.WaitFor("Secret words")) << bob.Transcript();
+    bob.TypeLine("G Y");
+    EXPECT_TRUE(bob.WaitClosed(8000));
+}
+
+}  // namespace
+}  // namespace e2e

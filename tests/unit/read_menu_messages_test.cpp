@@ -1,0 +1,103 @@
+// The read menu's message commands as scripts run them: marking every message of a
+// range (50 a row), marking one, the header list, reading by number, private
+// messages kept from a third member, and the empty scratch pad.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "node/commands/menu.h"
+#include "node/control/node_state.h"
+#include "node/files/current_area.h"
+#include "node/global/command_input.h"
+#include "node/global/system_texts.h"
+#include "support/library_board.h"
+#include "support/node_areas.h"
+#include "support/terminal_fixture.h"
+
+namespace {
+
+constexpr std::int32_t Ann = 0, Bob = 1, Cid = 2;
+constexpr std::uint8_t Public = MSGSTAT_ALIVE | MSGSTAT_PUBLIC, Private = MSGSTAT_ALIVE | MSGSTAT_PRIVATE;
+
+class ReadMenuMessages : public testsupport::TerminalTest {
+protected:
+    testsupport::NodeBoard board{1};
+
+    void SetUp() override {
+        TerminalTest::SetUp();
+        LoadEnglishTexts();
+        node::ScreenLength = 0;
+        testsupport::WriteNodeAreas(board, testsupport::StartAreas());
+        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX"})
+            std::ofstream(board.File(f), std::ios::binary);
+    }
+    void TearDown() override {
+        node::SetCurrentLanguage(0);
+        TerminalTest::TearDown();
+    }
+
+    // Runs line in the read menu (script mode) as caller Ann at level 1 in area 0INF;
+    // keys answer the questions.
+    bool Run(const std::string& line, const std::string& keys, const std::function<void(const std::string&)>& expect) {
+        return testsupport::RunNode(board, Ann, 1, [&] {
+            node::MainCfg.ScratchPath = board.File("MAIN/SCRATCH.");
+            node::Buffers.MessageMemory = std::make_unique<MsgHeader>();
+            ASSERT_TRUE(node::SelectAreaNo(0));
+            Connect();
+            cap.line->input = keys;
+            node::CurrentMenu = 'R';
+            node::CommandLine = line;
+            EXPECT_FALSE(node::Menu(1));
+            expect(cap.Console());
+        });
+    }
+};
+
+TEST_F(ReadMenuMessages, EmptyCriteriaMarkEveryMessageOfTheRangeFiftyARow) {
+    std::vector<MsgHeader> headers;
+    for (std::int32_t n = 1; n <= 60; ++n) headers.push_back(testsupport::StoredHeader(n, Bob, -1, Public));
+    headers[1].ToUser = Ann;  // #2: "!"
+    headers[2].FromUser = Ann;  // #3: "#"
+    testsupport::WriteMessages(board, "0INF", headers);
+    // Six empty criteria, then the first and last numbers as offered.
+    EXPECT_TRUE(Run("mark search", "\r\r\r\r\r\r\r\r", [](const std::string& out) {
+        EXPECT_NE(out.find("Marking messages:"), std::string::npos) << out;
+        const std::string row = ".!#" + std::string(47, '.') + "\r\n" + std::string(25, ' ') + std::string(10, '.');
+        EXPECT_NE(out.find("    1 -> " + row + "\r\n                      ->    60 = 60"), std::string::npos) << out;
+    }));
+    EXPECT_TRUE(Run("mark 7 mark count", "", [](const std::string& out) {
+        EXPECT_NE(out.find("Message #7 is marked."), std::string::npos) << out;
+        EXPECT_NE(out.find("You have 1 messages marked."), std::string::npos) << out;
+    }));
+}
+
+TEST_F(ReadMenuMessages, APrivateMessageIsKeptFromAThirdMember) {
+    testsupport::WriteMessages(board, "0INF",
+                               {testsupport::StoredHeader(1, Bob, -1, Public),
+                                testsupport::StoredHeader(2, Bob, Cid, Private),
+                                testsupport::StoredHeader(3, Bob, Ann, Private)});
+    EXPECT_TRUE(Run("2 3 headers 1 3", "", [](const std::string& out) {
+        EXPECT_NE(out.find("There is no message #2."), std::string::npos) << out;
+        EXPECT_NE(out.find("Msg #3"), std::string::npos) << out;
+        EXPECT_NE(out.find("#1 from"), std::string::npos) << out;
+        EXPECT_NE(out.find("#3 from"), std::string::npos) << out;
+        EXPECT_EQ(out.find("#2 from"), std::string::npos) << out;
+    }));
+    // Without the write right a reply is refused before its number is looked at.
+    EXPECT_TRUE(Run("reply 2", "", [](const std::string& out) {
+        EXPECT_NE(out.find("Sorry, you may not write messages in this area."), std::string::npos) << out;
+    }));
+}
+
+TEST_F(ReadMenuMessages, AnEmptyScratchPadIsNotSentAndNothingToDumpIsSaid) {
+    EXPECT_TRUE(Run("transfer dump unread dump current", "", [](const std::string& out) {
+        EXPECT_NE(out.find("Your scratch pad is empty."), std::string::npos) << out;
+        EXPECT_NE(out.find("There was nothing to dump."), std::string::npos) << out;
+        EXPECT_NE(out.find("There is no current message."), std::string::npos) << out;
+    }));
+}
+
+}  // namespace
