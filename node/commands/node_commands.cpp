@@ -131,14 +131,10 @@ void WhoStatus() {
 void AvailNodes() {
     Trace("Main.AvailNodes");
     std::uint8_t& flags = CurrentUserRecord()->StatusFlags;
-    if (flags & USRSTAT_AVAILABLE) {
-        ComPrintln(SystemText(86));
-        flags &= static_cast<std::uint8_t>(~USRSTAT_AVAILABLE);
-    } else {
-        ComPrintln(SystemText(85));
-        flags |= USRSTAT_AVAILABLE;
-    }
+    flags ^= USRSTAT_AVAILABLE;
+    // The other nodes see the switch before the caller is told of it.
     WriteStat(StatusInMenus);
+    ComPrintln(SystemText((flags & USRSTAT_AVAILABLE) ? 85 : 86));
 }
 
 void SendNodeMsg() {
