@@ -1,6 +1,6 @@
 @ The greeting after every login: the caller's own figures.
 
-Welcome back, &uf!  This is call number &uo# of yours.
+Welcome back, &uf!  Your figures, on node &$n:
   First call     : &uof
   Last call      : &uol
   Messages       : &umr read, &umw written
