@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include <algorithm>
+
+#include "node/control/node_state.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
 #include "node/files/usage_log.h"
 #include "node/scripts/text_macros.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "platform/process.h"
 
 namespace node {
@@ -15,12 +19,22 @@ namespace {
 
 std::string QuoteValue(std::string_view value) { return ShellQuote(value); }
 
+// A program that never ends must not hold the node: it may run for the caller's time
+// left (at least a minute), before a login for ten minutes.
+constexpr std::int32_t MinutesBeforeLogin = 10;
+
+std::uint32_t ProgramTimeLimitMs() {
+    const std::int32_t minutes = CurrentUser.Name.empty() ? MinutesBeforeLogin : std::max<std::int32_t>(CallMinutesLeft(), 1);
+    return static_cast<std::uint32_t>(minutes) * 60000u;
+}
+
 // The caller's registration of the current area goes out to the program and comes
 // back from it, so a program may move the last-read mark and change the messages.
 void RunWithAreaHandedOver(const std::vector<std::string>& args) {
     SaveAreaReg();
     plat::ProgramRun run;
     run.Args = args;
+    run.TimeLimitMs = ProgramTimeLimitMs();
     if (!plat::RunProgram(run).Started) WriteLog("$Err: Script could not start " + args.front());
     if (CurrentArea.RegUser >= 0) {
         LoadAreaReg();
