@@ -14,6 +14,7 @@
 #include "node/control/user_password.h"
 #include "node/files/usage_log.h"
 #include "node/global/trace.h"
+#include "node/scripts/run_script.h"
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
@@ -202,8 +203,9 @@ bool Connect() {
     int h = 0, m = 0;
     GetTime(h, m);
     ComPrintln(Center(IntToStr(h, 2) + ":" + IntToStr(m, 2) + " " + LongDateNow(), 78));
-    // The script "B!LOGIN" runs here (no name given, or news asked for) once the
-    // node has its script interpreter.
+    // The greeting script, for every caller who did not log in through the handshake
+    // and for one who asked for the news there.
+    if (Handshake.HandshakeUser.empty() || Contains("NEWS", luma::UpCase(Handshake.HandshakeOptions.view()))) RunScript("B!LOGIN");
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/scripts/run_script.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -219,10 +220,7 @@ void OfferSysopLog() {
 
 }  // namespace
 
-void RunEventScript(const std::string& name) {
-    const std::string file = SystemPaths.ScriptsDir.str() + "/" + name;
-    if (ScriptRunner && FileExists(file)) ScriptRunner(file);
-}
+void RunEventScript(const std::string& name) { RunScript(name); }
 
 bool NameDenied(const std::string& name) {
     std::ifstream in(SystemPaths.MainDir.str() + "/DENYUSER.LST");

@@ -20,10 +20,11 @@ void LogOff(bool hangUp);
 // True when MAIN/DENYUSER.LST has a line matching name ("*" and "?" wildcards).
 bool NameDenied(const std::string& name);
 
-// Runs the script of a call event (B!LOGIN, A!REG.E ...) when the board has it and
-// a script interpreter is present; a missing script is simply not run.
+// Runs the script of a call event (B!LOGIN, A!REG.E ...) when the board has it; a
+// missing script is simply not run.
 void RunEventScript(const std::string& name);
-// The script interpreter, plugged in by the script layer; null until then.
+// Null for a call: the script interpreter runs the scripts found.  A test may put a
+// recorder here that gets the file of every script found instead.
 extern bool (*ScriptRunner)(const std::string& fileName);
 
 }  // namespace node

@@ -194,6 +194,7 @@ public:
         if (out_.size() < MaxText) out_.push_back(c);
     }
     std::string Take() { return std::move(out_); }
+    std::size_t Room() const { return MaxText - std::min(out_.size(), MaxText); }
 
 private:
     std::string out_;
@@ -207,8 +208,13 @@ std::string ExpandShownLine(std::string_view line, bool& stop) {
 
 }  // namespace
 
-std::string ExpandMacros(std::string_view line) {
+namespace {
+
+// The expansion; each inserted value goes through filter when one is given.  whole
+// turns false when a filtered value did not fit whole within the 255 characters.
+std::string Expand(std::string_view line, std::string (*filter)(std::string_view), bool& whole) {
     MacroContinue = true;
+    whole = true;
     Expansion out;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -229,7 +235,15 @@ std::string ExpandMacros(std::string_view line) {
         const CodeMatch m = MatchCode(line.substr(i));
         if (m.Complete) {
             i += m.Text.size();
-            if (!Action(m.Text)) out.Add(Value(m.Text));
+            if (!Action(m.Text)) {
+                if (filter == nullptr) {
+                    out.Add(Value(m.Text));
+                } else {
+                    const std::string v = filter(Value(m.Text));
+                    if (out.Room() < v.size()) whole = false;
+                    out.Add(v);
+                }
+            }
         } else if (m.Text.empty()) {
             if (!joined) out.Add('&');  // no code: the "&" stays, the text goes on
         } else {
@@ -240,6 +254,17 @@ std::string ExpandMacros(std::string_view line) {
         }
     }
     return out.Take();
+}
+
+}  // namespace
+
+std::string ExpandMacros(std::string_view line) {
+    bool whole = true;
+    return Expand(line, nullptr, whole);
+}
+
+std::string ExpandMacrosFiltered(std::string_view line, std::string (*filter)(std::string_view), bool& whole) {
+    return Expand(line, filter, whole);
 }
 
 void ConnectTextMacros() { Hooks.ExpandMacros = &ExpandShownLine; }

@@ -28,6 +28,11 @@ extern bool MacroContinue;
 // asks the page prompt, "&!w" waits for a key.
 std::string ExpandMacros(std::string_view line);
 
+// The same expansion with every inserted value passed through filter first (a value
+// quoted for the shell).  whole is false when a filtered value was cut at the length
+// limit, so the line must not be used.
+std::string ExpandMacrosFiltered(std::string_view line, std::string (*filter)(std::string_view), bool& whole);
+
 // Lets ComShowFile expand the lines of the files it shows.
 void ConnectTextMacros();
 

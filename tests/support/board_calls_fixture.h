@@ -162,6 +162,18 @@ protected:
             ASSERT_TRUE(c.WaitFor(field)) << c.Transcript();
             c.TypeLine(std::string(field) == "City: " ? "Springfield" : "1");
         }
+        // The board's new-user questionnaire (its English A!REG script).
+        if (!language.empty() && language != "e" && language != "E") {
+            ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+            c.TypeLine(password);
+            return;
+        }
+        ASSERT_TRUE(c.WaitFor("How did you find us? ")) << c.Transcript();
+        c.TypeLine("A friend");
+        ASSERT_TRUE(c.WaitFor("What brings you here? ")) << c.Transcript();
+        c.TypeLine("The files");
+        ASSERT_TRUE(c.WaitFor("yourself (Y/N)? ")) << c.Transcript();
+        c.TypeLine("N");
         ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
         c.TypeLine(password);
     }

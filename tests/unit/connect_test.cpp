@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "node/control/connect.h"
@@ -275,3 +276,41 @@ TEST_F(ConnectTest, LocalAndDirectSessionsSkipTheHandshakes) {
 }
 
 }  // namespace
+
+// The board's greeting script B!LOGIN runs after the greeting for a caller the
+// handshake did not name, and for one whose handshake asked for the news; one named by
+// the handshake without the news goes straight to the login.
+class ConnectGreetingScript : public ConnectTest {
+protected:
+    void SetUp() override {
+        ConnectTest::SetUp();
+        std::filesystem::create_directories(board.File("SCRIPTS"));
+        std::ofstream(board.File("SCRIPTS/B!LOGIN")) << "The greeting script ran.\r\n";
+    }
+    static std::string Iemsi(const std::string& options) {
+        std::string p = ReadWholeFile(std::string(SOURCE_DIR) + "/fuzz/seeds/handshake_packets/iemsi_good");
+        const std::size_t at = p.find("NEWS,MAIL");
+        if (at != std::string::npos) p.replace(at, 9, options);
+        return p;  // a changed packet fails its check and is used all the same
+    }
+};
+
+TEST_F(ConnectGreetingScript, RunsForAnUnnamedCaller) {
+    caller.steps.push_back({"\x1B[6n", "\x1B[24;80R"});
+    ASSERT_TRUE(node::Connect());
+    EXPECT_NE(Sent().find("09:05 1st May 1994\r\nThe greeting script ran.\r\n"), std::string::npos) << Sent();
+}
+
+TEST_F(ConnectGreetingScript, RunsForAHandshakeAskingForTheNews) {
+    AfterRequest(Iemsi("news,MAIL"));
+    ASSERT_TRUE(node::Connect());
+    EXPECT_FALSE(node::Handshake.HandshakeUser.empty());
+    EXPECT_NE(Sent().find("The greeting script ran."), std::string::npos) << Sent();
+}
+
+TEST_F(ConnectGreetingScript, IsSkippedForAHandshakeWithoutTheNews) {
+    AfterRequest(Iemsi("MAIL,HOT!"));
+    ASSERT_TRUE(node::Connect());
+    EXPECT_FALSE(node::Handshake.HandshakeUser.empty());
+    EXPECT_EQ(Sent().find("The greeting script ran."), std::string::npos) << Sent();
+}

@@ -1,0 +1,10 @@
+@ The greeting after every login: the caller's own figures.
+
+Welcome back, &uf!  Your figures, on node &$n:
+  First call     : &uof
+  Last call      : &uol
+  Messages       : &umr read, &umw written
+  Files          : &ud# down (&udk KB), &uu# up (&uuk KB)
+  Time today     : &uta minutes, &utl left
+  Area           : &an, &asu new, &asy to you
+
