@@ -4,6 +4,7 @@
 
 #include "common/user_records.h"
 #include "node/commands/personal_settings.h"
+#include "node/config/configure_system.h"
 #include "node/control/node_state.h"
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
@@ -44,7 +45,11 @@ bool FileMenuCommand(const std::string& word) { return NotYet(word, {915, 916, 9
 bool ChatMenuCommand(const std::string& word) { return NotYet(word, {923, 973, 907, 982}); }
 
 bool SysopMenuCommand(const std::string& word) {
-    return NotYet(word, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
+    if (Is(word, 910)) {
+        ConfigureSystem();
+        return true;
+    }
+    return NotYet(word, {914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
 }
 
 bool UtilityMenuCommand(const std::string& word) { return PersonalSettingsCommand(word); }
