@@ -6,6 +6,7 @@
 
 #include "common/node_records.h"
 #include "node/config/editor_screen.h"
+#include "node/config/list_screens.h"
 #include "node/config/settings_screens.h"
 #include "node/control/check_system.h"
 #include "node/control/node_state.h"
@@ -28,12 +29,12 @@ struct MenuEntry {
 const std::array<MenuEntry, 9> Entries{{
     {" General           ", ConfigureGeneral},
     {" Path names        ", ConfigurePaths},
-    {" File protocols    ", nullptr},
+    {" File protocols    ", ConfigureProtocols},
     {" Archive programs  ", ConfigureArchivers},
-    {" Nodes (Comms)     ", nullptr},
+    {" Nodes (Comms)     ", ConfigureNodes},
     {" Timed events      ", ConfigureEvents},
-    {" Net-links         ", nullptr},
-    {" Areas             ", nullptr},
+    {" Net-links         ", ConfigureNetLinks},
+    {" Areas             ", ConfigureAreas},
     {" Return to BBS     ", nullptr},
 }};
 constexpr int ReturnEntry = 9;

@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "common/area_records.h"
 #include "common/config_records.h"
+#include "common/dir_records.h"
 #include "luma16.h"
 #include "support/board_calls_fixture.h"
 #include "support/child_process.h"
@@ -55,14 +57,16 @@ protected:
     }
 
     // Opens entry `downs` steps below the selected one and waits for its title.
-    static void OpenEntry(TestCaller& c, int downs, const std::string& title) {
+    static void OpenEntry(TestCaller& c, int downs, const std::string& title, bool listScreen = false) {
         for (int i = 0; i < downs; ++i) {
             c.Type(Down);
             ASSERT_TRUE(c.WaitFor(" Return to BBS")) << c.Transcript();
         }
         c.Type("\r");
         ASSERT_TRUE(c.WaitFor(title)) << c.Transcript();
-        ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+        if (!listScreen) {
+            ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+        }
     }
 
     // Escape back to the menu.
@@ -208,6 +212,112 @@ TEST_F(ConfigEditorCall, UpWrapsToReturnAndEnterThereSavesLikeEscape) {
     EXPECT_EQ(ReadMainCfg().Location.str(), "Lakeside");
     c.TypeLine("Main");
     HangUp(c);
+}
+
+TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATelnetNode) {
+    TestCaller c;
+    OpenEditor(c);
+    const std::uint16_t port2 = FreePort();
+    const std::string files = (root / "TESTFILES").string();
+    fs::create_directories(files);
+
+    // Areas: Up from the first area wraps to the new row below the four fixed ones.
+    OpenEntry(c, 7, " Configure Areas", true);
+    c.Type(Up);
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    SetField(c, "c", 50, 7, "test");
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    SetField(c, "N", 39, 5, "Test Area");
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    // Access levels: level A reads and writes, level C uploads too; the rights of a
+    // level carry upwards.
+    c.Type("L");
+    ASSERT_TRUE(c.WaitFor("Access level 15: ")) << c.Transcript();
+    SetField(c, "a", 60, 4, "rw");
+    ASSERT_TRUE(c.WaitFor("Access level 15: ")) << c.Transcript();
+    SetField(c, "C", 60, 6, "U");
+    ASSERT_TRUE(c.WaitFor("Access level 15: ")) << c.Transcript();
+    c.Type("\x1B");
+    ASSERT_TRUE(c.WaitFor(" Configure Areas")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    // The area takes its own file directory group, and gets a directory in it.
+    SetField(c, "F", 50, 8, "TEST");
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    c.Type("I");
+    ASSERT_TRUE(c.WaitFor(" Configure Directories")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    SetField(c, "N", 39, 5, "Test Files");
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    SetField(c, "d", 39, 7, files);
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    c.Type("F");
+    ASSERT_TRUE(c.WaitFor("ShowUploader")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    c.Type("\x1B");
+    ASSERT_TRUE(c.WaitFor(" Configure Areas")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    BackToMenu(c);
+
+    // Nodes: node 2 (the new row below node 1) becomes a telnet node on another port.
+    for (int i = 0; i < 3; ++i) {
+        c.Type(Up);
+        ASSERT_TRUE(c.WaitFor(" Return to BBS")) << c.Transcript();
+    }
+    OpenEntry(c, 0, " Configure Nodes and Communications", true);
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
+    for (int i = 0; i < 5; ++i) {
+        c.Type("c");
+        ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
+    }
+    SetField(c, "D", 32, 9, "telnet:" + std::to_string(port2));
+    ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
+    c.Type(Up);
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    BackToMenu(c);
+    LeaveEditor(c);
+
+    const auto area = Bytes<AreaCfg>(ThroughLibrary([] {
+        AreaCfg a{};
+        return FIOREADAREACFG(&a, 4) ? Raw(a) : std::string();
+    }));
+    EXPECT_EQ(area.Name.str(), "Test Area");
+    EXPECT_EQ(area.AreaCode.str(), "TEST");
+    EXPECT_EQ(area.FileCode.str(), "TEST");
+    EXPECT_EQ(area.DoorCode.str(), "MAIN");
+    EXPECT_EQ(area.BullCode.str(), "MAIN");
+    EXPECT_EQ(area.AccessRights[0], RIGHT_READ | RIGHT_WRITE);
+    EXPECT_EQ(area.AccessRights[1], RIGHT_READ | RIGHT_WRITE);
+    EXPECT_EQ(area.AccessRights[2], RIGHT_READ | RIGHT_WRITE | RIGHT_UPLOAD);
+    EXPECT_EQ(area.AccessRights[15], RIGHT_READ | RIGHT_WRITE | RIGHT_UPLOAD);
+    const auto dir = Bytes<DirCfg>(ThroughLibrary([area] {
+        AreaCfg a = area;
+        DirCfg d{};
+        return FIOREADDIRCFG(&d, &a, 0) ? Raw(d) : std::string();
+    }));
+    EXPECT_EQ(dir.DirName.str(), "Test Files");
+    EXPECT_EQ(dir.DirPath.str(), files);
+    EXPECT_EQ(dir.DirFlags, 1);
+    const auto node2 = Bytes<NodeCfg>(ThroughLibrary([] {
+        NodeCfg n{};
+        return FIOREADNODECFG(&n, 2) ? Raw(n) : std::string();
+    }));
+    EXPECT_EQ(node2.ComPort, 5);
+    EXPECT_EQ(node2.IODevice.str(), "telnet:" + std::to_string(port2));
+    EXPECT_EQ(node2.LoginType, 2);
+    EXPECT_EQ(node2.ModemAnswer.str(), "ATA");
+    c.TypeLine("Main");
+    HangUp(c);
+
+    // Node 2 answers callers on its new port.
+    auto p = std::make_unique<ChildProgram>();
+    ASSERT_TRUE(p->Start(Shell("./TARN-HUB 2 </dev/null"), Out(2)));
+    nodes.push_back(std::move(p));
+    ASSERT_TRUE(WaitForStatus(2, 2, 8000));
+    TestCaller second;
+    ASSERT_TRUE(second.Connect(port2));
+    ASSERT_TRUE(second.WaitFor("\x1B[6n", 8000)) << second.Transcript();
 }
 
 }  // namespace
