@@ -49,7 +49,9 @@ protected:
     std::int32_t Count() override { return NodeRecords() > 0 ? NodeRecords() - 1 : 0; }
     std::string ListText(std::int32_t k) override { return PadLeft(IntToStr(k + 1), 4) + " "; }
     std::string DeleteText(std::int32_t) override { return " About to delete the last node                  "; }
-    bool MayDelete(std::int32_t k) override { return k == Listed() - 1; }
+    // Only the last node goes, and never the one this editor runs on: its record is
+    // read again when the screen is left.
+    bool MayDelete(std::int32_t k) override { return k == Listed() - 1 && k + 1 != NodeNumber; }
     void Delete(std::int32_t) override { DeleteLastNode(); }
 
     void DrawScreen() override {

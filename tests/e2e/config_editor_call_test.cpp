@@ -8,11 +8,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 
 #include "common/area_records.h"
 #include "common/config_records.h"
 #include "common/dir_records.h"
+#include "common/netlink_records.h"
+#include "common/protocol_records.h"
 #include "luma16.h"
 #include "support/board_calls_fixture.h"
 #include "support/child_process.h"
@@ -318,6 +324,177 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     TestCaller second;
     ASSERT_TRUE(second.Connect(port2));
     ASSERT_TRUE(second.WaitFor("\x1B[6n", 8000)) << second.Transcript();
+}
+
+// Keys for the random typing: what the screens and the line editor know, and some
+// they do not.  CR and ESC only end a burst (see below).
+std::string RandomKey(std::mt19937& rng) {
+    static const char* const Named[] = {Up, Down, "\x1B[C", "\x1B[D", "\x7F", "\b", "\b\b\b\b\b\b"};
+    static const std::string Letters = "BSLNIATORUZXDCHMFPbslniatoruzxdchmfpEGJKQVWYegjkqvwy";
+    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+        case 0: case 1: case 2: return std::string(1, Letters[rng() % Letters.size()]);
+        case 3: case 4: return std::string(1, static_cast<char>('0' + rng() % 10));
+        case 5: case 6: return Named[rng() % std::size(Named)];
+        case 7: {
+            // A control key (not CR or ESC).
+            char k = static_cast<char>(1 + rng() % 31);
+            return (k == '\r' || k == '\x1B') ? std::string("?") : std::string(1, k);
+        }
+        case 8: return std::string(1, static_cast<char>(0x80 + rng() % 0x7F));
+        default: {
+            // A run of printable text, sometimes long.
+            std::string run(std::uniform_int_distribution<int>(1, 90)(rng), ' ');
+            for (char& ch : run) ch = static_cast<char>(' ' + rng() % 95);
+            return run;
+        }
+    }
+}
+
+TEST_F(ConfigEditorCall, RandomKeysInEveryScreenLeaveTheNodeUpAndEveryRecordValid) {
+    const char* env = std::getenv("CONFIG_FUZZ_SECONDS");
+    const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 20;
+    const auto seed = static_cast<std::uint32_t>(std::random_device{}());
+    std::mt19937 rng(seed);
+    RecordProperty("seed", std::to_string(seed));
+    std::cout << "random typing for " << seconds << " s, seed " << seed << "\n";
+
+    TestCaller c;
+    OpenEditor(c);
+    const std::string leaving = "Please wait checking system structure.";
+    const std::string menuTitle = "\x1B[33;44;1m Configure System";
+    int leaves = 0;
+    int selected = 1;  // the menu's selection; it starts at General when the menu opens
+    // Back at the menu from wherever the typing left things: Escape leaves a screen
+    // (or the menu, which is then opened again); a line input takes Enter, or a
+    // number that fits when its old value was a refused one.
+    auto toMenu = [&]() -> bool {
+        for (int round = 0; round < 40; ++round) {
+            const std::size_t mark = c.Screen().size();
+            c.Type("\x1B");
+            c.Pump(400);
+            const std::string since = c.Screen().substr(mark);
+            if (since.find(leaving) != std::string::npos) {
+                ++leaves;
+                if (!c.WaitFor(SysopPrompt, 15000)) return false;
+                c.TypeLine("con");
+                selected = 1;
+                return c.WaitFor(" Return to BBS", 8000);
+            }
+            if (since.find(menuTitle) != std::string::npos) return true;
+            if (since.find(" Configure") != std::string::npos) continue;
+            static const char* const Answers[] = {"", "12", "45"};
+            const std::string answer = Answers[round % 3];
+            c.Type((answer.empty() ? "" : std::string(8, '\b')) + answer + "\r");
+            c.Pump(300);
+        }
+        return false;
+    };
+    auto open = [&](int entry) {
+        for (; selected < entry; ++selected) {
+            c.Type(Down);
+            c.Pump(60);
+        }
+        c.Type("\r");
+        c.Pump(100);
+    };
+
+    // Each of the eight screens in turn gets its share of the time.
+    for (int entry = 1; entry <= 8; ++entry) {
+        open(entry);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(seconds * 1000 / 8);
+        while (std::chrono::steady_clock::now() < end) {
+            // A burst of keys; CR or ESC only as its last key, so that nothing typed
+            // after a screen or the editor is left lands anywhere else.
+            const std::size_t mark = c.Screen().size();
+            std::string burst;
+            for (int n = std::uniform_int_distribution<int>(1, 6)(rng); n > 0; --n) burst += RandomKey(rng);
+            const int last = std::uniform_int_distribution<int>(0, 7)(rng);
+            if (last == 0) burst += "\x1B";
+            else if (last <= 2) burst += "\r";
+            ASSERT_TRUE(c.Type(burst)) << "seed " << seed;
+            c.Pump(last == 0 ? 250 : 40);
+            ASSERT_TRUE(c.Connected()) << "seed " << seed << "\n" << c.Transcript();
+            if (c.Screen().find(menuTitle, mark) != std::string::npos) open(entry);
+        }
+        ASSERT_TRUE(toMenu()) << "seed " << seed << "\n" << c.Transcript();
+    }
+
+    // Leaving the editor saves what the typing left.
+    bool left = false;
+    for (int round = 0; round < 5 && !left; ++round) {
+        const std::size_t mark = c.Screen().size();
+        c.Type("\x1B");
+        c.Pump(400);
+        left = c.Screen().find(leaving, mark) != std::string::npos;
+        if (!left) {
+            ASSERT_TRUE(toMenu()) << "seed " << seed << "\n" << c.Transcript();
+        }
+    }
+    ASSERT_TRUE(left) << "seed " << seed << "\n" << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(SysopPrompt, 15000)) << "seed " << seed << "\n" << c.Transcript();
+    std::cout << "the editor was left " << leaves << " times on the way; screens opened:";
+    for (const char* title : {"General", "Path Names", "Archive programs", "Timed Events", "Nodes and", "File Protocols",
+                              "Net-links", "Areas", "Directories"}) {
+        std::size_t n = 0;
+        for (std::size_t at = c.Screen().find(std::string(" Configure ") + title); at != std::string::npos;
+             at = c.Screen().find(std::string(" Configure ") + title, at + 1))
+            ++n;
+        std::cout << " " << title << " " << n;
+    }
+    std::cout << "\n";
+    ASSERT_TRUE(nodes.front()->Alive());
+
+    // Every record file holds whole records, and every setting is in its range.
+    for (const auto& [file, size] : {std::pair{"MAIN/LUMA.CFG", 4096}, std::pair{"MAIN/NODES.CFG", 256},
+                                     std::pair{"MAIN/AREAS.CFG", 128}}) {
+        const auto length = fs::file_size(root / file);
+        EXPECT_GT(length, 0u) << file;
+        EXPECT_EQ(length % size, 0u) << file;
+    }
+    for (const auto& entry : fs::directory_iterator(root / "MAIN")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("DIRS", 0) == 0) {
+            EXPECT_EQ(fs::file_size(entry.path()) % DIRCFG_SIZE, 0u) << name;
+        }
+        if (name == "PROTOCOL.CFG") {
+            EXPECT_EQ(fs::file_size(entry.path()) % PROTOCOLCFG_SIZE, 0u) << name;
+        }
+        if (name == "NETLINKS.CFG") {
+            EXPECT_EQ(fs::file_size(entry.path()) % NETLINKCFG_SIZE, 0u) << name;
+        }
+    }
+    const MainCfg cfg = ReadMainCfg();
+    EXPECT_GE(cfg.InactivityTime, 30) << "seed " << seed;
+    EXPECT_LE(cfg.NewUserLevel, 15) << "seed " << seed;
+    EXPECT_GE(cfg.NewUserTime, 10) << "seed " << seed;
+    EXPECT_GE(cfg.ResponseTime, 10) << "seed " << seed;
+    EXPECT_LE(cfg.ResponseTime, 250) << "seed " << seed;
+    EXPECT_EQ(cfg.SysOpName.str(), "Sam Sysop") << "seed " << seed;
+    for (const TimedEvent& e : cfg.Events) {
+        EXPECT_LE(e.Hour, 23) << "seed " << seed;
+        EXPECT_LE(e.Minute, 59) << "seed " << seed;
+        EXPECT_EQ(e.Weekdays & 0x80, 0) << "seed " << seed;
+    }
+    for (std::uint8_t d : cfg.CdromDrives) EXPECT_TRUE(d == 0 || d == ' ' || (d >= 'A' && d <= 'Z')) << int(d) << " seed " << seed;
+    const auto nodeRecords = testsupport::ReadRecords<NodeCfg>((root / "MAIN/NODES.CFG").string());
+    ASSERT_GE(nodeRecords.size(), 2u) << "seed " << seed;
+    for (const NodeCfg& n : nodeRecords) {
+        EXPECT_GE(n.ComPort, 0) << "seed " << seed;
+        EXPECT_LE(n.ComPort, 5) << "seed " << seed;
+        EXPECT_LE(n.LoginType, 3) << "seed " << seed;
+    }
+    const auto areas = testsupport::ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string());
+    std::set<std::string> codes;
+    for (const AreaCfg& a : areas) {
+        if (a.AreaCode.empty()) continue;
+        EXPECT_TRUE(codes.insert(a.AreaCode.str()).second) << "two areas " << a.AreaCode.str() << " seed " << seed;
+    }
+    for (const char* fixed : {"0INF", "0MAI", "MAIN", "0SUP"}) EXPECT_EQ(codes.count(fixed), 1u) << fixed;
+
+    // The board goes on: the sysop leaves the sysop menu and logs off.
+    c.TypeLine("Main");
+    HangUp(c);
+    ASSERT_TRUE(c.WaitClosed(15000)) << c.Transcript();
 }
 
 }  // namespace
