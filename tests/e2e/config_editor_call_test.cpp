@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -324,6 +325,63 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     TestCaller second;
     ASSERT_TRUE(second.Connect(port2));
     ASSERT_TRUE(second.WaitFor("\x1B[6n", 8000)) << second.Transcript();
+}
+
+TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNewRowAppends) {
+    const std::string file = (root / "MAIN/PROTOCOL.CFG").string();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        for (std::uint16_t i = 0; i < 3; ++i) {
+            ProtocolCfg p{};
+            p.Letter = static_cast<std::uint8_t>('X' + i);
+            p.Name = std::string("Proto ") + static_cast<char>('X' + i);
+            p.RecNo = i;
+            out.write(reinterpret_cast<const char*>(&p), sizeof p);
+        }
+    }
+    const auto before = testsupport::ReadRecords<ProtocolCfg>(file);
+    ASSERT_EQ(before.size(), 3u);
+    TestCaller c;
+    OpenEditor(c);
+    OpenEntry(c, 2, " Configure File Protocols", true);
+    ASSERT_TRUE(c.WaitFor(At(35, 11))) << c.Transcript();
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, 12))) << c.Transcript();
+    // Del asks for a random letter; a wrong key keeps the protocol.
+    c.Type("\x7F");
+    ASSERT_TRUE(c.WaitFor(" About to delete ")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(" Press ")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(" to accept")) << c.Transcript();
+    const std::string shown = c.Screen();
+    const char letter = shown[shown.rfind(" to accept") - 1];
+    c.Type(std::string(1, letter == 'A' ? 'B' : 'A'));
+    ASSERT_TRUE(c.WaitFor(At(35, 11))) << c.Transcript();
+    EXPECT_EQ(testsupport::ReadRecords<ProtocolCfg>(file).size(), before.size());
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, 12))) << c.Transcript();
+    c.Type("\x7F");
+    ASSERT_TRUE(c.WaitFor(" to accept")) << c.Transcript();
+    const std::string shown2 = c.Screen();
+    c.Type(std::string(1, static_cast<char>(std::tolower(shown2[shown2.rfind(" to accept") - 1]))));
+    ASSERT_TRUE(c.WaitFor(At(35, 11))) << c.Transcript();
+    // Up from the first protocol is the new row; a letter and a name make it a protocol.
+    c.Type(Up);
+    ASSERT_TRUE(c.WaitFor(At(35, static_cast<int>(11 + before.size() - 1)))) << c.Transcript();
+    SetField(c, "L", 13, 4, "q");
+    ASSERT_TRUE(c.WaitFor(At(35, static_cast<int>(11 + before.size() - 1)))) << c.Transcript();
+    SetField(c, "N", 22, 4, "Quick");
+    ASSERT_TRUE(c.WaitFor(At(35, static_cast<int>(11 + before.size() - 1)))) << c.Transcript();
+    BackToMenu(c);
+
+    const auto after = testsupport::ReadRecords<ProtocolCfg>(file);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0].Letter, before[0].Letter);
+    for (std::size_t i = 1; i + 1 < after.size(); ++i) EXPECT_EQ(after[i].Letter, before[i + 1].Letter) << i;
+    EXPECT_EQ(after.back().Letter, 'Q');
+    EXPECT_EQ(after.back().Name.str(), "Quick");
+    LeaveEditor(c);
+    c.TypeLine("Main");
+    HangUp(c);
 }
 
 // Keys for the random typing: what the screens and the line editor know, and some
