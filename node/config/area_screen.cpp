@@ -40,6 +40,15 @@ bool IsFixed(const ::AreaCfg& a) {
 // network areas and changes their groups, and no setting makes a board that.
 bool CentralSystem() { return false; }
 
+// An area code names the area's files (AREA<code>.REG, the message base): letters
+// and digits only, so that no code reaches outside the board's folders.
+bool PlainCode(std::string_view code) {
+    if (code.empty()) return false;
+    for (char c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 bool FindArea(::AreaCfg& area, std::string_view code) {
     LumaStr key{};
     ToLumaStr(code, key);
@@ -273,7 +282,7 @@ protected:
                 if (!allowed(!coded)) return FieldResult::Ignored;
                 const std::string code = luma::UpCase(Trim(EditText(50, 7, area_.AreaCode.view(), 4)));
                 ::AreaCfg other{};
-                if (code.empty() || code.find(' ') != std::string::npos || FindArea(other, code)) {
+                if (!PlainCode(code) || FindArea(other, code)) {
                     area_.AreaCode = "";
                 } else {
                     area_.AreaCode = code;

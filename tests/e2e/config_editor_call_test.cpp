@@ -232,6 +232,12 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     OpenEntry(c, 7, " Configure Areas", true);
     c.Type(Up);
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    // The code of an existing area, and one that is no plain code, are refused: the
+    // new area stays without a code, and may be given another.
+    for (const char* refused : {"main", "../x"}) {
+        SetField(c, "c", 50, 7, refused);
+        ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    }
     SetField(c, "c", 50, 7, "test");
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     SetField(c, "N", 39, 5, "Test Area");
