@@ -460,6 +460,14 @@ TEST_F(ConfigEditorCall, RandomKeysInEveryScreenLeaveTheNodeUpAndEveryRecordVali
         }
         c.Type("\r");
         c.Pump(100);
+        if (entry != 8) return;
+        // On the areas screen: the main area's directories.
+        for (int i = 0; i < 3; ++i) {
+            c.Type(Down);
+            c.Pump(60);
+        }
+        c.Type("I");
+        c.Pump(100);
     };
 
     // Each of the eight screens in turn gets its share of the time.
