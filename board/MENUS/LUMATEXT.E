@@ -274,6 +274,7 @@
 602 ----  ------  ------------------  ------------------------------  ------------
 603 &1 other nodes are busy, &2 of them with special tasks.
 604 The sysop is available for chat.
+610 Give a number from &1 to &2.
 624 Sorry, that caller does not want to be disturbed.
 625 Message from &1 on node &2:
 626 Sorry, there is nobody on that node.

@@ -6,6 +6,7 @@
 #include "node/commands/choose_language.h"
 #include "node/commands/node_commands.h"
 #include "node/commands/personal_settings.h"
+#include "node/config/configure_system.h"
 #include "node/control/node_state.h"
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
@@ -52,7 +53,11 @@ bool ChatMenuCommand(const std::string& word) {
 }
 
 bool SysopMenuCommand(const std::string& word) {
-    return NotYet(word, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
+    if (Is(word, 910)) {
+        ConfigureSystem();
+        return true;
+    }
+    return NotYet(word, {914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
 }
 
 bool UtilityMenuCommand(const std::string& word) { return PersonalSettingsCommand(word); }
