@@ -27,6 +27,10 @@ std::vector<DirListEntry> ListDirectory(const std::string& dir);
 // dir itself, never one elsewhere).
 std::string FindFileNoCase(const std::string& dir, std::string_view name);
 
+// Removes everything dir holds (folders with their contents; links themselves, never
+// what they point to) and keeps dir.  False when something could not be removed.
+bool RemoveDirContents(const std::string& dir);
+
 // The absolute path of the running program's file with links resolved; empty when
 // unknown.
 std::string ExecutablePath();
