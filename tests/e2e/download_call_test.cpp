@@ -1,0 +1,234 @@
+// A caller downloads files of the board's file area with lrzsz's rz on his side: one
+// file named with the command, a batch of three picked by a mask at the prompt, both
+// byte-identical; the counters of the caller and the files and the node log follow.
+// An entry whose name leads out of its directory serves nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/area_records.h"
+#include "common/dir_records.h"
+#include "common/protocol_records.h"
+#include "common/user_records.h"
+#include "node/files/dir_entries.h"
+#include "support/board_calls_fixture.h"
+#include "support/record_io.h"
+
+namespace e2e {
+namespace {
+
+using testsupport::ReadRecords;
+using testsupport::WriteRecords;
+
+constexpr const char* FilesPrompt = "Files (? for menu): ";
+constexpr const char* SelectPrompt = " min so far; /A abandon, /L list, /R remove): ";
+
+struct BoardFile {
+    const char* Entry;   // the name the entry holds
+    const char* OnDisk;  // the file's name in UPLOADS ("" for none)
+    std::size_t Size;
+};
+
+const BoardFile Files[] = {
+    {"ONE.BIN", "ONE.BIN", 100 * 1000},
+    {"A1.TXT", "A1.TXT", 5000},
+    {"A2.TXT", "a2.txt", 1},  // a DOS-era name: found whatever its case
+    {"A3.TXT", "A3.TXT", 30 * 1000},
+    {"OTHER.DAT", "OTHER.DAT", 10},
+    {"../MAIN/LUMA.CFG", "", 0},  // an entry that would lead out of the directory
+};
+
+class DownloadCall : public BoardCalls {
+protected:
+    fs::path callerDir;
+
+    void SetUp() override {
+        BoardCalls::SetUp();
+        callerDir = root / "caller";
+        fs::create_directories(callerDir);
+        fs::create_directories(root / "UPLOADS");
+        // Every area lets callers download (they all keep their files in group MAIN).
+        std::vector<AreaCfg> areas = ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string());
+        for (AreaCfg& a : areas)
+            for (auto& r : a.AccessRights) r |= 0x08;
+        WriteRecords((root / "MAIN/AREAS.CFG").string(), areas);
+        // ZModem through the board's transfer driver, as /INIT installs it.
+        ProtocolCfg p{};
+        p.Letter = 'Z';
+        p.Name = "ZModem";
+        p.Path = std::string(BINARY_DIR) + "/tarn-xfer";
+        p.Upload = "/P&h /L&s /Rz &u";
+        p.Download = "/P&h /L&s /Sz &l";
+        p.Type = 5;
+        p.RecNo = 0;
+        WriteRecords((root / "MAIN/PROTOCOL.CFG").string(), std::vector<ProtocolCfg>{p});
+
+        std::vector<DirEntry> entries;
+        std::vector<std::uint16_t> names, dates;
+        unsigned seed = 1;
+        for (const BoardFile& f : Files) {
+            if (*f.OnDisk) {
+                ASSERT_TRUE(WriteRandomFile((root / "UPLOADS" / f.OnDisk).string(), f.Size, seed++));
+            }
+            DirEntry e{};
+            e.FileName = f.Entry;
+            e.Desc1 = std::string("About ") + f.Entry;
+            // A1.TXT is older than the rest.
+            e.Uploaded = {2026, static_cast<std::uint8_t>(std::string(f.Entry) == "A1.TXT" ? 11 : 12), 1, 10, 0};
+            e.FileSize = static_cast<std::int32_t>(f.Size);
+            e.EntryDirNo = 1;
+            e.RecNo = static_cast<std::int32_t>(entries.size());
+            entries.push_back(e);
+            names.push_back(node::EntryNameKey(e));
+            dates.push_back(node::EntryDateKey(e));
+        }
+        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIR").string(), entries);
+        WriteRecords((root / "MAIN/AREA/AREAMAIN.NIX").string(), names);
+        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
+    }
+
+    DirEntry StoredEntry(const std::string& name) const {
+        for (const DirEntry& e : ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string()))
+            if (e.FileName.str() == name) return e;
+        return DirEntry{};
+    }
+    LocalUsr StoredUser(const std::string& name) const {
+        for (const LocalUsr& u : ReadRecords<LocalUsr>((root / "MAIN/LOCALUSR.REG").string()))
+            if (u.Name.str() == name) return u;
+        return LocalUsr{};
+    }
+    std::string OnBoard(const char* name) const { return (root / "UPLOADS" / name).string(); }
+    std::string AtCaller(const char* name) const { return (callerDir / name).string(); }
+
+    // At the selection prompt: Enter starts the transfer, which rz at the caller takes.
+    void Receive(TestCaller& c) {
+        c.TypeLine("");
+        ASSERT_TRUE(c.WaitFor("Start your ZModem-download now.")) << c.Transcript();
+        EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor("Download complete. Thank you!", 10000)) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    }
+};
+
+TEST_F(DownloadCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Dora Downer", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+
+    // A word with the command: any extension.
+    c.TypeLine("D one");
+    ASSERT_TRUE(c.WaitFor("ONE.BIN")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("That is your selection.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("File #2 (97 KB, 1 min so far;")) << c.Transcript();
+    Receive(c);
+    EXPECT_TRUE(SameFile(OnBoard("ONE.BIN"), AtCaller("ONE.BIN")));
+
+    // A mask at the prompt; the list and a file picked twice.
+    c.TypeLine("D");
+    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    c.TypeLine("A?.TXT");
+    ASSERT_TRUE(c.WaitFor("A3.TXT")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    c.TypeLine("A1.TXT");
+    ASSERT_TRUE(c.WaitFor("That file is already selected.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    Receive(c);
+    for (const char* f : {"A1.TXT", "A3.TXT"}) EXPECT_TRUE(SameFile(OnBoard(f), AtCaller(f))) << f;
+    EXPECT_TRUE(SameFile(OnBoard("a2.txt"), AtCaller("a2.txt")));
+    EXPECT_FALSE(fs::exists(callerDir / "OTHER.DAT"));
+
+    // The entry whose name leads out of the directory sends nothing.
+    const std::size_t mark = c.Screen().size();
+    c.TypeLine("D ../MAIN/LUMA.CFG");
+    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Sorry, the file is missing.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("Start your", mark), std::string::npos) << c.Transcript();
+    EXPECT_FALSE(fs::exists(callerDir / "LUMA.CFG"));
+
+    c.TypeLine("M");
+    HangUp(c);
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Dora Downer", 8000)) << ReadFile(Log(1));
+
+    const std::string log = ReadFile(Log(1));
+    EXPECT_EQ(CountText(log, "File(s) downloaded from "), 2) << log;
+    EXPECT_EQ(CountText(log, " cps."), 2) << log;
+    EXPECT_EQ(CountText(log, "  ONE.BIN             97k,"), 1) << log;
+    EXPECT_EQ(CountText(log, "  A1.TXT               4k,"), 1) << log;
+    EXPECT_EQ(CountText(log, "  A2.TXT               0k,"), 1) << log;
+    EXPECT_EQ(CountText(log, "  A3.TXT              29k,"), 1) << log;
+    const LocalUsr u = StoredUser("Dora Downer");
+    EXPECT_EQ(u.Downloads, 4);
+    EXPECT_EQ(u.DownloadKB, 97 + 4 + 0 + 29);
+    for (const char* f : {"ONE.BIN", "A1.TXT", "A2.TXT", "A3.TXT"}) EXPECT_EQ(StoredEntry(f).DownloadCount, 1) << f;
+    EXPECT_EQ(StoredEntry("OTHER.DAT").DownloadCount, 0);
+    EXPECT_EQ(StoredEntry("../MAIN/LUMA.CFG").DownloadCount, 0);
+}
+
+// The lists: all files, by mask, by keyword and since a date, each with its words typed
+// with the command.
+TEST_F(DownloadCall, FileListsByMaskKeywordAndDate) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Lisa Lister", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+
+    // What each list shows between its command and the next prompt.
+    auto listed = [&](const std::string& line, bool pages = false) {
+        c.TypeLine(line);
+        EXPECT_TRUE(c.WaitFor(line + "\x1B[0m\r\n")) << line << c.Transcript();
+        const std::size_t mark = c.Screen().rfind(line);
+        if (pages) {
+            // More than a page: the rest without stopping.
+            EXPECT_TRUE(c.WaitFor("More? ")) << line << c.Transcript();
+            c.Type("C");
+        }
+        EXPECT_TRUE(c.WaitFor(FilesPrompt)) << line << c.Transcript();
+        return c.Screen().substr(mark);
+    };
+    std::string all = listed("L *", true);
+    EXPECT_NE(all.find("Directory Uploads in "), std::string::npos) << all;
+    for (const char* f : {"ONE.BIN", "A1.TXT", "A2.TXT", "A3.TXT", "OTHER.DAT"}) EXPECT_NE(all.find(f), std::string::npos) << f;
+    EXPECT_NE(all.find("About A3.TXT"), std::string::npos) << all;
+    EXPECT_NE(all.find("01-12-2026  29K   0"), std::string::npos) << all;
+    EXPECT_NE(all.find("Uploaded by "), std::string::npos) << all;
+    EXPECT_NE(all.find("            6 files,"), std::string::npos) << all;
+
+    std::string masked = listed("Mas u A?.TXT");
+    for (const char* f : {"A1.TXT", "A2.TXT", "A3.TXT"}) EXPECT_NE(masked.find(f), std::string::npos) << f << masked;
+    for (const char* f : {"ONE.BIN", "OTHER.DAT"}) EXPECT_EQ(masked.find(f), std::string::npos) << f << masked;
+    EXPECT_NE(masked.find("            3 files,"), std::string::npos) << masked;
+
+    // A directory mask that names no directory lists nothing.
+    std::string none = listed("L XYZ");
+    EXPECT_EQ(none.find("files,"), std::string::npos) << none;
+
+    std::string found = listed("S * one");
+    EXPECT_NE(found.find("ONE.BIN"), std::string::npos) << found;
+    EXPECT_EQ(found.find("A1.TXT"), std::string::npos) << found;
+
+    std::string fresh = listed("Ne 261201");
+    for (const char* f : {"ONE.BIN", "A2.TXT", "A3.TXT"}) EXPECT_NE(fresh.find(f), std::string::npos) << f << fresh;
+    EXPECT_EQ(fresh.find("A1.TXT"), std::string::npos) << fresh;
+    std::string older = listed("Ne 261101", true);
+    EXPECT_NE(older.find("A1.TXT"), std::string::npos) << older;
+
+    c.TypeLine("M");
+    HangUp(c);
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Lisa Lister", 8000)) << ReadFile(Log(1));
+    EXPECT_EQ(CountText(ReadFile(Log(1)), "Scanning for new files"), 2);
+}
+
+}  // namespace
+}  // namespace e2e
