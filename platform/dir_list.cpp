@@ -77,6 +77,11 @@ std::string ExecutablePath() {
     return real;
 }
 
+bool IsPlainFileNoFollow(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool RemoveDirContents(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -27,6 +27,10 @@ std::vector<DirListEntry> ListDirectory(const std::string& dir);
 // dir itself, never one elsewhere).
 std::string FindFileNoCase(const std::string& dir, std::string_view name);
 
+// A plain file of its own: not a link (whatever it points to), not a directory, no
+// device or pipe.
+bool IsPlainFileNoFollow(const std::string& path);
+
 // Removes everything dir holds (folders with their contents; links themselves, never
 // what they point to) and keeps dir.  False when something could not be removed.
 bool RemoveDirContents(const std::string& dir);

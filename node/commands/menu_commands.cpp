@@ -7,6 +7,7 @@
 #include "node/control/node_state.h"
 #include "node/fileareas/download.h"
 #include "node/fileareas/file_lists.h"
+#include "node/fileareas/upload.h"
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
 #include "node/global/system_texts.h"
@@ -47,7 +48,8 @@ bool FileMenuCommand(const std::string& word) {
     else if (Is(word, 948)) ListFilesByMask();
     else if (Is(word, 949)) SearchFiles();
     else if (Is(word, 958)) ScanNewFiles();
-    else return NotYet(word, {916, 959});
+    else if (Is(word, 916)) UploadFiles();
+    else return NotYet(word, {959});
     return true;
 }
 

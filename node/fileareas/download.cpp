@@ -10,6 +10,7 @@
 #include "node/control/node_state.h"
 #include "node/fileareas/list_lines.h"
 #include "node/fileareas/transfer_protocols.h"
+#include "node/fileareas/upload.h"
 #include "node/files/current_area.h"
 #include "node/files/dir_entries.h"
 #include "node/files/dir_groups.h"
@@ -297,6 +298,7 @@ void DownloadFiles() {
             for (const ::DirEntry& e : sent) BookDownload(e);
             ComPrintln(SystemText(662));
             RunScript(HookName("A!DOWN."));
+            if (both) ProcessReceivedFiles();
         } else {
             ComPrintln(SystemText(685));
             WriteLog(AreaCode() + " " + paths.front() + " failed download!");

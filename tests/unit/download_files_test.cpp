@@ -9,6 +9,8 @@
 #include "node/control/node_state.h"
 #include "node/fileareas/download.h"
 #include "node/fileareas/list_lines.h"
+#include "node/fileareas/transfer_protocols.h"
+#include "node/fileareas/upload.h"
 #include "node/global/language_file.h"
 #include "support/dir_group.h"
 #include "support/node_areas.h"
@@ -125,6 +127,55 @@ TEST_F(EntryDiskPath, OnlyInsideTheDirectoryOrTheCd) {
             EXPECT_EQ(node::EntryDiskPath(e, missing), c.want) << c.name << " " << c.cdPath;
             EXPECT_EQ(missing, c.missing) << c.name;
         }
+    }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SafeUploadName, HostileNamesBecomeDosStyleNames) {
+    struct Case {
+        const char* sent;
+        const char* kept;
+    } cases[] = {
+        {"file.zip", "FILE.ZIP"},
+        {"README", "README"},
+        {".hidden", "HIDDEN"},
+        {"..", "UPLOAD"},
+        {"../../etc/passwd", "PASSWD"},  // rz never writes such a name; the board makes it harmless anyway
+        {"a..b.txt", "AB.TXT"},
+        {"averyveryverylongname.text", "AVERYVER.TEX"},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+        {"ABCDEFGHIJKLMNOPQ", "ABCDEFGH"},
+        {"a b;rm -rf x.sh", "ABRM-RFX.SH"},
+        {"$(reboot).txt", "REBOOT.TXT"},
+        {"tab\there.txt", "TABHERE.TXT"},
+        {"\x1B[2J.ans", "2J.ANS"},
+        {"\xE9t\xE9.doc", "T.DOC"},
+        {"", "UPLOAD"},
+        {"...", "UPLOAD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(node::SafeUploadName(c.sent), c.kept) << c.sent;
+}
+
+class UploadDescriptions : public ::testing::Test {
+protected:
+    testsupport::NodeBoard board{3};
+};
+
+TEST_F(UploadDescriptions, DescriptIonGivesTheDefaultDescription) {
+    EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+        const std::string dir = node::TransferDir();
+        std::filesystem::create_directories(dir);
+        EXPECT_EQ(node::LookUpDescription("FILE.ZIP"), "");
+        std::ofstream(dir + "/descript.ion", std::ios::binary)
+            << "   FILE.ZIP Nice file\r\n\"Two Words.txt\" Quoted name\r\nSEMI.TXT;After a semicolon\r\nBARE.TXT\r\n";
+        EXPECT_EQ(node::LookUpDescription("file.zip"), "Nice file");
+        EXPECT_EQ(node::LookUpDescription("TWO WORDS.TXT"), "Quoted name");
+        EXPECT_EQ(node::LookUpDescription("SEMI.TXT"), "After a semicolon");
+        EXPECT_EQ(node::LookUpDescription("BARE.TXT"), "");
+        EXPECT_EQ(node::LookUpDescription("NONE.TXT"), "");
     }));
 }
 

@@ -41,7 +41,7 @@ const BoardFile Files[] = {
     {"../MAIN/LUMA.CFG", "", 0},  // an entry that would lead out of the directory
 };
 
-class DownloadCall : public BoardCalls {
+class FileAreaCall : public BoardCalls {
 protected:
     fs::path callerDir;
 
@@ -113,7 +113,7 @@ protected:
     }
 };
 
-TEST_F(DownloadCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) {
+TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) {
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
@@ -175,7 +175,7 @@ TEST_F(DownloadCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) 
 
 // The lists: all files, by mask, by keyword and since a date, each with its words typed
 // with the command.
-TEST_F(DownloadCall, FileListsByMaskKeywordAndDate) {
+TEST_F(FileAreaCall, FileListsByMaskKeywordAndDate) {
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
@@ -228,6 +228,89 @@ TEST_F(DownloadCall, FileListsByMaskKeywordAndDate) {
     HangUp(c);
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Lisa Lister", 8000)) << ReadFile(Log(1));
     EXPECT_EQ(CountText(ReadFile(Log(1)), "Scanning for new files"), 2);
+}
+
+// A batch upload with a DESCRIPT.ION: its descriptions are offered, a name already
+// taken is renamed at the caller's word, names the board cannot keep are made safe,
+// and the files land in the upload directory with their entries.
+TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
+    ASSERT_TRUE(WriteRandomFile(AtCaller("new1.txt"), 2000, 21));
+    ASSERT_TRUE(WriteRandomFile(AtCaller("ONE.BIN"), 500, 22));
+    ASSERT_TRUE(WriteRandomFile(AtCaller(".hidden"), 10, 23));
+    ASSERT_TRUE(WriteRandomFile(AtCaller("averyveryverylongname.text"), 100, 24));
+    std::ofstream(AtCaller("DESCRIPT.ION"), std::ios::binary)
+        << "new1.txt Nice file\r\n\"averyveryverylongname.text\";Long one\r\n";
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Uma Uploader", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("Up");
+    ASSERT_TRUE(c.WaitFor("Start your upload with ZModem.")) << c.Transcript();
+    EXPECT_EQ(c.RunLocal({"sz", "-q", "new1.txt", "ONE.BIN", ".hidden", "averyveryverylongname.text", "DESCRIPT.ION"},
+                         callerDir.string(), 30000),
+              0)
+        << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description:")) << c.Transcript();
+    // In name order: AVERYVER.TEX, HIDDEN, NEW1.TXT, ONE.BIN.
+    ASSERT_TRUE(c.WaitFor("AVERYVER.TEX")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Long one")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();  // the second line's prompt: the date
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("HIDDEN")) << c.Transcript();
+    c.TypeLine("Was hidden");
+    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    c.TypeLine("Second line");
+    ASSERT_TRUE(c.WaitFor("NEW1.TXT")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Nice file")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("A file named ONE.BIN exists already.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("New name: ")) << c.Transcript();
+    c.Type(std::string(7, '\b'));
+    c.TypeLine("ONE2.BIN");
+    ASSERT_TRUE(c.WaitFor("ONE2.BIN")) << c.Transcript();
+    c.TypeLine("Renamed one");
+    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("M");
+    HangUp(c);
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Uma Uploader", 8000)) << ReadFile(Log(1));
+
+    struct Want {
+        const char* entry;
+        const char* sent;
+        const char* desc1;
+        const char* desc2;
+    } wants[] = {
+        {"AVERYVER.TEX", "averyveryverylongname.text", "Long one", ""},
+        {"HIDDEN.", ".hidden", "Was hidden", "Second line"},
+        {"NEW1.TXT", "new1.txt", "Nice file", ""},
+        {"ONE2.BIN", "ONE.BIN", "Renamed one", ""},
+    };
+    const LocalUsr u = StoredUser("Uma Uploader");
+    for (const Want& w : wants) {
+        const DirEntry e = StoredEntry(w.entry);
+        EXPECT_EQ(e.FileName.str(), w.entry);
+        EXPECT_EQ(e.Desc1.str(), w.desc1) << w.entry;
+        EXPECT_EQ(e.Desc2.str(), w.desc2) << w.entry;
+        EXPECT_EQ(e.EntryDirNo, 1) << w.entry;
+        EXPECT_EQ(e.FileSize, static_cast<std::int32_t>(fs::file_size(AtCaller(w.sent)))) << w.entry;
+        EXPECT_EQ(e.DownloadCount, 0) << w.entry;
+        EXPECT_TRUE(SameFile(AtCaller(w.sent), OnBoard(w.entry))) << w.entry;
+        EXPECT_NE(ReadFile(Log(1)).find(std::string("MAIN ") + w.entry + " uploaded!"), std::string::npos) << w.entry;
+    }
+    // The file already there is the board's own, untouched.
+    EXPECT_FALSE(SameFile(AtCaller("ONE.BIN"), OnBoard("ONE.BIN")));
+    EXPECT_EQ(u.Uploads, 4);
+    EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
+    EXPECT_FALSE(fs::exists(root / "UPLOADS/DESCRIPT.ION"));
+    EXPECT_NE(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("Upload: NEW1.TXT [MAIN]"), std::string::npos);
 }
 
 }  // namespace
