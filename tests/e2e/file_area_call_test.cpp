@@ -313,5 +313,31 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     EXPECT_NE(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("Upload: NEW1.TXT [MAIN]"), std::string::npos);
 }
 
+// The caller's sz is stopped half way and the caller hangs up: nothing of the file
+// reaches the upload directory or the entries, the transfer directory is empty, and
+// the node waits for the next caller.
+TEST_F(FileAreaCall, UploadCutOffHalfWayLeavesNothing) {
+    ASSERT_TRUE(WriteRandomFile(AtCaller("big.bin"), 64 * 1024 * 1024, 31));
+    ASSERT_TRUE(StartNode(1));
+    {
+        TestCaller c;
+        ASSERT_TRUE(c.Connect(port));
+        Register(c, "Cut Off", "pw");
+        ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+        c.TypeLine("F");
+        ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+        c.TypeLine("Up");
+        ASSERT_TRUE(c.WaitFor("Start your upload with ZModem.")) << c.Transcript();
+        EXPECT_NE(c.RunLocal({"sz", "-q", "big.bin"}, callerDir.string(), 300), 0);
+    }
+    ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Cut Off", 30000)) << ReadFile(Log(1));
+    EXPECT_TRUE(WaitForStatus(1, 2, 15000));
+    EXPECT_EQ(StoredEntry("BIG.BIN").FileName.str(), "");
+    EXPECT_FALSE(fs::exists(root / "UPLOADS/BIG.BIN"));
+    EXPECT_FALSE(fs::exists(root / "UPLOADS/big.bin"));
+    EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
+    EXPECT_EQ(StoredUser("Cut Off").Uploads, 0);
+}
+
 }  // namespace
 }  // namespace e2e
