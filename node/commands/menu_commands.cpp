@@ -8,6 +8,7 @@
 #include "node/fileareas/download.h"
 #include "node/fileareas/file_lists.h"
 #include "node/fileareas/upload.h"
+#include "node/fileareas/view_archive.h"
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
 #include "node/global/system_texts.h"
@@ -49,7 +50,8 @@ bool FileMenuCommand(const std::string& word) {
     else if (Is(word, 949)) SearchFiles();
     else if (Is(word, 958)) ScanNewFiles();
     else if (Is(word, 916)) UploadFiles();
-    else return NotYet(word, {959});
+    else if (Is(word, 959)) ViewArchive();
+    else return false;
     return true;
 }
 

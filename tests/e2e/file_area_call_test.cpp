@@ -4,12 +4,14 @@
 // An entry whose name leads out of its directory serves nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/area_records.h"
+#include "common/config_records.h"
 #include "common/dir_records.h"
 #include "common/protocol_records.h"
 #include "common/user_records.h"
@@ -337,6 +339,58 @@ TEST_F(FileAreaCall, UploadCutOffHalfWayLeavesNothing) {
     EXPECT_FALSE(fs::exists(root / "UPLOADS/big.bin"));
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
     EXPECT_EQ(StoredUser("Cut Off").Uploads, 0);
+}
+
+// Inside a real ZIP archive, the head of a GIF picture, and a name the view refuses.
+TEST_F(FileAreaCall, ViewOfAZipAndAGif) {
+    std::ofstream(root / "UPLOADS/inner-one.txt") << "first";
+    std::ofstream(root / "UPLOADS/inner-two.txt") << "second";
+    ASSERT_EQ(std::system(("cd '" + (root / "UPLOADS").string() + "' && zip -q PACK.ZIP inner-one.txt inner-two.txt")
+                              .c_str()),
+              0);
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x40, 0x01, 0xC8, 0x00, 0xF7, 0, 0};
+    std::ofstream(root / "UPLOADS/PIC.GIF", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    std::vector<DirEntry> entries = ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string());
+    for (const char* name : {"PACK.ZIP", "PIC.GIF"}) {
+        DirEntry e{};
+        e.FileName = name;
+        e.Uploaded = {2026, 12, 1, 10, 0};
+        e.FileSize = static_cast<std::int32_t>(fs::file_size(root / "UPLOADS" / name));
+        e.EntryDirNo = 1;
+        entries.push_back(e);
+    }
+    std::vector<std::uint16_t> names, dates;
+    for (const DirEntry& e : entries) {
+        names.push_back(node::EntryNameKey(e));
+        dates.push_back(node::EntryDateKey(e));
+    }
+    WriteRecords((root / "MAIN/AREA/AREAMAIN.DIR").string(), entries);
+    WriteRecords((root / "MAIN/AREA/AREAMAIN.NIX").string(), names);
+    WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
+    std::vector<MainCfg> cfg = ReadRecords<MainCfg>((root / "MAIN/LUMA.CFG").string());
+    cfg.at(0).UnzipPath = "unzip";
+    WriteRecords((root / "MAIN/LUMA.CFG").string(), cfg);
+
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Vic Viewer", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("V pack.zip");
+    ASSERT_TRUE(c.WaitFor("inner-one.txt")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("inner-two.txt")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("V PIC.GIF");
+    ASSERT_TRUE(c.WaitFor("GIF89a, 320 x 200 pixels, 256 colours")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("V README.TXT");
+    ASSERT_TRUE(c.WaitFor("Sorry, I can only look inside ZIP, ARJ and GIF files.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("V NONE.ZIP");
+    ASSERT_TRUE(c.WaitFor("Sorry, there is no such file.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
 }
 
 }  // namespace
