@@ -14,6 +14,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/port.h"
+#include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/dir_list.h"
 #include "platform/process.h"
@@ -92,11 +93,13 @@ void SelectProtocol() {
         if (!ReadProtocol(p)) break;
         if (p.Letter == wanted) {
             CurrentProtocol = p;
+            AutoReceiveSequence = CurrentProtocol.AutoRec.str();
             return;
         }
     }
     p.RecNo = 0;
     if (ReadProtocol(p)) CurrentProtocol = p;
+    AutoReceiveSequence = CurrentProtocol.AutoRec.str();
 }
 
 std::string TransferDir() { return SystemDir + "/TEMP." + NodeDigits(NodeNumber); }

@@ -223,6 +223,17 @@ void ProcessReceivedFiles() {
     if (!desc.empty()) DeleteFile(tdir + "/" + desc);
 }
 
+bool AutoReceiveFiles() {
+    Trace("ZUp.AutoReceive");
+    if (!HaveRight(UploadRight)) return false;
+    EmptyTransferDir();
+    if (ReceiveFiles() && ComCarrier()) ProcessReceivedFiles();
+    EmptyTransferDir();
+    return true;
+}
+
+void ConnectAutoReceive() { AutoReceive = &AutoReceiveFiles; }
+
 void UploadFiles() {
     Trace("ZUp.UploadFiles");
     if (!HaveRight(UploadRight)) {

@@ -15,6 +15,14 @@ void UploadFiles();
 // directory, asking the caller for the descriptions.
 void ProcessReceivedFiles();
 
+// The receive a caller's terminal asks for with the protocol's start sequence in the
+// middle of a line input: false, with nothing received, when the caller may not
+// upload.  What arrives is processed at once, since the transfer directory is emptied
+// after every transfer.
+bool AutoReceiveFiles();
+// Hands the line input the automatic receive (at take-up).
+void ConnectAutoReceive();
+
 // The description DESCRIPT.ION of the transfer directory gives for name; "" for none.
 std::string LookUpDescription(const std::string& name);
 

@@ -65,6 +65,7 @@ protected:
         p.Upload = "/P&h /L&s /Rz &u";
         p.Download = "/P&h /L&s /Sz &l";
         p.Type = 5;
+        p.AutoRec = "**\x18";
         p.RecNo = 0;
         WriteRecords((root / "MAIN/PROTOCOL.CFG").string(), std::vector<ProtocolCfg>{p});
 
@@ -339,6 +340,28 @@ TEST_F(FileAreaCall, UploadCutOffHalfWayLeavesNothing) {
     EXPECT_FALSE(fs::exists(root / "UPLOADS/big.bin"));
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
     EXPECT_EQ(StoredUser("Cut Off").Uploads, 0);
+}
+
+// The caller's sz started at a prompt: the protocol's start sequence makes the node
+// receive at once, and the file is described and entered.
+TEST_F(FileAreaCall, SzAtAPromptStartsTheAutomaticReceive) {
+    ASSERT_TRUE(WriteRandomFile(AtCaller("auto.txt"), 3000, 41));
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Al Auto", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    EXPECT_EQ(c.RunLocal({"sz", "-q", "auto.txt"}, callerDir.string(), 30000), 0) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("AUTO.TXT")) << c.Transcript();
+    c.TypeLine("Came by itself");
+    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    c.TypeLine("");
+    EXPECT_TRUE(WaitForFileText(Log(1), "MAIN AUTO.TXT uploaded!", 5000));
+    EXPECT_EQ(StoredEntry("AUTO.TXT").Desc1.str(), "Came by itself");
+    EXPECT_TRUE(SameFile(AtCaller("auto.txt"), OnBoard("AUTO.TXT")));
+    EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
 }
 
 // Inside a real ZIP archive, the head of a GIF picture, and a name the view refuses.
