@@ -364,6 +364,45 @@ TEST_F(FileAreaCall, SzAtAPromptStartsTheAutomaticReceive) {
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
 }
 
+// A single-file protocol: the caller names the file and describes it first; what the
+// protocol receives becomes that file in the upload directory.
+TEST_F(FileAreaCall, SingleFileUploadUnderTheTypedName) {
+    ProtocolCfg x{};
+    x.Letter = 'X';
+    x.Name = "XModem";
+    x.Path = std::string(BINARY_DIR) + "/tarn-xfer";
+    x.Upload = "/P&h /L&s /Rx &u";
+    x.Download = "/P&h /L&s /Sx &l";
+    x.RecNo = 0;
+    WriteRecords((root / "MAIN/PROTOCOL.CFG").string(), std::vector<ProtocolCfg>{x});
+    ASSERT_TRUE(WriteRandomFile(AtCaller("sent.dat"), 1024, 51));
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Sid Single", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    // A name the area has already is refused before anything is sent.
+    c.TypeLine("Up one.bin");
+    ASSERT_TRUE(c.WaitFor("We have that file already, thank you.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("Up newx.dat");
+    ASSERT_TRUE(c.WaitFor("Description: ")) << c.Transcript();
+    c.TypeLine("Typed by hand");
+    ASSERT_TRUE(c.WaitFor("Start your upload with XModem.")) << c.Transcript();
+    EXPECT_EQ(c.RunLocal({"sx", "-q", "sent.dat"}, callerDir.string(), 30000), 0) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Got it, thank you!", 10000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    const DirEntry e = StoredEntry("NEWX.DAT");
+    EXPECT_EQ(e.Desc1.str(), "Typed by hand");
+    EXPECT_EQ(e.FileSize, 1024);
+    EXPECT_TRUE(SameFile(AtCaller("sent.dat"), OnBoard("NEWX.DAT")));
+    EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
+    EXPECT_TRUE(WaitForFileText(Log(1), " NEWX.DAT uploaded, ", 5000));
+    EXPECT_NE(ReadFile(Log(1)).find("cps."), std::string::npos);
+}
+
 // Inside a real ZIP archive, the head of a GIF picture, and a name the view refuses.
 TEST_F(FileAreaCall, ViewOfAZipAndAGif) {
     std::ofstream(root / "UPLOADS/inner-one.txt") << "first";
