@@ -93,6 +93,25 @@ protected:
         WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
     }
 
+    // One more entry of directory 1, with its keys.
+    void AddEntry(const std::string& name, std::int32_t size) const {
+        std::vector<DirEntry> entries = ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string());
+        DirEntry e{};
+        e.FileName = name;
+        e.Uploaded = {2026, 12, 1, 10, 0};
+        e.FileSize = size;
+        e.EntryDirNo = 1;
+        entries.push_back(e);
+        std::vector<std::uint16_t> names, dates;
+        for (const DirEntry& d : entries) {
+            names.push_back(node::EntryNameKey(d));
+            dates.push_back(node::EntryDateKey(d));
+        }
+        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIR").string(), entries);
+        WriteRecords((root / "MAIN/AREA/AREAMAIN.NIX").string(), names);
+        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
+    }
+
     DirEntry StoredEntry(const std::string& name) const {
         for (const DirEntry& e : ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string()))
             if (e.FileName.str() == name) return e;
@@ -117,6 +136,7 @@ protected:
 };
 
 TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) {
+    AddEntry("HUGE.BIN", 1'000'000'000);  // at 9600 bps far more than a day
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
@@ -133,9 +153,10 @@ TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) 
     Receive(c);
     EXPECT_TRUE(SameFile(OnBoard("ONE.BIN"), AtCaller("ONE.BIN")));
 
-    // A mask at the prompt; the list and a file picked twice.
-    c.TypeLine("D");
-    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    // A mask at the prompt; a file too big for the caller's time; a file picked twice.
+    c.TypeLine("D HUGE.BIN");
+    ASSERT_TRUE(c.WaitFor("Sorry, that would take more time than you have left today.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("File #1 (0 KB, 0 min so far;")) << c.Transcript();
     c.TypeLine("A?.TXT");
     ASSERT_TRUE(c.WaitFor("A3.TXT")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
@@ -412,23 +433,8 @@ TEST_F(FileAreaCall, ViewOfAZipAndAGif) {
               0);
     const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x40, 0x01, 0xC8, 0x00, 0xF7, 0, 0};
     std::ofstream(root / "UPLOADS/PIC.GIF", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
-    std::vector<DirEntry> entries = ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string());
-    for (const char* name : {"PACK.ZIP", "PIC.GIF"}) {
-        DirEntry e{};
-        e.FileName = name;
-        e.Uploaded = {2026, 12, 1, 10, 0};
-        e.FileSize = static_cast<std::int32_t>(fs::file_size(root / "UPLOADS" / name));
-        e.EntryDirNo = 1;
-        entries.push_back(e);
-    }
-    std::vector<std::uint16_t> names, dates;
-    for (const DirEntry& e : entries) {
-        names.push_back(node::EntryNameKey(e));
-        dates.push_back(node::EntryDateKey(e));
-    }
-    WriteRecords((root / "MAIN/AREA/AREAMAIN.DIR").string(), entries);
-    WriteRecords((root / "MAIN/AREA/AREAMAIN.NIX").string(), names);
-    WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
+    for (const char* name : {"PACK.ZIP", "PIC.GIF"})
+        AddEntry(name, static_cast<std::int32_t>(fs::file_size(root / "UPLOADS" / name)));
     std::vector<MainCfg> cfg = ReadRecords<MainCfg>((root / "MAIN/LUMA.CFG").string());
     cfg.at(0).UnzipPath = "unzip";
     WriteRecords((root / "MAIN/LUMA.CFG").string(), cfg);
