@@ -65,6 +65,14 @@ std::string SafePart(const std::string& text, std::size_t max) {
     return out;
 }
 
+// The file's name in the upload directory: the entry's name, without the "." that
+// entries keep on a name with no extension.
+std::string DiskName(const std::string& entryName) {
+    std::string name = EntryFileName(entryName);
+    if (!name.empty() && name.back() == '.') name.pop_back();
+    return name;
+}
+
 void StampNow(::DirEntry& e) {
     int y = 0, m = 0, d = 0, h = 0, mi = 0;
     GetDate(y, m, d);
@@ -214,7 +222,7 @@ void ProcessReceivedFiles() {
             e.Desc2 = ComReadLine(ListLineText(e, 5), "", 55, HelpNo(672), SharedInput);
         // A caller gone at the prompts leaves no entry.
         if (!ComCarrier()) return;
-        if (!PlaceFile(tdir + "/" + received, dir.DirPath.str() + "/" + EntryFileName(e.FileName.str()))) continue;
+        if (!PlaceFile(tdir + "/" + received, dir.DirPath.str() + "/" + DiskName(e.FileName.str()))) continue;
         CountUpload(e, dir);
         WriteLog(CurrentArea.Area.FileCode.str() + " " + e.FileName.str() + " uploaded!");
         WriteLog("$Upload: " + e.FileName.str() + " [" + CurrentArea.Area.FileCode.str() + "]");
@@ -272,7 +280,7 @@ void UploadFiles() {
         e.Desc1 = ComReadLine(SystemText(672), "", 46, HelpNo(672), SharedInput);
         RunScript(HookName("B!UP."));
         ComPrintln(InsertIdx(SystemText(680), CurrentProtocol.Name.str(), "&&"));
-        const std::string target = dir.DirPath.str() + "/" + EntryFileName(e.FileName.str());
+        const std::string target = dir.DirPath.str() + "/" + DiskName(e.FileName.str());
         if (NodeCfg.ComPort > 0) {
             // The one file the protocol received, whatever it called it, becomes the
             // file of the name the caller typed.

@@ -326,7 +326,9 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
         EXPECT_EQ(e.EntryDirNo, 1) << w.entry;
         EXPECT_EQ(e.FileSize, static_cast<std::int32_t>(fs::file_size(AtCaller(w.sent)))) << w.entry;
         EXPECT_EQ(e.DownloadCount, 0) << w.entry;
-        EXPECT_TRUE(SameFile(AtCaller(w.sent), OnBoard(w.entry))) << w.entry;
+        std::string disk = w.entry;
+        if (disk.back() == '.') disk.pop_back();  // no extension: no dot on disk
+        EXPECT_TRUE(SameFile(AtCaller(w.sent), OnBoard(disk.c_str()))) << w.entry;
         EXPECT_NE(ReadFile(Log(1)).find(std::string("MAIN ") + w.entry + " uploaded!"), std::string::npos) << w.entry;
     }
     // The file already there is the board's own, untouched.
