@@ -13,6 +13,8 @@
 #include "node/fileareas/upload.h"
 #include "node/global/language_file.h"
 #include "support/dir_group.h"
+#include "support/program_run.h"
+#include "support/record_io.h"
 #include "support/node_areas.h"
 #include "support/terminal_fixture.h"
 
@@ -177,6 +179,58 @@ TEST_F(UploadDescriptions, DescriptIonGivesTheDefaultDescription) {
         EXPECT_EQ(node::LookUpDescription("BARE.TXT"), "");
         EXPECT_EQ(node::LookUpDescription("NONE.TXT"), "");
     }));
+}
+
+}  // namespace
+
+namespace {
+
+// What the caller's program left in the transfer directory: only plain files are
+// taken; a folder it made and a link are never followed, and nothing they lead to
+// reaches the upload directory.
+class ReceivedFilesTest : public testsupport::TerminalTest {
+protected:
+    testsupport::NodeBoard board{1};
+    testsupport::DirGroup group{board, {1}};
+
+    void SetUp() override {
+        TerminalTest::SetUp();
+        LoadEnglishTexts();
+        std::vector<DirCfg> dirs = group.Dirs();
+        dirs.at(0).DirFlags = DIRFLAG_UPLOADS;
+        testsupport::WriteRecords(board.File("MAIN/DIRSFILE.CFG"), dirs);
+    }
+    void TearDown() override {
+        node::SetCurrentLanguage(0);
+        TerminalTest::TearDown();
+    }
+};
+
+TEST_F(ReceivedFilesTest, FoldersAndLinksAreNeverFollowed) {
+    namespace fs = std::filesystem;
+    std::ofstream(board.File("SECRET.TXT")) << "secret";
+    EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+        testsupport::SelectGroup(group);
+        Connect();
+        const std::string dir = node::TransferDir();
+        fs::create_directories(dir + "/sub");
+        std::ofstream(dir + "/sub/INNER.TXT") << "inner";
+        std::ofstream(dir + "/plain.txt") << "plain";
+        fs::create_symlink(board.File("SECRET.TXT"), dir + "/LINK.TXT");
+        fs::create_directory_symlink(board.Root(), dir + "/ROOT");
+        cap.line->input = "Plain one\r\r";
+        node::ProcessReceivedFiles();
+        node::EmptyTransferDir();
+    }));
+    const auto entries = group.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].FileName.str(), "PLAIN.TXT");
+    EXPECT_EQ(entries[0].Desc1.str(), "Plain one");
+    EXPECT_TRUE(fs::exists(group.DirPath(1) + "/PLAIN.TXT"));
+    EXPECT_FALSE(fs::exists(group.DirPath(1) + "/LINK.TXT"));
+    EXPECT_FALSE(fs::exists(group.DirPath(1) + "/INNER.TXT"));
+    EXPECT_EQ(testsupport::ReadWholeFile(board.File("SECRET.TXT")), "secret");
+    EXPECT_TRUE(fs::is_empty(board.File("TEMP.001")));
 }
 
 }  // namespace
