@@ -11,6 +11,9 @@
 #include "node/fileareas/list_lines.h"
 #include "node/fileareas/transfer_protocols.h"
 #include "node/fileareas/upload.h"
+#include "node/files/current_area.h"
+#include "node/global/command_input.h"
+#include "node/support/date_routines.h"
 #include "node/global/language_file.h"
 #include "support/dir_group.h"
 #include "support/program_run.h"
@@ -231,6 +234,51 @@ TEST_F(ReceivedFilesTest, FoldersAndLinksAreNeverFollowed) {
     EXPECT_FALSE(fs::exists(group.DirPath(1) + "/INNER.TXT"));
     EXPECT_EQ(testsupport::ReadWholeFile(board.File("SECRET.TXT")), "secret");
     EXPECT_TRUE(fs::is_empty(board.File("TEMP.001")));
+}
+
+}  // namespace
+
+namespace {
+
+// A caller at the node's own console: the picked files are copied into the directory
+// he names, and booked as downloads.
+class LocalDownloadTest : public testsupport::TerminalTest {
+protected:
+    testsupport::NodeBoard board{1};
+    testsupport::DirGroup group{board, {1}};
+
+    void SetUp() override {
+        TerminalTest::SetUp();
+        LoadEnglishTexts();
+        std::ofstream(group.DirPath(1) + "/LOCAL.TXT") << "local file";
+        DirEntry e = MakeEntry("LOCAL.TXT", 1, 2026, 12, 1);
+        e.FileSize = 10;
+        group.StoreEntries({e});
+        std::filesystem::create_directories(board.File("Copies"));
+        std::ofstream(board.File("MAIN/NODESTAT"), std::ios::app);
+        std::ofstream(board.File("MAIN/PROTOCOL.CFG"), std::ios::app);
+    }
+    void TearDown() override {
+        node::SetCurrentLanguage(0);
+        TerminalTest::TearDown();
+    }
+};
+
+TEST_F(LocalDownloadTest, FilesAreCopiedToTheNamedDirectory) {
+    EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+        testsupport::SelectGroup(group);
+        for (auto& r : node::CurrentArea.Area.AccessRights) r = 0x7F;
+        node::CurrentUser.MinutesLeft = 60;
+        node::LoginTime = node::SecondsOfDay();
+        node::Link.ConnectSpeed = 0;
+        Connect();
+        cap.line->input = "\r" + board.File("Copies") + "\r";
+        node::CommandLine = "local";
+        node::DownloadFiles();
+        EXPECT_EQ(node::CurrentUser.Downloads, 1) << cap.Console();
+    }));
+    EXPECT_EQ(testsupport::ReadWholeFile(board.File("Copies/LOCAL.TXT")), "local file");
+    EXPECT_EQ(group.Entries().at(0).DownloadCount, 1);
 }
 
 }  // namespace
