@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace plat {
 
@@ -73,6 +75,23 @@ std::string ExecutablePath() {
     char real[PATH_MAX];
     if (::realpath(buf, real) == nullptr) return std::string(buf, static_cast<std::size_t>(n));
     return real;
+}
+
+bool IsPlainFileNoFollow(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RemoveDirContents(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool all = true;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code gone;
+        fs::remove_all(it->path(), gone);  // does not follow links
+        if (gone) all = false;
+    }
+    return all && !ec;
 }
 
 }  // namespace plat

@@ -27,6 +27,14 @@ std::vector<DirListEntry> ListDirectory(const std::string& dir);
 // dir itself, never one elsewhere).
 std::string FindFileNoCase(const std::string& dir, std::string_view name);
 
+// A plain file of its own: not a link (whatever it points to), not a directory, no
+// device or pipe.
+bool IsPlainFileNoFollow(const std::string& path);
+
+// Removes everything dir holds (folders with their contents; links themselves, never
+// what they point to) and keeps dir.  False when something could not be removed.
+bool RemoveDirContents(const std::string& dir);
+
 // The absolute path of the running program's file with links resolved; empty when
 // unknown.
 std::string ExecutablePath();

@@ -305,13 +305,13 @@
 709 Sorry, you have no access to the files of this area.
 ----- Files
 131 Sorry, this area has no upload directory. The sysop has been told.
-140 Directory mask (Enter for all): 
+140 Directory mask (* for all, ? for a list): 
 141 File name mask: 
 142 Search for: 
 143 New files since (YYMMDD): 
 630 Directory &1 in &2
 631 File name        Time Description
-632 ---------------- ---- -----------------------------------------------------------
+632 ---------------- ---- -------------------------------------------------------
 633 &n &t  
 634                  &t &s &c 
 635                  Uploaded by &&
@@ -326,7 +326,7 @@
 646 Removed from your selection.
 647 ALR
 648 Not found on the CD.
-650 Files to download (&2 so far, &1 KB, &3 minutes; /A abandon, /L list, /R remove): 
+650 File #&2 (&1 KB, &3 min so far; /A abandon, /L list, /R remove): 
 651 Sorry, there is no such file.
 652 Sorry, the file is missing.
 653 Which archive? 

@@ -8,6 +8,10 @@
 #include "node/commands/personal_settings.h"
 #include "node/config/configure_system.h"
 #include "node/control/node_state.h"
+#include "node/fileareas/download.h"
+#include "node/fileareas/file_lists.h"
+#include "node/fileareas/upload.h"
+#include "node/fileareas/view_archive.h"
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
 #include "node/global/system_texts.h"
@@ -42,7 +46,17 @@ bool MainMenuCommand(const std::string& word) {
     return NotYet(word, {965, 968});
 }
 
-bool FileMenuCommand(const std::string& word) { return NotYet(word, {915, 916, 919, 948, 949, 959, 958}); }
+bool FileMenuCommand(const std::string& word) {
+    if (Is(word, 915)) DownloadFiles();
+    else if (Is(word, 919)) ListAllFiles();
+    else if (Is(word, 948)) ListFilesByMask();
+    else if (Is(word, 949)) SearchFiles();
+    else if (Is(word, 958)) ScanNewFiles();
+    else if (Is(word, 916)) UploadFiles();
+    else if (Is(word, 959)) ViewArchive();
+    else return false;
+    return true;
+}
 
 bool ChatMenuCommand(const std::string& word) {
     if (Is(word, 923)) WhoStatus();

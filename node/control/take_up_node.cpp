@@ -1,3 +1,4 @@
+#include "node/fileareas/upload.h"
 #include "node/control/take_up_node.h"
 
 #include <cstring>
@@ -102,6 +103,7 @@ bool StartupChecks() {
     ShowCheck("Checking: [Reading language]");
     ConnectTextAndKeyLayers();
     ConnectNodeMessages();
+    ConnectAutoReceive();
     ConnectTextMacros();
     LoadLanguage('E');
     ShowCheck("Checking: [Take up system]   ");

@@ -14,7 +14,9 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/port.h"
+#include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
+#include "platform/dir_list.h"
 #include "platform/process.h"
 
 namespace node {
@@ -28,11 +30,6 @@ constexpr std::size_t MaxListArgument = 60;
 constexpr std::int32_t SysopTransferMinutes = 60;
 
 const ::LocalUsr& User() { return *CurrentUserRecord(); }
-
-// Minutes the caller has left: the minutes at login less the whole minutes since.
-std::int32_t MinutesLeftNow() {
-    return static_cast<std::int32_t>(User().MinutesLeft) - SecondsSince(LoginTime, SecondsOfDay()) / 60;
-}
 
 std::string ReplaceAll(std::string text, std::string_view macro, std::string_view value) {
     std::string out;
@@ -63,7 +60,7 @@ bool RunTransfer(bool sending, std::string_view list) {
     run.Args.insert(run.Args.end(), words.begin(), words.end());
     run.WorkDir = dir;
     const bool named = User().Name.size() > 0;
-    run.TimeLimitMs = static_cast<std::uint32_t>(std::max<std::int32_t>(named ? MinutesLeftNow() : SysopTransferMinutes, 1)) * 60000u;
+    run.TimeLimitMs = static_cast<std::uint32_t>(std::max<std::int32_t>(named ? CallerMinutesLeft() : SysopTransferMinutes, 1)) * 60000u;
 
     // The program gets the line; the port is closed without dropping DTR (so the call
     // stays up) and opened again afterwards, whether or not the template passes the
@@ -96,11 +93,13 @@ void SelectProtocol() {
         if (!ReadProtocol(p)) break;
         if (p.Letter == wanted) {
             CurrentProtocol = p;
+            AutoReceiveSequence = CurrentProtocol.AutoRec.str();
             return;
         }
     }
     p.RecNo = 0;
     if (ReadProtocol(p)) CurrentProtocol = p;
+    AutoReceiveSequence = CurrentProtocol.AutoRec.str();
 }
 
 std::string TransferDir() { return SystemDir + "/TEMP." + NodeDigits(NodeNumber); }
@@ -119,12 +118,23 @@ std::vector<std::string> ExpandProtocolMacros(std::string_view tmpl, bool sendin
         word = ReplaceAll(word, "&s", IntToStr(NodeCfg.InitBaud));
         word = ReplaceAll(word, "&n", NodeDigits(NodeNumber));
         word = ReplaceAll(word, "&u", TransferDir());
-        word = ReplaceAll(word, "&t", IntToStr(MinutesLeftNow()));
+        word = ReplaceAll(word, "&t", IntToStr(CallerMinutesLeft()));
         word = ReplaceAll(word, "&h", HexPadded(LineHandleForProgram, 4));
         words.push_back(word);
     }
     return words;
 }
+
+std::int32_t CallerMinutesLeft() {
+    return static_cast<std::int32_t>(User().MinutesLeft) - SecondsSince(LoginTime, SecondsOfDay()) / 60;
+}
+
+std::int32_t TransferRate(std::int64_t bytes, std::int32_t startSeconds, std::int32_t endSeconds) {
+    const std::int64_t seconds = std::max<std::int64_t>(SecondsSince(startSeconds, endSeconds), 1);
+    return static_cast<std::int32_t>(bytes / seconds);
+}
+
+void EmptyTransferDir() { plat::RemoveDirContents(TransferDir()); }
 
 bool SendFiles(std::string_view list) { return RunTransfer(true, list); }
 

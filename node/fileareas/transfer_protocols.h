@@ -39,4 +39,17 @@ bool SendFiles(std::string_view list);
 // Receives files into the transfer directory; true as for SendFiles.
 bool ReceiveFiles();
 
+// Minutes the caller has left: MinutesLeft at login less the whole minutes since
+// LoginTime; negative when the caller has overrun ("&t").
+std::int32_t CallerMinutesLeft();
+
+// Characters per second of a transfer of bytes that started and ended at these
+// seconds of the day (midnight passed adds a day).  A transfer that ended within the
+// second it began counts as one second, so the rate is the byte count.
+std::int32_t TransferRate(std::int64_t bytes, std::int32_t startSeconds, std::int32_t endSeconds);
+
+// Deletes every file left in the transfer directory (folders a program made there
+// go with their contents, links are removed, never followed).
+void EmptyTransferDir();
+
 }  // namespace node

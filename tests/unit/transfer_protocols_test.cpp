@@ -120,6 +120,38 @@ TEST_F(TransferProtocols, SuccessIsTheEntrysExitCodeAndReceivedFilesLandInTheTra
     EXPECT_TRUE(std::filesystem::exists(TransferDir() + "/SENT LIST.TXT"));
 }
 
+TEST_F(TransferProtocols, RateCountsAtLeastOneSecondAndPassesMidnight) {
+    struct Case {
+        std::int64_t bytes;
+        std::int32_t start, end, want;
+    } cases[] = {
+        {15200, 100, 110, 1520},
+        {5000, 100, 100, 5000},     // ended within the second it began
+        {0, 100, 100, 0},
+        {86400, 86399, 1, 43200},   // midnight passed: two seconds
+    };
+    for (const Case& c : cases) EXPECT_EQ(TransferRate(c.bytes, c.start, c.end), c.want) << c.bytes;
+}
+
+TEST_F(TransferProtocols, EmptyingTheTransferDirectoryFollowsNoLink) {
+    namespace fs = std::filesystem;
+    const std::string dir = TransferDir();
+    EnsureDir(dir);
+    const std::string outside = board.Root() + "/KEEP.ME";
+    std::ofstream(outside) << "keep";
+    fs::create_directories(dir + "/sub/deeper");
+    std::ofstream(dir + "/sub/deeper/x") << "x";
+    std::ofstream(dir + "/A.ZIP") << "a";
+    std::ofstream(dir + "/.hidden") << "h";
+    fs::create_symlink(outside, dir + "/LINK");
+    fs::create_directory_symlink(board.Root(), dir + "/ROOTLINK");
+    EmptyTransferDir();
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(FileExists(outside));
+    EXPECT_TRUE(FileExists(ProtocolFile()));
+}
+
 }  // namespace
 
 namespace {
