@@ -1,19 +1,14 @@
 #include "node/fileareas/script_transfers.h"
 
-#include "node/files/usage_log.h"
+#include "node/fileareas/transfer_protocols.h"
 
 namespace node {
 
-// This node has no send and receive routines yet: the caller gets no transfer, and the
-// sysop log says why.
-bool ScriptSendFiles(const std::string& list) {
-    WriteLog("$Err: Script transfer not available on this node, nothing sent: " + list);
-    return false;
-}
+// A script's transfer runs as any other: the caller's protocol, the line handed over,
+// the program judged by its exit code.  Received files stay in the transfer directory
+// for the script to look at.
+bool ScriptSendFiles(const std::string& list) { return SendFiles(list); }
 
-bool ScriptReceiveFiles() {
-    WriteLog("$Err: Script transfer not available on this node, nothing received");
-    return false;
-}
+bool ScriptReceiveFiles() { return ReceiveFiles(); }
 
 }  // namespace node

@@ -1,6 +1,5 @@
-// The file transfers a script starts ("@send", "@receive").  They go through the
-// board's send and receive routines once this node has them; until then a transfer
-// is refused, logged, and reported as failed.
+// The file transfers a script starts ("@send", "@receive"), through the board's send
+// and receive routines.
 #pragma once
 #include <string>
 

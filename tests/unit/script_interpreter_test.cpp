@@ -113,8 +113,9 @@ const Case Cases[] = {
      nullptr, "[a b; touch %B/PWNED][two words][z]", "PWNED"},
     {"RunDosQuotesValues", "@rundos printf '[%s]' &1 x > %B/OUT.TXT", "", "q'; touch %B/PWNED; echo '", {}, {}, nullptr,
      "[q'; touch %B/PWNED; echo '][x]", "PWNED"},
-    {"TransfersAreRefusedAndLogged", "@send %B/THERE.TXT X\n@receive any Y\nafter", "", nullptr, {"after"}, {},
-     "transfer not available", nullptr, nullptr},
+    // No protocol X or Y on this board: nothing is sent or received, and the script goes on.
+    {"TransfersWithAProtocolTheBoardLacksSendNothing", "@send %B/THERE.TXT X\n@receive any Y\nafter", "", nullptr,
+     {"after"}, {}, nullptr, nullptr, nullptr},
 };
 
 class ScriptInterpreter : public testsupport::TerminalTest, public ::testing::WithParamInterface<Case> {
@@ -127,7 +128,8 @@ protected:
         node::ScreenLength = 0;
         node::ScriptRunner = nullptr;
         testsupport::WriteNodeAreas(board, testsupport::StartAreas());
-        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX", "MAIN/NODESTAT"})
+        for (const char* f : {"MAIN/LOCALUSR.REG", "MAIN/LOCALUSR.IDX", "MAIN/NETUSR.REG", "MAIN/NETUSR.IDX", "MAIN/NODESTAT",
+                              "MAIN/PROTOCOL.CFG"})
             std::ofstream(board.File(f), std::ios::binary);
         fs::create_directories(board.File("SCRIPTS"));
         std::ofstream(board.File("THERE.TXT")) << "a shown file\r\n";
