@@ -83,6 +83,9 @@ bool ModemCore::Carrier() {
     // sent is not read any more (the hang-up drops it).
     if (state_ == CallState::Connected && connGone_) Hangup(true);
     if (open_) {
+        // The caller's data stays in the socket for the next Read(): taking it here
+        // would only set the timer to announce it.
+        connReady_ = false;
         Step();
         Rearm();
     }
