@@ -152,7 +152,7 @@ void ModemCore::Dial(std::string_view number) {
     StartCall(fd, TelnetCodec::Role::Client);
     if (rc == 0) {
         state_ = CallState::Connected;
-        Watch(fd, EPOLLIN);
+        Watch(fd, kCallEvents);
         Result("CONNECT " + std::to_string(baud_));
     } else if (err == EINPROGRESS) {
         state_ = CallState::Dialing;

@@ -30,6 +30,8 @@ inline constexpr std::size_t kInboxCap = 64 * 1024;
 inline constexpr std::size_t kAnswerCap = 16 * 1024;
 inline constexpr std::size_t kCommandCap = 255;
 inline constexpr Ms kListenRetryMs = 1000;
+// What the line watches on a caller's connection: data, and the caller going.
+inline constexpr std::uint32_t kCallEvents = EPOLLIN | EPOLLRDHUP;
 
 inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -98,12 +100,16 @@ private:
     void Watch(int fd, std::uint32_t events);
     void Unwatch(int fd);
     void Service();
+    // Service without re-arming the timer (the caller re-arms once it has taken input).
+    void Step();
+    // What the line's descriptors have to say now, in one call: sets the flags below.
+    void PollEvents();
     void UpdateListener(Ms now);
     bool StartListening();
     void StopListening();
     void AcceptCaller(Ms now);
     void ServiceRinging(Ms now);
-    void ServiceConnected();
+    void ServiceConnected(bool mayRead = true);
     void ServiceDialing(Ms now);
     void StartCall(int fd, TelnetCodec::Role role);
     void EndCall();
@@ -138,7 +144,13 @@ private:
     Ms nextRing_ = 0;
     Ms dialDeadline_ = 0;
     Ms nextListenTry_ = 0;
-    Ms armedAt_ = 0;
+    Ms armedAt_ = 0;        // when the timer is due; 0: disarmed, kAtOnce: fired for the inbox
+    static constexpr Ms kAtOnce = 1;
+    // From the last PollEvents(): the call's socket has data (or its end) waiting, the
+    // caller has gone (hang-up or half close), the timer has fired.
+    bool connReady_ = false;
+    bool connGone_ = false;
+    bool timerFired_ = false;
     CallState state_ = CallState::Idle;
     UniqueFd epoll_, timer_, listen_, conn_;
     std::unique_ptr<TelnetCodec> codec_;

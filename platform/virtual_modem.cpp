@@ -78,13 +78,17 @@ void ModemCore::SetDtr(bool up) {
 }
 
 bool ModemCore::Carrier() {
-    if (state_ == CallState::Connected) {
-        // A caller who has gone shows at once, even while unread data waits: what he
-        // sent is not read any more (the hang-up drops it).
-        pollfd p{conn_.Get(), POLLIN | POLLRDHUP, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLRDHUP))) Hangup(true);
+    PollEvents();
+    // A caller who has gone shows at once, even while unread data waits: what he
+    // sent is not read any more (the hang-up drops it).
+    if (state_ == CallState::Connected && connGone_) Hangup(true);
+    if (open_) {
+        // The caller's data stays in the socket for the next Read(): taking it here
+        // would only set the timer to announce it.
+        connReady_ = false;
+        Step();
+        Rearm();
     }
-    if (open_) Service();
     return state_ == CallState::Connected;
 }
 
@@ -93,7 +97,8 @@ long ModemCore::Read(std::span<std::uint8_t> into) {
         lastError_ = "the line is closed";
         return -1;
     }
-    Service();
+    PollEvents();
+    Step();
     std::size_t n = std::min(into.size(), InboxSize());
     std::memcpy(into.data(), inbox_.data() + inboxHead_, n);
     inboxHead_ += n;
@@ -101,7 +106,8 @@ long ModemCore::Read(std::span<std::uint8_t> into) {
         inbox_.clear();
         inboxHead_ = 0;
     }
-    if (n > 0) Rearm();
+    // Once, after the read: input taken at once leaves the timer as it was.
+    Rearm();
     return static_cast<long>(n);
 }
 
@@ -156,8 +162,40 @@ LineHandover ModemCore::Handover() {
 }
 
 void ModemCore::Service() {
-    std::uint64_t ticks = 0;
-    while (::read(timer_.Get(), &ticks, sizeof ticks) > 0) {
+    PollEvents();
+    Step();
+    Rearm();
+}
+
+void ModemCore::PollEvents() {
+    epoll_event events[8];
+    const int n = ::epoll_wait(epoll_.Get(), events, 8, 0);
+    connReady_ = connGone_ = timerFired_ = false;
+    if (n < 0) {
+        // Nothing known: look at everything.
+        connReady_ = timerFired_ = true;
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int fd = events[i].data.fd;
+        const std::uint32_t what = events[i].events;
+        if (fd == timer_.Get()) {
+            timerFired_ = true;
+        } else if (conn_ && fd == conn_.Get()) {
+            connReady_ = (what & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
+            connGone_ = (what & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
+        }
+    }
+}
+
+void ModemCore::Step() {
+    // A timer that fired for the inbox stays fired while the inbox holds something, so
+    // that PollFd() stays readable; one that fired for anything else is spent.
+    if (timerFired_ && armedAt_ != kAtOnce) {
+        std::uint64_t ticks = 0;
+        while (::read(timer_.Get(), &ticks, sizeof ticks) > 0) {
+        }
+        armedAt_ = 0;
     }
     const Ms now = Now();
     UpdateListener(now);
@@ -169,14 +207,15 @@ void ModemCore::Service() {
         ServiceRinging(now);
         break;
     case CallState::Connected:
-        ServiceConnected();
+        // Nothing is read while the socket announces nothing.
+        ServiceConnected(connReady_);
         break;
     case CallState::Dialing:
         ServiceDialing(now);
         break;
     }
+    connReady_ = connGone_ = timerFired_ = false;
     FlushAnswers();
-    Rearm();
 }
 
 void ModemCore::UpdateListener(Ms now) {
@@ -321,7 +360,7 @@ void ModemCore::AcceptCaller(Ms now) {
     if (fd < 0) return;
     StartCall(fd, TelnetCodec::Role::Server);
     state_ = CallState::Ringing;
-    Watch(fd, EPOLLIN);
+    Watch(fd, kCallEvents);
     rings_ = 0;
     nextRing_ = now;
     StopListening();
@@ -354,7 +393,8 @@ void ModemCore::ServiceRinging(Ms now) {
     }
 }
 
-void ModemCore::ServiceConnected() {
+void ModemCore::ServiceConnected(bool mayRead) {
+    if (!mayRead) return;
     std::uint8_t buf[16384];
     while (InboxSize() < kInboxCap) {
         ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
@@ -362,6 +402,9 @@ void ModemCore::ServiceConnected() {
             std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
             if (codec_) codec_->Decode(in, inbox_, answers_, TelnetCodec::CrFold::Line);
             else inbox_.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+            // A short read took all that waited; more wakes the line again.  A caller
+            // who has gone is read to the end, which ends the call.
+            if (static_cast<std::size_t>(n) < sizeof buf && !connGone_) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -379,7 +422,7 @@ void ModemCore::ServiceDialing(Ms now) {
         ::getsockopt(conn_.Get(), SOL_SOCKET, SO_ERROR, &err, &len);
         if (err == 0) {
             state_ = CallState::Connected;
-            Watch(conn_.Get(), EPOLLIN);
+            Watch(conn_.Get(), kCallEvents);
             Result("CONNECT " + std::to_string(baud_));
             return;
         }
@@ -436,12 +479,12 @@ void ModemCore::Rearm() {
     // socket announces: a result, an echo, the next RING, the end of a dial.
     const Ms now = Now();
     Ms due = 0;
-    if (open_ && InboxSize() > 0) due = now;
+    if (open_ && InboxSize() > 0) due = kAtOnce;
     else if (state_ == CallState::Ringing) due = nextRing_;
     else if (state_ == CallState::Dialing) due = dialDeadline_;
     else if (TakesCallers() && state_ == CallState::Idle && !listen_) due = nextListenTry_;
-    if (due != 0 && due > now && due == armedAt_) return;
-    if (due == 0 && armedAt_ == 0) return;  // disarmed already: the data path calls this for every write
+    // Nothing changed: the timer is disarmed, fired for the inbox, or due later.
+    if (due == armedAt_ && (due == 0 || due == kAtOnce || due > now)) return;
     itimerspec spec{};
     if (due != 0) {
         Ms wait = due > now ? due - now : 0;
