@@ -130,7 +130,8 @@ protected:
         c.TypeLine("");
         ASSERT_TRUE(c.WaitFor("Start your ZModem-download now.")) << c.Transcript();
         EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
-        ASSERT_TRUE(c.WaitFor("Download complete. Thank you!", 10000)) << c.Transcript();
+        // The board's sz may still be waiting for the end of the ZModem session.
+        ASSERT_TRUE(c.WaitFor("Download complete. Thank you!", 30000)) << c.Transcript();
         ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     }
 };
