@@ -263,7 +263,7 @@ std::int32_t ScanDirectory(const ::DirCfg& dir, const DirEntryVisitor& visit, st
     std::vector<::DirEntry> block(EntryBlock);
     std::vector<std::uint16_t> dates(EntryBlock);
     std::int32_t visited = 0;
-    std::int32_t pos = std::max(dir.FirstMark, 0);
+    std::int32_t pos = std::max(std::int32_t{dir.FirstMark}, 0);
     bool jumped = false;
     while (pos < count) {
         const std::int32_t want = std::min(EntryBlock, count - pos);

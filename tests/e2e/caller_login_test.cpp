@@ -528,7 +528,7 @@ TEST_F(CallerLogin, TheCallersActivityIsClearedAtTheNextLogin) {
     ASSERT_TRUE(c.Connect(port, 8000));
     LogIn(c, "Bob Example", "right");
     const NodeStat online = StatusRecord("NODESTAT", 1);
-    EXPECT_EQ(online.Status, 10);
+    EXPECT_EQ(+online.Status, 10);
     EXPECT_EQ(online.Activity, 0);
     c.TypeLine("G Y");  // already at the main menu's prompt
     c.WaitClosed(8000);

@@ -191,7 +191,7 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
 
     const MainCfg cfg = ReadMainCfg();
     EXPECT_EQ(cfg.BoardName.str(), "Tarn Test Board");
-    EXPECT_EQ(cfg.InactivityTime, 45);
+    EXPECT_EQ(+cfg.InactivityTime, 45);
     EXPECT_EQ(cfg.ResponseTime, 44);
     EXPECT_EQ(cfg.NewUserLevel, 5);
     EXPECT_EQ(cfg.CdromDrives[0], ' ');
@@ -316,7 +316,7 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
         NodeCfg n{};
         return FIOREADNODECFG(&n, 2) ? Raw(n) : std::string();
     }));
-    EXPECT_EQ(node2.ComPort, 5);
+    EXPECT_EQ(+node2.ComPort, 5);
     EXPECT_EQ(node2.IODevice.str(), "telnet:" + std::to_string(port2));
     EXPECT_EQ(node2.LoginType, 2);
     EXPECT_EQ(node2.ModemAnswer.str(), "ATA");
@@ -536,9 +536,9 @@ TEST_F(ConfigEditorCall, RandomKeysInEveryScreenLeaveTheNodeUpAndEveryRecordVali
         }
     }
     const MainCfg cfg = ReadMainCfg();
-    EXPECT_GE(cfg.InactivityTime, 30) << "seed " << seed;
+    EXPECT_GE(+cfg.InactivityTime, 30) << "seed " << seed;
     EXPECT_LE(cfg.NewUserLevel, 15) << "seed " << seed;
-    EXPECT_GE(cfg.NewUserTime, 10) << "seed " << seed;
+    EXPECT_GE(+cfg.NewUserTime, 10) << "seed " << seed;
     EXPECT_GE(cfg.ResponseTime, 10) << "seed " << seed;
     EXPECT_LE(cfg.ResponseTime, 250) << "seed " << seed;
     EXPECT_EQ(cfg.SysOpName.str(), "Sam Sysop") << "seed " << seed;
@@ -551,8 +551,8 @@ TEST_F(ConfigEditorCall, RandomKeysInEveryScreenLeaveTheNodeUpAndEveryRecordVali
     const auto nodeRecords = testsupport::ReadRecords<NodeCfg>((root / "MAIN/NODES.CFG").string());
     ASSERT_GE(nodeRecords.size(), 2u) << "seed " << seed;
     for (const NodeCfg& n : nodeRecords) {
-        EXPECT_GE(n.ComPort, 0) << "seed " << seed;
-        EXPECT_LE(n.ComPort, 5) << "seed " << seed;
+        EXPECT_GE(+n.ComPort, 0) << "seed " << seed;
+        EXPECT_LE(+n.ComPort, 5) << "seed " << seed;
         EXPECT_LE(n.LoginType, 3) << "seed " << seed;
     }
     const auto areas = testsupport::ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string());

@@ -191,11 +191,11 @@ TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) 
     EXPECT_EQ(CountText(log, "  A2.TXT               0k,"), 1) << log;
     EXPECT_EQ(CountText(log, "  A3.TXT              29k,"), 1) << log;
     const LocalUsr u = StoredUser("Dora Downer");
-    EXPECT_EQ(u.Downloads, 4);
-    EXPECT_EQ(u.DownloadKB, 97 + 4 + 0 + 29);
-    for (const char* f : {"ONE.BIN", "A1.TXT", "A2.TXT", "A3.TXT"}) EXPECT_EQ(StoredEntry(f).DownloadCount, 1) << f;
-    EXPECT_EQ(StoredEntry("OTHER.DAT").DownloadCount, 0);
-    EXPECT_EQ(StoredEntry("../MAIN/LUMA.CFG").DownloadCount, 0);
+    EXPECT_EQ(+u.Downloads, 4);
+    EXPECT_EQ(+u.DownloadKB, 97 + 4 + 0 + 29);
+    for (const char* f : {"ONE.BIN", "A1.TXT", "A2.TXT", "A3.TXT"}) EXPECT_EQ(+StoredEntry(f).DownloadCount, 1) << f;
+    EXPECT_EQ(+StoredEntry("OTHER.DAT").DownloadCount, 0);
+    EXPECT_EQ(+StoredEntry("../MAIN/LUMA.CFG").DownloadCount, 0);
 }
 
 // The lists: all files, by mask, by keyword and since a date, each with its words typed
@@ -324,9 +324,9 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
         EXPECT_EQ(e.FileName.str(), w.entry);
         EXPECT_EQ(e.Desc1.str(), w.desc1) << w.entry;
         EXPECT_EQ(e.Desc2.str(), w.desc2) << w.entry;
-        EXPECT_EQ(e.EntryDirNo, 1) << w.entry;
-        EXPECT_EQ(e.FileSize, static_cast<std::int32_t>(fs::file_size(AtCaller(w.sent)))) << w.entry;
-        EXPECT_EQ(e.DownloadCount, 0) << w.entry;
+        EXPECT_EQ(+e.EntryDirNo, 1) << w.entry;
+        EXPECT_EQ(+e.FileSize, static_cast<std::int32_t>(fs::file_size(AtCaller(w.sent)))) << w.entry;
+        EXPECT_EQ(+e.DownloadCount, 0) << w.entry;
         std::string disk = w.entry;
         if (disk.back() == '.') disk.pop_back();  // no extension: no dot on disk
         EXPECT_TRUE(SameFile(AtCaller(w.sent), OnBoard(disk.c_str()))) << w.entry;
@@ -334,7 +334,7 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     }
     // The file already there is the board's own, untouched.
     EXPECT_FALSE(SameFile(AtCaller("ONE.BIN"), OnBoard("ONE.BIN")));
-    EXPECT_EQ(u.Uploads, 4);
+    EXPECT_EQ(+u.Uploads, 4);
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
     EXPECT_FALSE(fs::exists(root / "UPLOADS/DESCRIPT.ION"));
     EXPECT_NE(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("Upload: NEW1.TXT [MAIN]"), std::string::npos);
@@ -363,7 +363,7 @@ TEST_F(FileAreaCall, UploadCutOffHalfWayLeavesNothing) {
     EXPECT_FALSE(fs::exists(root / "UPLOADS/BIG.BIN"));
     EXPECT_FALSE(fs::exists(root / "UPLOADS/big.bin"));
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
-    EXPECT_EQ(StoredUser("Cut Off").Uploads, 0);
+    EXPECT_EQ(+StoredUser("Cut Off").Uploads, 0);
 }
 
 // The caller's sz started at a prompt: the protocol's start sequence makes the node
@@ -420,7 +420,7 @@ TEST_F(FileAreaCall, SingleFileUploadUnderTheTypedName) {
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     const DirEntry e = StoredEntry("NEWX.DAT");
     EXPECT_EQ(e.Desc1.str(), "Typed by hand");
-    EXPECT_EQ(e.FileSize, 1024);
+    EXPECT_EQ(+e.FileSize, 1024);
     EXPECT_TRUE(SameFile(AtCaller("sent.dat"), OnBoard("NEWX.DAT")));
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
     EXPECT_TRUE(WaitForFileText(Log(1), " NEWX.DAT uploaded, ", 5000));

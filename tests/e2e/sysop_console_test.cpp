@@ -131,8 +131,8 @@ TEST_F(SysopConsole, AltPAndAltOChangeTheCallersMinutes) {
     c.TypeLine("G Y");
     ASSERT_TRUE(c.WaitClosed(8000)) << c.Transcript();
     const LocalUsr u = StoredUser("Ann Example");
-    EXPECT_GE(u.MinutesLeft, u.DailyMinutes + 4);
-    EXPECT_LE(u.MinutesLeft, u.DailyMinutes + 5);
+    EXPECT_GE(+u.MinutesLeft, u.DailyMinutes + 4);
+    EXPECT_LE(+u.MinutesLeft, u.DailyMinutes + 5);
 }
 
 // Alt-I paints four black-on-white rows of exactly 80 characters over the top of the

@@ -23,7 +23,7 @@ void ExpectNode(const std::string& board, int recNo, int comPort, const std::str
     EXPECT_TRUE(testsupport::RunWithLibrary(board, [&] {
         NodeCfg n{};
         ASSERT_TRUE(FIOREADNODECFG(&n, recNo));
-        EXPECT_EQ(n.ComPort, comPort) << "node " << recNo;
+        EXPECT_EQ(+n.ComPort, comPort) << "node " << recNo;
         EXPECT_EQ(n.IODevice.str(), device) << "node " << recNo;
         if (comPort == 5) {
             EXPECT_EQ(n.LoginType, 2);  // RING/CONNECT

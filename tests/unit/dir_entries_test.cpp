@@ -84,10 +84,10 @@ TEST_F(DirEntriesTest, NameMaskAndDateSearchesAgreeWithAPlainScan) {
             const bool found = node::FindDirEntry(e);
             EXPECT_EQ(found, expected >= 0) << name;
             if (found) {
-                EXPECT_EQ(e.RecNo, expected) << name;
+                EXPECT_EQ(+e.RecNo, expected) << name;
                 EXPECT_EQ(e.FileName.view(), upper);
             } else {
-                EXPECT_EQ(e.FileSize, 77) << "a failed search leaves the entry as it was";
+                EXPECT_EQ(+e.FileSize, 77) << "a failed search leaves the entry as it was";
             }
         }
         for (const char* mask : {"*", "*.ZIP", "?B.*", "b*", "*.", "NOTHING*"}) {
@@ -123,14 +123,14 @@ TEST_F(DirEntriesTest, AddingStoresTheUpperCaseNameWithADotAndItsKeysAtItsPositi
         testsupport::SelectGroup(group);
         DirEntry e = MakeEntry("readme", 1, 1994, 11, 5);
         node::AddDirEntry(e);
-        EXPECT_EQ(e.RecNo, 0);
+        EXPECT_EQ(+e.RecNo, 0);
         DirEntry f = MakeEntry("Other.Zip", 2, 2005, 1, 1);
         node::AddDirEntry(f);
-        EXPECT_EQ(f.RecNo, 1);
+        EXPECT_EQ(+f.RecNo, 1);
         DirEntry back{};
         ASSERT_TRUE(node::ReadDirEntry(back, 1));
         EXPECT_EQ(back.FileName.view(), "OTHER.ZIP");
-        EXPECT_EQ(back.RecNo, 1);
+        EXPECT_EQ(+back.RecNo, 1);
         EXPECT_FALSE(node::ReadDirEntry(back, 2));
         EXPECT_FALSE(node::ReadDirEntry(back, -1));
         EXPECT_EQ(node::DirEntryCount(), 2);
@@ -173,9 +173,9 @@ TEST_F(DirEntriesTest, UpdateRewritesTheEntryAndItsDateAndMarkingDeletedKeepsIt)
         EXPECT_EQ(recent, (std::vector<std::int32_t>{3, 7}));
     }));
     const auto stored = group.Entries();
-    EXPECT_EQ(stored[3].DownloadCount, 3);
-    EXPECT_EQ(stored[0].DownloadCount, 0);
-    EXPECT_EQ(stored[6].DownloadCount, 9);
+    EXPECT_EQ(+stored[3].DownloadCount, 3);
+    EXPECT_EQ(+stored[0].DownloadCount, 0);
+    EXPECT_EQ(+stored[6].DownloadCount, 9);
     EXPECT_EQ(stored[7].EntryFlags & DIRENTRY_DELETED, DIRENTRY_DELETED);
     EXPECT_EQ(stored.size(), 8u);
 }
@@ -210,7 +210,7 @@ TEST_F(DirEntriesTest, DirectoriesGetNumbersAboveTheHighestAndAreFoundAndDeleted
         rec = -1;
         node::WriteDir(fresh, rec);
         EXPECT_EQ(rec, 3);
-        EXPECT_EQ(fresh.DirNo, 5);
+        EXPECT_EQ(+fresh.DirNo, 5);
         DirCfg look{};
         look.DirNo = 5;
         ASSERT_TRUE(node::FindDirByNo(look, rec));
@@ -220,7 +220,7 @@ TEST_F(DirEntriesTest, DirectoriesGetNumbersAboveTheHighestAndAreFoundAndDeleted
         node::DeleteDir(1);
         DirCfg r{};
         ASSERT_TRUE(node::ReadDir(r, 1));
-        EXPECT_EQ(r.DirNo, 2);
+        EXPECT_EQ(+r.DirNo, 2);
         EXPECT_FALSE(node::ReadDir(r, 3));
         node::DeleteDir(2);  // the last one
         EXPECT_FALSE(node::ReadDir(r, 2));
@@ -233,7 +233,7 @@ TEST_F(DirEntriesTest, DirectoriesGetNumbersAboveTheHighestAndAreFoundAndDeleted
         d.DirNo = 7;
         std::int32_t rec = -1;
         node::WriteDir(d, rec);
-        EXPECT_EQ(d.DirNo, 0);
+        EXPECT_EQ(+d.DirNo, 0);
         EXPECT_EQ(rec, 0);
     }));
 }
@@ -279,7 +279,7 @@ TEST_F(DirEntriesTest, FourProcessesAppendingAtOnceLoseNothing) {
             DirEntry e{};
             e.FileName = stored[i].FileName;
             ASSERT_TRUE(node::FindDirEntry(e)) << stored[i].FileName.str();
-            EXPECT_EQ(e.RecNo, static_cast<std::int32_t>(i));
+            EXPECT_EQ(+e.RecNo, static_cast<std::int32_t>(i));
             EXPECT_GE(byDate[i], 1) << i;
         }
     }));

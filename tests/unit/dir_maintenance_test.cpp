@@ -95,10 +95,10 @@ TEST_F(DirMaintenanceTest, SortingOrdersByDirectoryNumberThenNameAndTheMarksFoll
                                         "ZETA.ZIP"}));
     EXPECT_EQ(group.Problems(), "");
     const auto dirs = group.Dirs();
-    EXPECT_EQ(dirs[1].FirstMark, 2);
-    EXPECT_EQ(dirs[1].SecondMark, 7);  // one run: the second mark is the entry count
-    EXPECT_EQ(dirs[3].FirstMark, 7);   // no entries: both marks are the count
-    EXPECT_EQ(dirs[3].SecondMark, 7);
+    EXPECT_EQ(+dirs[1].FirstMark, 2);
+    EXPECT_EQ(+dirs[1].SecondMark, 7);  // one run: the second mark is the entry count
+    EXPECT_EQ(+dirs[3].FirstMark, 7);   // no entries: both marks are the count
+    EXPECT_EQ(+dirs[3].SecondMark, 7);
 }
 
 TEST_F(DirMaintenanceTest, ListingOneDirectoryReadsBothRunsThroughItsMarks) {
@@ -116,7 +116,7 @@ TEST_F(DirMaintenanceTest, ListingOneDirectoryReadsBothRunsThroughItsMarks) {
     }));
     EXPECT_EQ(group.Problems(), "");
     const auto dirs = group.Dirs();
-    EXPECT_EQ(dirs[1].SecondMark, 7);
+    EXPECT_EQ(+dirs[1].SecondMark, 7);
     EXPECT_TRUE(RunMaintenance([&] {
         std::vector<std::string> all, recent;
         node::ScanDirectory(dirs[1], [&](const DirEntry& e) {
@@ -230,7 +230,7 @@ TEST_F(DirMaintenanceTest, DamagedFilesAreSearchedSafelyAndRebuiltWhole) {
         DirEntry e{};
         e.FileName = "ZETA.ZIP";
         EXPECT_TRUE(node::FindDirEntry(e));
-        EXPECT_EQ(e.RecNo, 0);
+        EXPECT_EQ(+e.RecNo, 0);
         std::int32_t visited = node::FindNewDirEntries(0, [](const DirEntry& x) { return x.RecNo < 7; });
         EXPECT_EQ(visited, 3);  // only the entries the short index has dates for
         const auto scan = [](std::int32_t first, std::int32_t second) {
@@ -276,7 +276,7 @@ TEST_F(DirMaintenanceTest, AWriterWaitsForTheMaintenanceAndAddsToTheNewFiles) {
     EXPECT_TRUE(RunMaintenance([] {
         DirEntry e = MakeEntry("UPLOAD.ZIP", 7, 2020, 2, 2);
         node::AddDirEntry(e);
-        EXPECT_EQ(e.RecNo, 5);  // after the five live entries of the new file
+        EXPECT_EQ(+e.RecNo, 5);  // after the five live entries of the new file
     }));
     EXPECT_EQ(testsupport::WaitChild(sysop), 0);
     EXPECT_EQ(Names(group.Entries()), (std::vector<std::string>{"ZETA.ZIP", "ALPHA.ZIP", "GAMMA.TXT", "ALPHA.ZI",

@@ -275,10 +275,10 @@ TEST_F(LocalDownloadTest, FilesAreCopiedToTheNamedDirectory) {
         cap.line->input = "\r" + board.File("Copies") + "\r";
         node::CommandLine = "local";
         node::DownloadFiles();
-        EXPECT_EQ(node::CurrentUser.Downloads, 1) << cap.Console();
+        EXPECT_EQ(+node::CurrentUser.Downloads, 1) << cap.Console();
     }));
     EXPECT_EQ(testsupport::ReadWholeFile(board.File("Copies/LOCAL.TXT")), "local file");
-    EXPECT_EQ(group.Entries().at(0).DownloadCount, 1);
+    EXPECT_EQ(+group.Entries().at(0).DownloadCount, 1);
 }
 
 }  // namespace

@@ -648,7 +648,7 @@ TEST_F(MessageEditors, ShowingAMessageSwitchesQuoteColoursAndMarksItReceivedOnce
         EXPECT_NE(out.find(std::string(78, 'z') + "\r\nz\r\n"), std::string::npos) << "79 characters: two lines";
         ASSERT_TRUE(Stored(1, h, text));
         EXPECT_TRUE(h.MsgStatus & MSGSTAT_RECEIVED);
-        EXPECT_EQ(CurrentArea.Reg.LastRead, 5);
+        EXPECT_EQ(+CurrentArea.Reg.LastRead, 5);
         const auto mhd = std::filesystem::last_write_time(board->File("MAIN/AREA/AREA0MAI.MHD"));
         LoadHeader(h);
         ShowBufferedMsg();

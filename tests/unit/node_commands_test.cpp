@@ -134,7 +134,7 @@ TEST_F(NodeCommandsTest, ACallerWhoLogsOffBetweenTwoLinesEndsTheMessage) {
         NodeMsg m{};
         ASSERT_TRUE(GetNMsg(m));
         EXPECT_EQ(m.NMsgText.str(), "first line");
-        EXPECT_EQ(m.SenderUser, Ann);
+        EXPECT_EQ(+m.SenderUser, Ann);
         EXPECT_EQ(m.NMsgKind, NMSG_CALLER);
         EXPECT_FALSE(GetNMsg(m));
     });
@@ -151,12 +151,12 @@ TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
         EXPECT_EQ(shown.find("chat between nodes", first + 1), std::string::npos) << shown;  // only one
         NodeStat own{};
         ASSERT_TRUE(ReadStat(own, 1));
-        EXPECT_EQ(own.Status, StatusInMenus);
+        EXPECT_EQ(+own.Status, StatusInMenus);
         board.BecomeNode(2);
         NodeMsg m{};
         ASSERT_TRUE(GetNMsg(m));
         EXPECT_EQ(m.NMsgKind, NMSG_CHAT_REQUEST);
-        EXPECT_EQ(m.SenderUser, -1);
+        EXPECT_EQ(+m.SenderUser, -1);
         EXPECT_EQ(m.SenderNode, 1);
         EXPECT_EQ(m.NMsgText.str(), "Ann Example");
     });

@@ -67,7 +67,7 @@ TEST_F(TarnCfgTest, SetsFieldsThatFitAndTheLibraryReadsThemBack) {
         {{"main", "set", "ResponseTime=250", "InactivityTime=30", "NewUserLevel=0x0F"},
          [](const Records& r) {
              EXPECT_EQ(r.Main.ResponseTime, 250);
-             EXPECT_EQ(r.Main.InactivityTime, 30);
+             EXPECT_EQ(+r.Main.InactivityTime, 30);
              EXPECT_EQ(r.Main.NewUserLevel, 15);
          }},
         {{"main", "set", "OwnAddress=2.3.400"},
@@ -89,9 +89,9 @@ TEST_F(TarnCfgTest, SetsFieldsThatFitAndTheLibraryReadsThemBack) {
          }},
         {{"node", "1", "set", "ComPort=5", "IODevice=telnet:2323"},
          [](const Records& r) {
-             EXPECT_EQ(r.Node1.ComPort, 5);
+             EXPECT_EQ(+r.Node1.ComPort, 5);
              EXPECT_EQ(Str(r.Node1.IODevice), "telnet:2323");
-             EXPECT_EQ(r.Node1.InitBaud, 9600);  // untouched
+             EXPECT_EQ(+r.Node1.InitBaud, 9600);  // untouched
          }},
         {{"node", "1", "set", "LoginType=3", "RingsBeforeAnswer=255", "ModemInit=" + init60},
          [init60](const Records& r) {
@@ -102,7 +102,7 @@ TEST_F(TarnCfgTest, SetsFieldsThatFitAndTheLibraryReadsThemBack) {
          }},
         {{"area", "2", "set", "OldMsgs=65535", "AccessRights[15]=127", "Name=" + name30},
          [name30](const Records& r) {
-             EXPECT_EQ(r.Area2.OldMsgs, 65535);
+             EXPECT_EQ(+r.Area2.OldMsgs, 65535);
              EXPECT_EQ(r.Area2.AccessRights[15], 127);
              EXPECT_EQ(r.Area2.AccessRights[14], 3);  // untouched
              EXPECT_EQ(Str(r.Area2.Name), name30);
@@ -241,12 +241,12 @@ TEST_F(TarnCfgTest, AddsTheNextNodeAsACopyOfTheLast) {
         ASSERT_EQ(FIOGETNODECNT(), 4);
         NodeCfg one{}, two{}, three{};
         ASSERT_TRUE(FIOREADNODECFG(&one, 1) && FIOREADNODECFG(&two, 2) && FIOREADNODECFG(&three, 3));
-        EXPECT_EQ(two.ComPort, 5);
+        EXPECT_EQ(+two.ComPort, 5);
         EXPECT_EQ(Str(two.IODevice), "telnet:2424");
         EXPECT_EQ(Str(two.ModemInit), Str(one.ModemInit));
-        EXPECT_EQ(two.RecNo, 2);
+        EXPECT_EQ(+two.RecNo, 2);
         EXPECT_EQ(Str(three.IODevice), "telnet:2424");
-        EXPECT_EQ(three.RecNo, 3);
+        EXPECT_EQ(+three.RecNo, 3);
     }));
 }
 
