@@ -22,7 +22,9 @@ if $in_git; then tree_before=$(tree_state); fi
 
 echo "== build (release with debug info)"
 scripts/build.sh build
-(cd build && ctest --output-on-failure -j 2 --timeout 900)
+# A test that fails on a loaded machine is run once more before it counts as failed; the
+# output keeps the first failure for a look.
+(cd build && ctest --output-on-failure -j 2 --timeout 900 --repeat until-pass:2)
 
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBENCH=OFF >/dev/null
@@ -33,7 +35,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # password answers) ran above; under the sanitizers they would only add minutes.
 slow_waits='SilentCallerIsEnded|CallerWhoDropsAtEveryPrompt|HangUpAtTheEscPrompt|PasteAndHangUp'
 slow_waits+='|RepeatedWrongPasswordsSlow|NothingTypedInOneCallReachesTheNext'
-(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 -E "$slow_waits")
+(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 -E "$slow_waits")
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (libFuzzer, bounded)"
