@@ -88,24 +88,9 @@ void JoinFixedAreas() {
     }
 }
 
-// The current message at the start: the caller's last-read message of the area.
-void FindLastRead() {
-    if (!Buffers.MessageMemory) return;
-    ::MsgHeader& hdr = *Buffers.MessageMemory;
-    hdr = ::MsgHeader{};
-    const std::int32_t lastRead = CurrentArea.Reg.LastRead;
-    if (lastRead > 0 && Lib.FIOFINDMSGNO(&hdr, &CurrentArea.Area, lastRead)) {
-        CurrentMsgNo = hdr.MsgNo;
-        CurrentHdrRecNo = hdr.RecNo;
-    } else {
-        hdr = ::MsgHeader{};
-        hdr.MsgNo = lastRead;  // "+" goes on after it
-    }
-}
-
 void StartMenus() {
     JoinFixedAreas();
-    FindLastRead();
+    ReadFromLastRead();  // the current message at the start: the caller's last-read one
     ClearCommandLine();
     CurrentMenu = 'M';
     WriteStat(StatusInMenus);
