@@ -20,8 +20,10 @@ struct RecordingLineState {
     int opens = 0;
     std::vector<std::string> writes;
     std::string input;
-    // Input that arrives later: each chunk once the line has been idle for half a
-    // second on the test's clock (an ESC at the end of a chunk then stands alone).
+    // Input that arrives later: each chunk once the program has read the line for half a
+    // second on the test's clock without writing anything, so a chunk is typed at a
+    // prompt that waits, never between the lines of a listing however slow the machine
+    // (and an ESC at the end of a chunk stands alone).
     std::deque<std::string> later;
     std::optional<std::uint32_t> idleSince;
 
@@ -61,6 +63,7 @@ public:
         return static_cast<long>(n);
     }
     long Write(std::span<const std::uint8_t> bytes) override {
+        s_->idleSince.reset();
         s_->writes.emplace_back(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return static_cast<long>(bytes.size());
     }

@@ -13,6 +13,7 @@
 #include "node/files/dir_entries.h"
 #include "node/files/dir_maintenance.h"
 #include "node/files/dir_rewrite.h"
+#include "node/terminal/terminal_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dir_list.h"
@@ -317,6 +318,7 @@ TEST_F(DirMaintenanceTest, ProgressIsShownInPlace) {
         static std::string screen;
         plat::ConsoleUseHeadless();
         plat::ConsoleSetTap([](std::string_view s) { screen += s; });
+        node::SetComFlag(node::AnsiOn, false);  // a plain console, whatever an earlier test left
         node::RemKilledFiles(false);
         node::SortFileDirs();
         node::BuildIndexes();
