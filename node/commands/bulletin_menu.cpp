@@ -34,9 +34,9 @@ void ShowBulletin(const std::string& number) {
     if (base.empty()) return;
     if (CurrentUserRecord()->ClearFlags & SCREEN_BULLETINS) ComClrScr();
     BulletGraph();
-    ComShowFile(base + "." + std::string(1, UserLanguage()));
+    const bool shown = ComShowFile(base + "." + std::string(1, UserLanguage()));
     GlobalGraph();
-    WriteLog(BulletinCode() + " bulletin #" + IntToStr(StrToInt(number)) + " read");
+    if (shown) WriteLog(BulletinCode() + " bulletin #" + IntToStr(StrToInt(number)) + " read");
 }
 
 void DownloadBulletin() {

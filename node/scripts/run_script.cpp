@@ -309,7 +309,10 @@ private:
             plat::AppendToFile(outFile_, command == "@write" ? rest : rest + "\r\n", error);
             return;
         }
-        if (command == "@show") return ComShowFile(Trim(rest));
+        if (command == "@show") {
+            ComShowFile(Trim(rest));
+            return;
+        }
         if (command == "@log") return WriteLog(rest);
         if (command == "@run" || command == "@rundos") {
             // The words are taken from the line as written, so what a value holds

@@ -22,7 +22,7 @@ void ComBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 // macros are filled in, or a plain text such as a log, which may hold what callers
 // typed and is shown exactly as it stands.
 enum class ShownText { Screen, Plain };
-// Shows a text file; nothing when it is missing.
-void ComShowFile(const std::string& fileName, ShownText kind = ShownText::Screen);
+// Shows a text file; nothing when it is missing.  False when there was no file to show.
+bool ComShowFile(const std::string& fileName, ShownText kind = ShownText::Screen);
 
 }  // namespace node

@@ -58,10 +58,10 @@ std::string FindShownFile(const std::string& name) {
 
 }  // namespace
 
-void ComShowFile(const std::string& fileName, ShownText kind) {
+bool ComShowFile(const std::string& fileName, ShownText kind) {
     TermTrace("ZCom.ComShowFile");
     std::string name = FindShownFile(fileName);
-    if (name.empty()) return;
+    if (name.empty()) return false;
     ComPrint("\x1B[0m");
     if (LineCount > 0) ComPrintLF();
     LineCount = 1;
@@ -70,7 +70,7 @@ void ComShowFile(const std::string& fileName, ShownText kind) {
     std::ifstream f(name, std::ios::binary);
     if (!f) {
         TermIoError("ComShowFile: cannot open " + name);
-        return;
+        return false;
     }
     std::size_t typedBefore = TypeAhead.size();
     TextReader reader(f);
@@ -97,11 +97,12 @@ void ComShowFile(const std::string& fileName, ShownText kind) {
         }
         if (TypeAhead.size() > typedBefore || !OutputOn || !ComCarrier()) {
             f.close();
-            return;
+            return true;
         }
     }
     f.close();
     if (ConWhereX() != 1) ComPrintLF();
+    return true;
 }
 
 }  // namespace node

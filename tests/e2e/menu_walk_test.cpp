@@ -137,15 +137,17 @@ TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
     ASSERT_TRUE(c.WaitFor("Sorry, only the sysop may do that.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("[the main menu]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
-    // The bulletins of the area (0INF's code): one by number, the list, and the log line.
+    // The bulletins of the area (0INF's code): one by number, the list, and the log line;
+    // a number with no bulletin is not logged as read.
     fs::create_directories(root / "BULLETS");
     std::ofstream(root / "BULLETS/0INF0007.E", std::ios::binary) << "[bulletin seven]\r\n";
     std::ofstream(root / "BULLETS/0INFLIST", std::ios::binary) << "[the bulletin list]\r\n";
-    c.TypeLine("b 7 l m");
+    c.TypeLine("b 8 7 l m");
     ASSERT_TRUE(c.WaitFor("[bulletin seven]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("[the bulletin list]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
     EXPECT_TRUE(WaitForFileText(Log(1), "0INF bulletin #7 read"));
+    EXPECT_EQ(ReadFile(Log(1)).find("bulletin #8"), std::string::npos);
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor("You are now in the read menu.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Read (Enter=next, ?): ")) << c.Transcript();
