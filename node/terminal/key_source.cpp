@@ -35,6 +35,7 @@ std::uint8_t SequenceKey(std::uint8_t lead, std::uint8_t last) {
             case 'C': return KeyRight;
             case 'D': return KeyLeft;
             case 'H': return KeyHome;
+            case 'F': return KeyEnd;
             case 'K': return KeyEnd;
             case 'L': return KeyCtrlHome;
             case 'M': return KeyCtrlPgUp;
@@ -46,8 +47,24 @@ std::uint8_t SequenceKey(std::uint8_t lead, std::uint8_t last) {
         case 'B': return KeyDown;
         case 'C': return KeyRight;
         case 'D': return KeyLeft;
+        case 'H': return KeyHome;
+        case 'F': return KeyEnd;
         case ';': return KeyF1;
         case '<': return KeyF2;
+        default: return 0;
+    }
+}
+
+// The number of a VT-style editing key, "ESC [ n ~", as xterm and Linux consoles send
+// for Home, Insert, Delete, End, Page Up and Page Down; 0 for any other number.
+std::uint8_t EditingKey(std::uint8_t digit) {
+    switch (digit) {
+        case '1': case '7': return KeyHome;
+        case '2': return KeyIns;
+        case '3': return KeyDel;
+        case '4': case '8': return KeyEnd;
+        case '5': return KeyPgUp;
+        case '6': return KeyPgDn;
         default: return 0;
     }
 }
@@ -138,7 +155,18 @@ bool ComGetKey(std::uint8_t& key, bool& extended) {
             std::uint8_t last = 0;
             if ((lead == '[' || lead == 'O') && ComWaitByte(EscapeWaitMs(), last)) {
                 AddRecentKey(last);
-                if (const std::uint8_t code = SequenceKey(lead, last); code != 0) {
+                std::uint8_t tilde = 0;
+                if (lead == '[' && EditingKey(last) != 0 && ComWaitByte(EscapeWaitMs(), tilde)) {
+                    AddRecentKey(tilde);
+                    if (tilde == '~') {
+                        key = EditingKey(last);
+                        extended = true;
+                    } else {
+                        // Not a key we know: the byte after the number arrives as typed.
+                        key = tilde;
+                        TranslateByte(key, extended);
+                    }
+                } else if (const std::uint8_t code = SequenceKey(lead, last); code != 0) {
                     key = code;
                     extended = true;
                 } else {
