@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/text_case.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
@@ -11,11 +12,16 @@
 namespace node {
 namespace {
 
-// Waits for a key; false when the carrier goes while waiting.
+// Waits for a key; false when the carrier goes while waiting, or when the caller has
+// said nothing for the board's inactivity time (the call must then end, as at every
+// other prompt: a silent caller never holds the line at a listing's page prompt).
 bool WaitKey(std::uint8_t& key, bool& extended) {
+    ResetActivityTime();
+    bool warned = false;
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return false;
         WaitForKeys(PollPause());
+        if (CheckInactivity(warned)) return false;
     }
     return true;
 }

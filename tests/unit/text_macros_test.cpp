@@ -332,6 +332,24 @@ TEST_F(PageMacros, WaitEndsTheCallAfterTheInactivityTime) {
     ResetCallWarnings();
 }
 
+TEST_F(PageMacros, PausePromptEndsTheCallAfterTheInactivityTime) {
+    node::NodeCfg.InactivityCheck = 1;
+    node::MainCfg.InactivityTime = 60;
+    ResetCallWarnings();
+    ScreenLength = 24;
+    LineCount = 0;
+    const std::uint32_t start = plat::NowMs();
+    ComShowFile(Write("SILENT", "one\r\n&!m\r\nnever shown\r\n"));
+    const std::string out = cap.line->Output();
+    EXPECT_NE(out.find("[More]"), std::string::npos);
+    EXPECT_EQ(out.find("never shown"), std::string::npos);
+    EXPECT_NE(CallWarnings & CallMustEnd, 0);
+    EXPECT_GE(plat::ElapsedMs(start), 70'000u);
+    EXPECT_LT(plat::ElapsedMs(start), 80'000u);
+    node::NodeCfg.InactivityCheck = 0;
+    ResetCallWarnings();
+}
+
 TEST_F(PageMacros, WaitEndsWhenTheCarrierGoes) {
     cap.line->carrier = false;
     EXPECT_EQ(ExpandMacros("&!wgone"), "gone");
