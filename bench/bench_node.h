@@ -34,6 +34,14 @@ inline fs::path g_root;
 
 inline double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// The value below which the share p of the samples lies.
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
 inline pid_t Spawn(const std::string& command) {
     const pid_t pid = ::fork();
     if (pid == 0) {

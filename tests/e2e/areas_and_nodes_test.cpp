@@ -1,6 +1,7 @@
 // Two callers on two telnet nodes of one board: a node message from one to the other,
-// shown at the receiver's next prompt; the available switch that refuses it; the who
-// list with both callers; a chat request answered; and choosing areas, among them an external one whose
+// shown at the receiver's next prompt; the available switch that refuses it and a
+// chat request; the who list with both callers; a chat between the two nodes with
+// keys both ways, ended by ESC; and choosing areas, among them an external one whose
 // AREA.CMD gets the caller's line.
 #include <gtest/gtest.h>
 
@@ -82,6 +83,8 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     ASSERT_TRUE(ann.WaitFor("You cannot send a message to yourself!")) << ann.Transcript();
     ann.TypeLine("node 7 anybody?");
     ASSERT_TRUE(ann.WaitFor("Sorry, there is nobody on that node.")) << ann.Transcript();
+    ann.TypeLine("talk 2");  // nor is he asked for a chat
+    ASSERT_TRUE(ann.WaitFor("Sorry, that caller does not want to be disturbed.")) << ann.Transcript();
 
     // Who is on line: both callers, their nodes, what they do and where they live.
     ann.TypeLine("chat who");
@@ -94,16 +97,35 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     EXPECT_TRUE(std::regex_search(list, bobLine)) << ann.Transcript();
 
     // A chat request: Bob, available again, is asked at his prompt and answers; both
-    // sides learn that the chat itself is not on this board yet.
+    // get the split screen with both callers on it.
     bob.TypeLine("available");
     ASSERT_TRUE(bob.WaitFor("You are now available")) << bob.Transcript();
     ann.TypeLine("talk 2");
     ASSERT_TRUE(ann.WaitFor("Calling... please wait.")) << ann.Transcript();
     ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
     bob.TypeLine("talk 1");
-    ASSERT_TRUE(bob.WaitFor("chat between nodes is not on this board yet.")) << bob.Transcript();
-    ASSERT_TRUE(ann.WaitFor("chat between nodes is not on this board yet.", 8000)) << ann.Transcript();
-    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    for (TestCaller* c : {&ann, &bob}) {
+        ASSERT_TRUE(c->WaitFor("ESC ends the chat", 8000)) << c->Transcript();
+        ASSERT_TRUE(c->WaitFor("Ann Example on node 1")) << c->Transcript();
+        ASSERT_TRUE(c->WaitFor("Bob Other on node 2")) << c->Transcript();
+    }
+    // What one types shows in his own window (row 7 on) and in the other's lower one
+    // (row 17 on, for a screen of 24 lines).
+    ann.Type("Hi Bob");
+    ASSERT_TRUE(ann.WaitFor("Hi Bob")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("\x1B[17HHi Bob", 8000)) << bob.Transcript();
+    bob.Type("Hello Ann\r");
+    ASSERT_TRUE(bob.WaitFor("\x1B[7HHello Ann\x1B[9H\x1B[K\x1B[8H\x1B[K")) << bob.Transcript();
+    ASSERT_TRUE(ann.WaitFor("\x1B[17HHello Ann\x1B[19H\x1B[K\x1B[18H\x1B[K", 8000)) << ann.Transcript();
+    bob.Type("!");
+    ASSERT_TRUE(ann.WaitFor("!", 8000)) << ann.Transcript();  // on the new line, where Bob left off
+    // ESC from Ann ends the chat on both sides; both are back at their menu, and the
+    // pipes are gone from the board's TEMP directory.
+    ann.Type("\x1B");
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ", 8000)) << bob.Transcript();
+    for (const auto& e : fs::directory_iterator(root / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().find("Z&ZNodeChat"), std::string::npos) << e.path();
     // The line Ann sent while Bob was unavailable never reached him.
     EXPECT_EQ(bob.Screen().find("are you there?"), std::string::npos) << bob.Transcript();
     for (TestCaller* c : {&ann, &bob}) {
