@@ -83,8 +83,6 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     ASSERT_TRUE(ann.WaitFor("You cannot send a message to yourself!")) << ann.Transcript();
     ann.TypeLine("node 7 anybody?");
     ASSERT_TRUE(ann.WaitFor("Sorry, there is nobody on that node.")) << ann.Transcript();
-    ann.TypeLine("talk 2");  // nor is he asked for a chat
-    ASSERT_TRUE(ann.WaitFor("Sorry, that caller does not want to be disturbed.")) << ann.Transcript();
 
     // Who is on line: both callers, their nodes, what they do and where they live.
     ann.TypeLine("chat who");
@@ -96,6 +94,11 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     EXPECT_TRUE(std::regex_search(list, annLine)) << ann.Transcript();
     EXPECT_TRUE(std::regex_search(list, bobLine)) << ann.Transcript();
 
+    // Nor is he asked for a chat.
+    ann.TypeLine("talk 2");
+    ASSERT_TRUE(ann.WaitFor("Sorry, that caller does not want to be disturbed.")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+
     // A chat request: Bob, available again, is asked at his prompt and answers; both
     // get the split screen with both callers on it.
     bob.TypeLine("available");
@@ -104,11 +107,13 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     ASSERT_TRUE(ann.WaitFor("Calling... please wait.")) << ann.Transcript();
     ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
     bob.TypeLine("talk 1");
-    for (TestCaller* c : {&ann, &bob}) {
-        ASSERT_TRUE(c->WaitFor("ESC ends the chat", 8000)) << c->Transcript();
-        ASSERT_TRUE(c->WaitFor("Ann Example on node 1")) << c->Transcript();
-        ASSERT_TRUE(c->WaitFor("Bob Other on node 2")) << c->Transcript();
-    }
+    // Each sees himself above, the other below.
+    ASSERT_TRUE(ann.WaitFor("ESC ends the chat", 8000)) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("\x1B[6HAnn Example on node 1")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("\x1B[16HBob Other on node 2")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("\x1B[6HBob Other on node 2")) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("\x1B[16HAnn Example on node 1")) << bob.Transcript();
     // What one types shows in his own window (row 7 on) and in the other's lower one
     // (row 17 on, for a screen of 24 lines).
     ann.Type("Hi Bob");
