@@ -72,4 +72,29 @@ TEST(ChatWindow, BackspaceAfterAWrapRubsOutTheCarriedWord) {
     EXPECT_EQ(out, rubbed);
 }
 
+// Whatever the other node sends, the cursor stays inside the window and the line
+// text is what stands left of it.
+TEST(ChatWindow, AnyByteStreamKeepsTheCursorInTheWindow) {
+    ChatWindow w(17, 24);
+    std::uint32_t seed = 12345;
+    std::string out;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t pick = (seed >> 16) % 100;
+        // Mostly printable text with blanks, some backspaces, Enters and other bytes.
+        const std::uint8_t b = pick < 70 ? static_cast<std::uint8_t>('a' + pick % 26)
+                               : pick < 80 ? ' '
+                               : pick < 88 ? 8
+                               : pick < 92 ? 13
+                                           : static_cast<std::uint8_t>(seed >> 8);
+        out.clear();
+        w.Show(b, out);
+        ASSERT_GE(w.Row(), 17);
+        ASSERT_LE(w.Row(), 24);
+        ASSERT_GE(w.Column(), 1);
+        ASSERT_LE(w.Column(), ChatWindow::LastColumn);
+        ASSERT_EQ(static_cast<std::size_t>(w.Column()), w.LineText().size() + 1);
+    }
+}
+
 }  // namespace

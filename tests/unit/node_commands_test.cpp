@@ -20,6 +20,7 @@
 #include "support/node_areas.h"
 #include "support/terminal_fixture.h"
 #include "platform/chat_pipe.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ TEST_F(NodeCommandsTest, ACallerWhoLogsOffBetweenTwoLinesEndsTheMessage) {
 TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
     Run([&] {
         using namespace node;
+        plat::SetFakeMs(1000);  // the waits run on the test's clock
         StatusOf(2, 501);  // node 2's caller is ready for a chat with node 1
         const std::string shown = Answer(&NodeChatCom, "2");
         EXPECT_NE(shown.find("Calling... please wait."), std::string::npos) << shown;
@@ -153,7 +155,7 @@ TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
         // test's clock), and the request's wait ends with that first chat.
         const std::size_t first = shown.find("The other caller did not come to the chat.");
         EXPECT_NE(first, std::string::npos) << shown;
-        EXPECT_EQ(shown.find("did not come", first + 1), std::string::npos) << shown;  // only one
+        EXPECT_EQ(shown.find("did not come", first + 20), std::string::npos) << shown;  // only one
         EXPECT_FALSE(std::filesystem::exists(board.File("TEMP/Z&ZNodeChat002001"))) << "the FIFO node 1 made is left";
         NodeStat own{};
         ASSERT_TRUE(ReadStat(own, 1));
@@ -171,6 +173,7 @@ TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
 TEST_F(NodeCommandsTest, AnsweringTheNodeThatAskedSendsNoNewRequest) {
     Run([&] {
         using namespace node;
+        plat::SetFakeMs(1000);
         StatusOf(2, 501);
         ChatRequestNode = 2;
         const std::string shown = Answer(&NodeChatCom, "2");
