@@ -38,18 +38,20 @@ bool StartNode(int n, std::uint16_t port, pid_t& pid) {
     return false;
 }
 
-// One key from one caller to the other: the time until the first byte reaches the
-// other; then both screens are let settle (the typist's own echo).
+// One key from one caller to the other: the time until the read that brings it to
+// the other (keys are lower-case letters, which no cursor sequence holds); then
+// both screens are let settle (the typist's own echo, the end of a full line).
 bool TimeKey(Caller& from, Caller& to, char key, std::vector<double>& out) {
+    while (to.ReadSome(0) || from.ReadSome(0)) {
+    }
     const std::size_t before = to.Size();
     const auto sent = Clock::now();
     from.Send(std::string(1, key));
     Clock::time_point at{};
-    while (to.Size() == before)
+    while (to.Screen().find(key, before) == std::string::npos)
         if (!to.ReadSome(4000, &at)) return false;
     out.push_back(Ms(sent, at));
-    if (to.Screen().find(key, before) == std::string::npos && !to.WaitFor(std::string(1, key), 4000)) return false;
-    while (from.ReadSome(2)) {
+    while (from.ReadSome(2) || to.ReadSome(0)) {
     }
     to.SkipAll();
     from.SkipAll();
@@ -90,7 +92,7 @@ int Run(std::uint16_t port) {
                 bool ok = true;
                 for (int i = 0; ok && i < g_rounds; ++i) {
                     const char key = static_cast<char>('a' + i % 26);
-                    ok = TimeKey(ann, bob, key, annToBob) && TimeKey(bob, ann, static_cast<char>(key - 'a' + 'A'), bobToAnn);
+                    ok = TimeKey(ann, bob, key, annToBob) && TimeKey(bob, ann, key, bobToAnn);
                 }
                 if (!ok) {
                     std::fprintf(stderr, "a key did not arrive\n");
