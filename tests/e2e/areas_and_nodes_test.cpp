@@ -9,8 +9,10 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "common/area_records.h"
+#include "common/node_records.h"
 #include "support/board_calls_fixture.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
@@ -38,6 +40,33 @@ protected:
         std::ofstream(root / "MAIN/AREAS.CFG", std::ios::binary | std::ios::app)
             .write(reinterpret_cast<const char*>(&a), sizeof a);
         std::ofstream(root / "MAIN/AREA" / ("AREA" + std::string(code) + ".REG"), std::ios::app);
+    }
+
+    // Node asker, which has no process, shows a caller named name waiting for a chat
+    // with node target and has sent target the chat request.
+    void AskForChatFromNode(std::uint8_t asker, std::uint8_t target, const char* name) {
+        NodeStat s{};
+        {
+            std::ifstream in(root / "MAIN/NODESTAT", std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(sizeof s) * target);
+            ASSERT_TRUE(in.read(reinterpret_cast<char*>(&s), sizeof s));
+        }
+        s.NodeNo = asker;
+        s.Status = static_cast<std::uint16_t>(500 + target);
+        s.UserName = name;
+        {
+            std::fstream out(root / "MAIN/NODESTAT", std::ios::in | std::ios::out | std::ios::binary);
+            out.seekp(static_cast<std::streamoff>(sizeof s) * asker);
+            ASSERT_TRUE(out.write(reinterpret_cast<const char*>(&s), sizeof s));
+        }
+        NodeMsg m{};
+        m.SenderNode = asker;
+        m.SenderUser = -1;
+        m.TargetNode = target;
+        m.NMsgKind = NMSG_CHAT_REQUEST;
+        m.NMsgText = name;
+        std::ofstream(root / ("MAIN/NODEMSG.00" + std::to_string(target)), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&m), sizeof m);
     }
 };
 
@@ -131,6 +160,20 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ", 8000)) << bob.Transcript();
     for (const auto& e : fs::directory_iterator(root / "TEMP"))
         EXPECT_EQ(e.path().filename().string().find("Z&ZNodeChat"), std::string::npos) << e.path();
+    // A node that asks Bob for a chat and never comes: Bob's answer waits for its
+    // pipe until he presses ESC, and leaves no FIFO behind.
+    AskForChatFromNode(3, 2, "Cy Ghost");
+    ASSERT_TRUE(bob.WaitFor("Cy Ghost would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("talk 3");
+    const fs::path waiting = root / "TEMP/Z&ZNodeChat003002";
+    for (int waited = 0; !fs::exists(waiting) && waited < 8000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(waiting)) << bob.Transcript();
+    bob.Type("\x1B");
+    ASSERT_TRUE(bob.WaitFor("The other caller did not come to the chat.", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ")) << bob.Transcript();
+    EXPECT_FALSE(fs::exists(waiting));
+
     // The line Ann sent while Bob was unavailable never reached him.
     EXPECT_EQ(bob.Screen().find("are you there?"), std::string::npos) << bob.Transcript();
     for (TestCaller* c : {&ann, &bob}) {
