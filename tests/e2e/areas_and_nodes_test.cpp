@@ -1,7 +1,7 @@
 // Two callers on two telnet nodes of one board: a node message from one to the other,
 // shown at the receiver's next prompt; the available switch that refuses it and a
 // chat request; the who list with both callers; a chat between the two nodes with
-// keys both ways, ended by ESC; and choosing areas, among them an external one whose
+// keys both ways, ended by ESC or by the other caller hanging up; and choosing areas, among them an external one whose
 // AREA.CMD gets the caller's line.
 #include <gtest/gtest.h>
 
@@ -176,10 +176,19 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
 
     // The line Ann sent while Bob was unavailable never reached him.
     EXPECT_EQ(bob.Screen().find("are you there?"), std::string::npos) << bob.Transcript();
-    for (TestCaller* c : {&ann, &bob}) {
-        c->TypeLine("G Y");
-        EXPECT_TRUE(c->WaitClosed(8000)) << c->Transcript();
-    }
+
+    // Bob hangs up in the middle of a second chat: Ann's side ends without her ESC,
+    // and she is back at her menu.
+    ann.TypeLine("talk 2");
+    ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("talk 1");
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    bob.Type("Q");
+    ASSERT_TRUE(ann.WaitFor("\x1B[17HQ", 8000)) << ann.Transcript();
+    bob.Hangup();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ann.TypeLine("G Y");
+    EXPECT_TRUE(ann.WaitClosed(8000)) << ann.Transcript();
 }
 
 TEST_F(AreasAndNodes, AreasAreChosenByNameAndAnExternalAreaRunsAreaCmdOnTheCallersLine) {
