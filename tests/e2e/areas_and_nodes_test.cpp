@@ -1,8 +1,8 @@
 // Two callers on two telnet nodes of one board: a node message from one to the other,
 // shown at the receiver's next prompt; the available switch that refuses it and a
 // chat request; the who list with both callers; a chat between the two nodes with
-// keys both ways, ended by ESC or by the other caller hanging up; and choosing areas, among them an external one whose
-// AREA.CMD gets the caller's line.
+// keys both ways, ended by ESC or by the other caller hanging up; and choosing areas,
+// among them an external one whose AREA.CMD gets the caller's line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
