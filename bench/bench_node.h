@@ -34,6 +34,14 @@ inline fs::path g_root;
 
 inline double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// The value below which the share p of the samples lies.
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
 inline pid_t Spawn(const std::string& command) {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -254,6 +262,11 @@ inline bool LogIn(Caller& c, const std::string& name = "Bench Caller") {
     for (const char* field : {"City: ", "Address: ", "Post code and town: ", "Home phone: ", "Work phone: "}) {
         if (!c.WaitFor(field)) return false;
         c.Send(std::string("x") + Enter);
+    }
+    // The board's new-user questionnaire (its English A!REG script).
+    for (const char* question : {"How did you find us? ", "What brings you here? ", "yourself (Y/N)? "}) {
+        if (!c.WaitFor(question)) return false;
+        c.Send(std::string("N") + Enter);
     }
     if (!c.WaitFor("Password: ")) return false;
     c.Send(std::string("pw") + Enter);

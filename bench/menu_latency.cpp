@@ -102,13 +102,6 @@ std::vector<double> EchoRoundTrips(int n) {
     return rtt;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 bool Report(const char* what, const std::vector<Sample>& samples, double echoMedian) {
     std::vector<double> echo, answer;
     for (const Sample& s : samples) {

@@ -249,7 +249,7 @@
 345 &1 on node &2
 346 &1 on node &2
 347 Node &1 says: &2
-348 The other caller answered, but chat between nodes is not on this board yet.
+348 The other caller did not come to the chat.
 400 Message from node &&:
 401 && has just logged in.
 402 && has just logged off.

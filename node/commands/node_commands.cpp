@@ -1,8 +1,6 @@
 #include "node/commands/node_commands.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/text_case.h"
@@ -17,7 +15,9 @@
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
 #include "node/global/user_fields.h"
+#include "node/scripts/node_chat.h"
 #include "node/scripts/run_script.h"
+#include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
@@ -79,11 +79,11 @@ void Refuse(int text) {
 // The status of node n's caller when one is on line there.
 bool TargetOnLine(int n, NodeStat& s) { return n >= 0 && ReadStat(s, static_cast<std::uint8_t>(n)) && CallerOnLine(s); }
 
-// The chat between the two nodes has not reached this board: the caller is told
-// that the other side answered.
-void NodeChat(int partner) {
+// The chat with node partner, this node's status showing it while it runs.
+void ChatWith(int partner) {
     WriteStat(static_cast<std::uint16_t>(ChatBase + partner));
-    ComPrintln(SystemText(348));
+    NodeChat(NodeNumber, static_cast<unsigned>(partner));
+    WriteStat(StatusInMenus);
 }
 
 }  // namespace
@@ -199,11 +199,7 @@ void NodeChatCom() {
     }
     const std::uint16_t askedUs = static_cast<std::uint16_t>(ChatBase + NodeNumber);
     if (target == ChatRequestNode && s.Status == askedUs) {
-        NodeChat(target);  // answering the request of that node
-        // The calling node looks at the status every ChatPollMs: the answer stays up
-        // long enough for it to be seen there.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * ChatPollMs));
-        WriteStat(StatusInMenus);
+        ChatWith(target);  // answering the request of that node
         return;
     }
     if (!s.Available && !HaveRight(6)) {
@@ -222,10 +218,10 @@ void NodeChatCom() {
     // start another one with the same request.
     for (int waited = 0; waited < ChatWaitMs && ComCarrier(); waited += ChatPollMs) {
         if (ReadStat(s, static_cast<std::uint8_t>(target)) && s.Status == askedUs) {
-            NodeChat(target);
+            NodeChat(NodeNumber, static_cast<unsigned>(target));
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(ChatPollMs));
+        Sleep(ChatPollMs);
     }
     WriteStat(StatusInMenus);
 }

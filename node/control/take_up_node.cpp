@@ -29,6 +29,7 @@
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/scripts/node_chat.h"
 #include "node/scripts/text_macros.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
@@ -94,6 +95,7 @@ bool StartupChecks() {
     EnsureBoardFile(SystemPaths.LocalUsrIdx.str());
     ReadArea(CurrentArea.Area, 0);
     CheckSystem();
+    RemoveStaleChatPipes();
     if (Buffers.History) CreateHistory(*Buffers.History, SystemPaths.MainDir.str() + "/PREUSERS.LST");
     if (Arg(0) == "/I" || Arg(0) == "/E") {
         ClearCheck();

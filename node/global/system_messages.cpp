@@ -52,19 +52,6 @@ std::string AreaNameOfCode(std::string_view code) {
     return area.Name.str();
 }
 
-void ShowMessageNotice(std::string_view text) {
-    const std::int32_t msgNo = NoticeNumber(text, 0);
-    const std::int32_t from = NoticeNumber(text, 1);
-    const std::int32_t to = NoticeNumber(text, 2);
-    const std::string_view code = text.size() > NoticeNumbersLength ? text.substr(NoticeNumbersLength) : "";
-    const std::string receiver = to == -1 ? SystemText(735) : LocalUserName(to);
-    std::string line = InsertIdx(SystemText(404), AreaNameOfCode(code), "&1");
-    line = InsertIdx(line, IntToStr(msgNo, WithSeparators), "&2");
-    line = InsertIdx(line, LocalUserName(from), "&3");
-    line = InsertIdx(line, receiver, "&4");
-    ComPrintln(line);
-}
-
 // The heading of a message from a caller on another node.
 void ShowSenderHeading(const NodeMsg& msg) {
     std::string line = InsertIdx(SystemText(625), luma::NiceCase(LocalUserName(msg.SenderUser)), "&1");
@@ -97,6 +84,19 @@ std::string MessageNoticeText(std::int32_t msgNo, std::int32_t fromUser, std::in
     return text + std::string(areaCode);
 }
 
+std::string MessageNoticeLine(std::string_view text) {
+    const std::int32_t msgNo = NoticeNumber(text, 0);
+    const std::int32_t from = NoticeNumber(text, 1);
+    const std::int32_t to = NoticeNumber(text, 2);
+    const std::string_view code = text.size() > NoticeNumbersLength ? text.substr(NoticeNumbersLength) : "";
+    const std::string receiver = to == -1 ? SystemText(735) : LocalUserName(to);
+    std::string line = InsertIdx(SystemText(404), AreaNameOfCode(code), "&1");
+    line = InsertIdx(line, IntToStr(msgNo, WithSeparators), "&2");
+    line = InsertIdx(line, LocalUserName(from), "&3");
+    line = InsertIdx(line, receiver, "&4");
+    return line;
+}
+
 bool ShowSystemMessage(const NodeMsg& msg) {
     const std::uint8_t kind = msg.NMsgKind;
     if (kind == NMSG_MAIN_CONFIG) {
@@ -111,7 +111,7 @@ bool ShowSystemMessage(const NodeMsg& msg) {
             ComPrintln(InsertIdx(SystemText(403), msg.NMsgText.view(), "&&"));
             ChatRequestNode = msg.SenderNode;
             break;
-        case NMSG_NEW_MAIL: ShowMessageNotice(msg.NMsgText.view()); break;
+        case NMSG_NEW_MAIL: ComPrintln(MessageNoticeLine(msg.NMsgText.view())); break;
         default: break;
     }
     return true;

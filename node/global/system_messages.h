@@ -20,6 +20,10 @@ void SendSysMsg(std::uint8_t kind, std::string_view text);
 std::string MessageNoticeText(std::int32_t msgNo, std::int32_t fromUser, std::int32_t toUser,
                               std::string_view areaCode);
 
+// The line a message notice is shown as: the area's name, the message number, the
+// sender and the receiver (or "all").
+std::string MessageNoticeLine(std::string_view text);
+
 // Shows the node messages waiting for this node; true when something was shown.  A
 // "Main Config" notice reloads the configuration and ends the showing (false).
 bool ShowNodeMessages();

@@ -20,11 +20,13 @@ int LineFd() {
 }
 }  // namespace
 
+int CallerInputFd() { return ComFlagSet(RemoteOn) ? LineFd() : -1; }
+
 std::uint32_t PollPause() { return std::max<std::uint32_t>(MainCfg.ResponseTime, 10); }
 
 void WaitForKeys(std::uint32_t ms) {
     if (plat::ConsoleKeyReady()) return;
-    plat::WaitForInput({ComFlagSet(RemoteOn) ? LineFd() : -1, plat::ConsoleInputFd()}, ms);
+    plat::WaitForInput({CallerInputFd(), plat::ConsoleInputFd()}, ms);
 }
 
 bool ComOpen() {

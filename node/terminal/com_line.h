@@ -28,5 +28,8 @@ std::uint32_t PollPause();
 // Waits at most ms milliseconds for a key from the caller or the sysop; returns at
 // once when one arrives.
 void WaitForKeys(std::uint32_t ms);
+// The descriptor that announces the caller's keys (-1 without a line), for a wait
+// that also looks at other descriptors.
+int CallerInputFd();
 
 }  // namespace node

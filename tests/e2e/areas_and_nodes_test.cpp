@@ -1,15 +1,18 @@
 // Two callers on two telnet nodes of one board: a node message from one to the other,
-// shown at the receiver's next prompt; the available switch that refuses it; the who
-// list with both callers; a chat request answered; and choosing areas, among them an external one whose
-// AREA.CMD gets the caller's line.
+// shown at the receiver's next prompt; the available switch that refuses it and a
+// chat request; the who list with both callers; a chat between the two nodes with
+// keys both ways, ended by ESC or by the other caller hanging up; and choosing areas,
+// among them an external one whose AREA.CMD gets the caller's line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "common/area_records.h"
+#include "common/node_records.h"
 #include "support/board_calls_fixture.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
@@ -37,6 +40,33 @@ protected:
         std::ofstream(root / "MAIN/AREAS.CFG", std::ios::binary | std::ios::app)
             .write(reinterpret_cast<const char*>(&a), sizeof a);
         std::ofstream(root / "MAIN/AREA" / ("AREA" + std::string(code) + ".REG"), std::ios::app);
+    }
+
+    // Node asker, which has no process, shows a caller named name waiting for a chat
+    // with node target and has sent target the chat request.
+    void AskForChatFromNode(std::uint8_t asker, std::uint8_t target, const char* name) {
+        NodeStat s{};
+        {
+            std::ifstream in(root / "MAIN/NODESTAT", std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(sizeof s) * target);
+            ASSERT_TRUE(in.read(reinterpret_cast<char*>(&s), sizeof s));
+        }
+        s.NodeNo = asker;
+        s.Status = static_cast<std::uint16_t>(500 + target);
+        s.UserName = name;
+        {
+            std::fstream out(root / "MAIN/NODESTAT", std::ios::in | std::ios::out | std::ios::binary);
+            out.seekp(static_cast<std::streamoff>(sizeof s) * asker);
+            ASSERT_TRUE(out.write(reinterpret_cast<const char*>(&s), sizeof s));
+        }
+        NodeMsg m{};
+        m.SenderNode = asker;
+        m.SenderUser = -1;
+        m.TargetNode = target;
+        m.NMsgKind = NMSG_CHAT_REQUEST;
+        m.NMsgText = name;
+        std::ofstream(root / ("MAIN/NODEMSG.00" + std::to_string(target)), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(&m), sizeof m);
     }
 };
 
@@ -93,23 +123,72 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     EXPECT_TRUE(std::regex_search(list, annLine)) << ann.Transcript();
     EXPECT_TRUE(std::regex_search(list, bobLine)) << ann.Transcript();
 
+    // Nor is he asked for a chat.
+    ann.TypeLine("talk 2");
+    ASSERT_TRUE(ann.WaitFor("Sorry, that caller does not want to be disturbed.")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+
     // A chat request: Bob, available again, is asked at his prompt and answers; both
-    // sides learn that the chat itself is not on this board yet.
+    // get the split screen with both callers on it.
     bob.TypeLine("available");
     ASSERT_TRUE(bob.WaitFor("You are now available")) << bob.Transcript();
     ann.TypeLine("talk 2");
     ASSERT_TRUE(ann.WaitFor("Calling... please wait.")) << ann.Transcript();
     ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
     bob.TypeLine("talk 1");
-    ASSERT_TRUE(bob.WaitFor("chat between nodes is not on this board yet.")) << bob.Transcript();
-    ASSERT_TRUE(ann.WaitFor("chat between nodes is not on this board yet.", 8000)) << ann.Transcript();
-    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    // Each sees himself above, the other below.
+    ASSERT_TRUE(ann.WaitFor("ESC ends the chat", 8000)) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("\x1B[6HAnn Example on node 1")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("\x1B[16HBob Other on node 2")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("\x1B[6HBob Other on node 2")) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("\x1B[16HAnn Example on node 1")) << bob.Transcript();
+    // What one types shows in his own window (row 7 on) and in the other's lower one
+    // (row 17 on, for a screen of 24 lines).
+    ann.Type("Hi Bob");
+    ASSERT_TRUE(ann.WaitFor("Hi Bob")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("\x1B[17HHi Bob", 8000)) << bob.Transcript();
+    bob.Type("Hello Ann\r");
+    ASSERT_TRUE(bob.WaitFor("\x1B[7HHello Ann\x1B[9H\x1B[K\x1B[8H\x1B[K")) << bob.Transcript();
+    ASSERT_TRUE(ann.WaitFor("\x1B[17HHello Ann\x1B[19H\x1B[K\x1B[18H\x1B[K", 8000)) << ann.Transcript();
+    bob.Type("!");
+    ASSERT_TRUE(ann.WaitFor("!", 8000)) << ann.Transcript();  // on the new line, where Bob left off
+    // ESC from Ann ends the chat on both sides; both are back at their menu, and the
+    // pipes are gone from the board's TEMP directory.
+    ann.Type("\x1B");
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ", 8000)) << bob.Transcript();
+    for (const auto& e : fs::directory_iterator(root / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().find("Z&ZNodeChat"), std::string::npos) << e.path();
+    // A node that asks Bob for a chat and never comes: Bob's answer waits for its
+    // pipe until he presses ESC, and leaves no FIFO behind.
+    AskForChatFromNode(3, 2, "Cy Ghost");
+    ASSERT_TRUE(bob.WaitFor("Cy Ghost would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("talk 3");
+    const fs::path waiting = root / "TEMP/Z&ZNodeChat003002";
+    for (int waited = 0; !fs::exists(waiting) && waited < 8000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(waiting)) << bob.Transcript();
+    bob.Type("\x1B");
+    ASSERT_TRUE(bob.WaitFor("The other caller did not come to the chat.", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ")) << bob.Transcript();
+    EXPECT_FALSE(fs::exists(waiting));
+
     // The line Ann sent while Bob was unavailable never reached him.
     EXPECT_EQ(bob.Screen().find("are you there?"), std::string::npos) << bob.Transcript();
-    for (TestCaller* c : {&ann, &bob}) {
-        c->TypeLine("G Y");
-        EXPECT_TRUE(c->WaitClosed(8000)) << c->Transcript();
-    }
+
+    // Bob hangs up in the middle of a second chat: Ann's side ends without her ESC,
+    // and she is back at her menu.
+    ann.TypeLine("talk 2");
+    ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("talk 1");
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    bob.Type("Q");
+    ASSERT_TRUE(ann.WaitFor("\x1B[17HQ", 8000)) << ann.Transcript();
+    bob.Hangup();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ann.TypeLine("G Y");
+    EXPECT_TRUE(ann.WaitClosed(8000)) << ann.Transcript();
 }
 
 TEST_F(AreasAndNodes, AreasAreChosenByNameAndAnExternalAreaRunsAreaCmdOnTheCallersLine) {

@@ -3,6 +3,7 @@
 // list with chats and special tasks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -11,12 +12,15 @@
 #include "node/control/node_state.h"
 #include "node/files/node_messages.h"
 #include "node/files/node_status.h"
+#include "node/scripts/node_chat.h"
 #include "node/global/command_input.h"
 #include "node/support/date_routines.h"
 #include "node/terminal/prompts.h"
 #include "support/library_board.h"
 #include "support/node_areas.h"
 #include "support/terminal_fixture.h"
+#include "platform/chat_pipe.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -143,12 +147,16 @@ TEST_F(NodeCommandsTest, ACallerWhoLogsOffBetweenTwoLinesEndsTheMessage) {
 TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
     Run([&] {
         using namespace node;
+        plat::SetFakeMs(1000);  // the waits run on the test's clock
         StatusOf(2, 501);  // node 2's caller is ready for a chat with node 1
         const std::string shown = Answer(&NodeChatCom, "2");
         EXPECT_NE(shown.find("Calling... please wait."), std::string::npos) << shown;
-        const std::size_t first = shown.find("chat between nodes is not on this board yet");
+        // Node 2 never opens its side: the chat gives up waiting (a minute on the
+        // test's clock), and the request's wait ends with that first chat.
+        const std::size_t first = shown.find("The other caller did not come to the chat.");
         EXPECT_NE(first, std::string::npos) << shown;
-        EXPECT_EQ(shown.find("chat between nodes", first + 1), std::string::npos) << shown;  // only one
+        EXPECT_EQ(shown.find("did not come", first + 20), std::string::npos) << shown;  // only one
+        EXPECT_FALSE(std::filesystem::exists(board.File("TEMP/Z&ZNodeChat002001"))) << "the FIFO node 1 made is left";
         NodeStat own{};
         ASSERT_TRUE(ReadStat(own, 1));
         EXPECT_EQ(+own.Status, StatusInMenus);
@@ -165,14 +173,33 @@ TEST_F(NodeCommandsTest, AChatRequestThatIsAnsweredEndsWithTheFirstChat) {
 TEST_F(NodeCommandsTest, AnsweringTheNodeThatAskedSendsNoNewRequest) {
     Run([&] {
         using namespace node;
+        plat::SetFakeMs(1000);
         StatusOf(2, 501);
         ChatRequestNode = 2;
         const std::string shown = Answer(&NodeChatCom, "2");
         EXPECT_EQ(shown.find("Calling..."), std::string::npos) << shown;
-        EXPECT_NE(shown.find("chat between nodes is not on this board yet"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("The other caller did not come to the chat."), std::string::npos) << shown;
         board.BecomeNode(2);
         NodeMsg m{};
         EXPECT_FALSE(GetNMsg(m));
+    });
+}
+
+TEST_F(NodeCommandsTest, TakeUpRemovesOnlyTheChatPipesTheNodeReads) {
+    Run([&] {
+        using namespace node;
+        std::filesystem::create_directories(board.File("TEMP"));
+        const std::string left = ChatPipeName(2, 1);    // node 1 read it when it ended
+        const std::string others = ChatPipeName(1, 2);  // node 2 reads it, maybe right now
+        const std::string plain = board.File("TEMP/Z&ZNodeChat003001");
+        EXPECT_EQ(left, board.File("TEMP/Z&ZNodeChat002001"));
+        ASSERT_TRUE(plat::MakeChatPipe(left));
+        ASSERT_TRUE(plat::MakeChatPipe(others));
+        std::ofstream(plain) << "not a pipe";
+        RemoveStaleChatPipes();
+        EXPECT_FALSE(std::filesystem::exists(left));
+        EXPECT_TRUE(std::filesystem::exists(others));
+        EXPECT_TRUE(std::filesystem::exists(plain));
     });
 }
 
