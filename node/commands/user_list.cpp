@@ -49,15 +49,17 @@ std::string NamePattern() {
     return pattern.empty() ? "*" : pattern;
 }
 
-// Before the first entry of a list: a line end (and the list's heading).
-void BeginList(bool& begun, int heading) {
-    if (begun) return;
+// Before the first entry of a list: a line end.  True then, for the list's heading.
+bool BeginList(bool& begun) {
+    if (begun) return false;
     begun = true;
     ComPrintln("");
-    if (heading != 0) {
-        ComPrintln(SystemText(heading));
-        ComPrintln(SystemText(546));
-    }
+    return true;
+}
+
+void Heading(const std::string& names) {
+    ComPrintln(names);
+    ComPrintln(SystemText(546));
 }
 
 std::string UserLine(const std::string& name, const std::string& city, const std::string& when) {
@@ -72,15 +74,16 @@ void ShowExtraLine(const std::string& a, const std::string& p) {
 
 bool ListLastCallers() {
     bool begun = false;
-    if (!Buffers.History) return false;
-    NodeStat e{};
-    FirstCaller(*Buffers.History, e);
-    do {
-        if (e.UserName.empty()) continue;
-        BeginList(begun, 0);
-        ComPrintln(PadRight(e.UserName.str(), NameWidth) + " " + PadRight(e.City.str(), CityWidth) + " " +
-                   FormatHM(e.CallTime) + " " + PadLeft(LinkText(e.ConnectSpeed, e.ErrorCorrected), LinkWidth));
-    } while (OutputOn && NextCaller(*Buffers.History, e));
+    if (Buffers.History) {
+        NodeStat e{};
+        FirstCaller(*Buffers.History, e);
+        do {
+            if (e.UserName.empty()) continue;
+            BeginList(begun);
+            ComPrintln(PadRight(e.UserName.str(), NameWidth) + " " + PadRight(e.City.str(), CityWidth) + " " +
+                       FormatHM(e.CallTime) + " " + PadLeft(LinkText(e.ConnectSpeed, e.ErrorCorrected), LinkWidth));
+        } while (OutputOn && NextCaller(*Buffers.History, e));
+    }
     if (!begun) ComPrintln(SystemText(544));
     return begun;
 }
@@ -93,7 +96,7 @@ bool ListNetworkUsers() {
     ::NetUsr u{};
     for (std::int32_t n = 0; OutputOn && ReadNetUser(u, n); ++n) {
         if (!NameMatch(pattern, u.Name.str(), 'W')) continue;
-        BeginList(begun, 549);
+        if (BeginList(begun)) Heading(SystemText(549));
         ComPrintln(UserLine(u.Name.str(), "@" + AddressText(u.NetAddress), ""));
     }
     return begun;
@@ -105,7 +108,7 @@ bool ListLocalUsers() {
     ::LocalUsr u{};
     for (std::int32_t n = 0; OutputOn && ReadLocalUser(u, n); ++n) {
         if ((u.StatusFlags & USRSTAT_KILLED) || !WildMatch(u.Name.str(), pattern)) continue;
-        BeginList(begun, 545);
+        if (BeginList(begun)) Heading(SystemText(545));
         const LumaDateTime last = u.LastCall;
         ComPrintln(UserLine(u.Name.str(), u.City.str(),
                             FormatTimeAndDate(last.Year, last.Month, last.Day, last.Hour, last.Minute)));

@@ -8,6 +8,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
+#include "platform/console.h"
 #include "platform/line.h"
 
 namespace node {
@@ -39,6 +40,10 @@ bool RunCommandFile(const std::string& file, const std::vector<std::string>& arg
                           ? limitMs
                           : static_cast<std::uint32_t>(std::max<std::int32_t>(CallMinutesLeft(), 1)) * 60000u;
     if (line == CallersLine::Keep) return plat::RunProgram(run).Started;
+    // A local session: the program gets the console's own terminal, as the sysop's
+    // shell does.
+    if (!(ComFlagSet(RemoteOn) && PortIsOpen) && plat::ConsoleIsTerminal())
+        return plat::ConsoleRunProgram(run.Args, run.WorkDir) >= 0;
     return RunOnCallersLine(std::move(run), plat::LineUse::Terminal).Started;
 }
 

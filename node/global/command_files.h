@@ -22,7 +22,8 @@ enum class CallersLine { HandOver, Keep };
 
 // Runs the command file (a name in the board root) through the command processor
 // with args passed as they are.  With HandOver the program gets the caller's line on
-// a pseudo-terminal as standard input and output (RunOnCallersLine); with Keep the
+// a pseudo-terminal as standard input and output (RunOnCallersLine), and in a local
+// session the console's own terminal when it is one; with Keep the
 // node holds the line and the program's input and output go nowhere.  The program may
 // run for limitMs milliseconds, 0 meaning as long as the caller has time left.  False
 // when it could not be started.
