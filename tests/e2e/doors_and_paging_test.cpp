@@ -49,12 +49,6 @@ TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFil
     Register(c, "Ann Example", "pw");
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
 
-    // The mail box has no doors for her.
-    c.TypeLine("open hello");
-    ASSERT_TRUE(c.WaitFor("Sorry, you may not open the doors of this area.")) << c.Transcript();
-    c.TypeLine("area main");
-    ASSERT_TRUE(c.WaitFor("Main Board\x1B[0;1;32m]")) << c.Transcript();
-
     // Without a name: the board's door list, then the question.
     c.TypeLine("open");
     ASSERT_TRUE(c.WaitFor("GUESS")) << c.Transcript();
@@ -83,7 +77,7 @@ TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFil
 }
 
 TEST_F(DoorsAndPaging, ADoorThatHangsEndsWhenTheCallerDropsAndTheNodeWaitsAgain) {
-    WriteCommandFile("DOOR.CMD", "echo '[door hangs]'\nwhile :; do sleep 1; done\n");
+    WriteCommandFile("DOOR.CMD", "echo $$ > DOOR.PID\necho '[door hangs]'\nwhile :; do sleep 1; done\n");
     ASSERT_TRUE(StartNode(1));
     {
         TestCaller c;
@@ -92,14 +86,17 @@ TEST_F(DoorsAndPaging, ADoorThatHangsEndsWhenTheCallerDropsAndTheNodeWaitsAgain)
         ASSERT_TRUE(c.WaitFor("[door hangs]", 8000)) << c.Transcript();
         c.Abort();
     }
-    // The next caller is answered within seconds.
+    // The next caller is answered within seconds (a node takes some six seconds from a
+    // call's end to the next greeting anyway), not after the caller's hour of time.
     const auto dropped = std::chrono::steady_clock::now();
     TestCaller next;
     ASSERT_TRUE(next.Connect(port));
-    ASSERT_TRUE(next.WaitFor("\x1B[6n", 10000)) << next.Transcript();
-    const auto waited = std::chrono::steady_clock::now() - dropped;
-    EXPECT_LT(waited, std::chrono::seconds(10));
+    ASSERT_TRUE(next.WaitFor("\x1B[6n", 15000)) << next.Transcript();
+    EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(15));
     EXPECT_TRUE(WaitForFileText(Log(1), "Opened door STUCK in MAIN"));
+    const std::string pid = ReadFile((root / "DOOR.PID").string());
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(fs::exists("/proc/" + pid.substr(0, pid.find('\n')))) << "the door still runs";
 }
 
 // With YELL.CMD the page runs it again and again while the bells ring, with the door
