@@ -2,6 +2,7 @@
 // YELL.CMD, run through the menu interpreter on a recording line with the fake clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -65,7 +66,9 @@ protected:
         TerminalTest::SetUp();
         LoadEnglishTexts();
         node::ScreenLength = 0;
-        testsupport::WriteNodeAreas(board, testsupport::StartAreas());
+        std::vector<AreaCfg> areas = testsupport::StartAreas();
+        areas[2].DoorCode = "0SUP";  // whose doors nobody below the sysop may open
+        testsupport::WriteNodeAreas(board, areas);
         ::LocalUsr john = ListedUser("John Smith", "Springfield");
         john.LogonFlags = LOGON_SHOW_ADDRESS;
         john.Address = "1 Main Street";
@@ -237,6 +240,39 @@ TEST_F(CallerServices, ALocalKeyAnswersThePageWithTheChat) {
         cap.line->carrierDropsAfter = "You are now chatting with the sysop.";  // the chat ends there
     }));
     EXPECT_TRUE(Has(NodeLog(), "Chatting with SysOp")) << NodeLog();
+}
+
+// The door right is the right of the area that owns the doors; an empty answer at the
+// door question opens nothing.
+TEST_F(CallerServices, NoDoorWithoutTheRightAndNoneForAnEmptyAnswer) {
+    EXPECT_TRUE(Run('M', "open guess", "", [](const std::string& out) {
+        EXPECT_TRUE(Has(out, "Sorry, you may not open the doors of this area.")) << out;
+    }, [] { ASSERT_TRUE(node::SelectAreaNo(2)); }));
+    EXPECT_TRUE(Run('M', "open", "\r", [](const std::string& out) {
+        EXPECT_TRUE(Has(out, "Which door (Enter to quit)? ")) << out;
+    }));
+    EXPECT_FALSE(Has(NodeLog(), "Opened door")) << NodeLog();
+}
+
+// Help: the topic list and the question without a topic; a topic's screen; a topic
+// that would lead out of the screens' directory shows nothing.
+TEST_F(CallerServices, HelpShowsTheTopicsScreens) {
+    std::filesystem::create_directories(board.File("MENUS/HELP"));
+    testsupport::WriteWholeFile(board.File("MENUS/HELPMENU.E"), "[the topics]\r\n");
+    testsupport::WriteWholeFile(board.File("MENUS/HELPREAD.E"), "[reading help]\r\n");
+    testsupport::WriteWholeFile(board.File("SECRET.E"), "[not for callers]\r\n");
+    EXPECT_TRUE(Run('M', "help", "read\r", [](const std::string& out) {
+        EXPECT_TRUE(Has(out, "[the topics]")) << out;
+        EXPECT_TRUE(Has(out, "Help on which topic (Enter to quit)? ")) << out;
+        EXPECT_TRUE(Has(out, "[reading help]")) << out;
+    }));
+    EXPECT_TRUE(Run('M', "help read", "", [](const std::string& out) {
+        EXPECT_TRUE(Has(out, "[reading help]")) << out;
+        EXPECT_FALSE(Has(out, "[the topics]")) << out;
+    }));
+    EXPECT_TRUE(Run('M', "help /../../SECRET", "", [](const std::string& out) {
+        EXPECT_FALSE(Has(out, "[not for callers]")) << out;
+    }));
 }
 
 }  // namespace
