@@ -238,6 +238,30 @@ TEST_F(SysopConsole, ChatBothWaysWithItsLog) {
     EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
 }
 
+// A caller pages the sysop; the console tells the sysop, whose key answers the page
+// with the chat at once (the key itself is not chat text).
+TEST_F(SysopConsole, AKeyAtTheConsoleAnswersThePageWithTheChat) {
+    ASSERT_TRUE(StartConsoleNode(1));
+    TestCaller c;
+    CallerAtMainMenu(c, "Ann Example");
+    c.TypeLine("chat page");
+    ASSERT_TRUE(c.WaitFor("Paging the sysop... \a.")) << c.Transcript();
+    ASSERT_TRUE(WaitConsole("A caller is paging you!")) << Shown();
+    const std::size_t mark = c.Screen().size();
+    SysopTypes("x");
+    ASSERT_TRUE(c.WaitFor("You are now chatting with the sysop.")) << c.Transcript();
+    SysopTypes("Hello\r");
+    ASSERT_TRUE(c.WaitFor("ello\r\n")) << c.Transcript();
+    EXPECT_EQ(WithoutColour(c.Screen().substr(mark)).find('x'), std::string::npos) << c.Transcript();
+    SysopTypes("\x1B" "c");
+    ASSERT_TRUE(c.WaitFor("Chat ended. Back to the board!")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Chat (? for menu): ")) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("does not answer"), std::string::npos) << c.Transcript();
+    EXPECT_TRUE(WaitForFileText(Log(1), "Chatting with SysOp"));
+    c.TypeLine("G Y");
+    EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
+}
+
 // A caller who hangs up during the chat ends it; the node takes the next caller, Alt-S
 // shows the one who left among the last callers, and Alt-C opens a new chat.
 TEST_F(SysopConsole, CarrierLossEndsTheChat) {
