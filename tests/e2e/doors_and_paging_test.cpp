@@ -32,8 +32,10 @@ protected:
     }
 };
 
+// The board's own DOOR.CMD runs DOORS/<name>.SH: the sample door, a door of the test,
+// and no door for a name that is none.
 TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFiles) {
-    WriteCommandFile("DOOR.CMD",
+    WriteCommandFile("DOORS/HELLO.SH",
                      "{ echo \"args $*\"\n"
                      "  tr -d '\\r' < MAIN/DOOR.SYS | wc -l\n"
                      "  tr -d '\\r' < MAIN/DOOR.SYS | sed -n '1p;10p;11p;20p'\n"
@@ -68,6 +70,19 @@ TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFil
                                                  "a terminal\n")))
         << out;
     EXPECT_TRUE(WaitForFileText(Log(1), "Opened door HELLO in MAIN"));
+
+    // The sample door; Enter alone leaves it.
+    c.TypeLine("open guess");
+    ASSERT_TRUE(c.WaitFor("Guess the number!", 8000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Try 1: ")) << c.Transcript();
+    c.TypeLine("0");  // never the number
+    ASSERT_TRUE(c.WaitFor("Higher.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Try 2: ")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor(MainPrompt, 8000)) << c.Transcript();
+    c.TypeLine("open ../etc");
+    ASSERT_TRUE(c.WaitFor("There is no door of that name.", 8000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(MainPrompt, 8000)) << c.Transcript();
 
     // The user list from the same call: she finds herself.
     c.TypeLine("users l ann*");
