@@ -1,5 +1,6 @@
 #include "node/commands/drop_files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <string_view>
@@ -54,11 +55,17 @@ void SplitName(std::string_view name, std::string& first, std::string& last) {
 
 std::string WithSlash(std::string dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; }
 
+// Writes the file whole under a name of this node's and then puts it in place, so a
+// door started on another node at the same moment never reads half a file.
 bool WriteLines(const std::string& path, std::initializer_list<std::string> lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << Field(line) << "\r\n";
-    out.flush();
-    return static_cast<bool>(out);
+    const std::string part = path + "." + IntToStr(NodeNumber, 3);
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines) out << Field(line) << "\r\n";
+        out.flush();
+        if (!out) return false;
+    }
+    return std::rename(part.c_str(), path.c_str()) == 0;
 }
 
 bool WriteDoorSys() {
