@@ -1,4 +1,4 @@
   [0;36mÚÄ [1;37mDoors[0;36m ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ¿[0m
-  [0;36m³ [0;37m  [0;36mThe sysop has not installed any doors yet.     [0;36m³[0m
+  [0;36m³ [1;33mGUESS[0;36m  guess a number from 1 to 100              [0;36m³[0m
   [0;36mÀÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÙ[0m
-  [0;37mPress Enter to go back.[0m
+  [0;37mType the name of a door, or press Enter to go back.[0m

@@ -291,6 +291,7 @@
 546 ------------------------------ ------------ -------------------------
 547 &n &c &d
 548     &a &p
+549 Name                           Board address
 600 Which door (Enter to quit)? 
 689 Sorry, the sysop is not available right now. Leave a comment instead!
 690 Paging the sysop... 
@@ -476,6 +477,10 @@
 515HN lists only the areas with new messages, A lists all areas.
 540HL lists the members of this board, N the users of the network, C the
 540Hlast callers.
+543HA name, or a part of one with * for any letters and ? for one letter
+543H(jo* finds John Smith).  Enter lists everybody.
+600HThe name of a door from the list above.  Enter goes back.
+200HA topic from the list above, such as READ.  Enter goes back.
 627HType the number of the node whose caller shall get your message.
 628HType your message; it is sent as soon as you press Enter.
 650HType file names or masks (* and ?) to select files, Enter to start the

@@ -1,7 +1,6 @@
 #include "node/commands/area_commands.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,9 +62,7 @@ std::string AreaWord() {
 
 // The door parameter words, then the area's code: what AREA.CMD finds as $1 to $5.
 std::vector<std::string> AreaCommandArgs(const ::AreaCfg& area) {
-    std::vector<std::string> args;
-    std::istringstream words(DoorParams());
-    for (std::string w; words >> w;) args.push_back(w);
+    std::vector<std::string> args = DoorParamWords();
     args.push_back(area.AreaCode.str());
     return args;
 }

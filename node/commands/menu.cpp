@@ -7,9 +7,11 @@
 #include "common/user_records.h"
 #include "node/commands/area_commands.h"
 #include "node/commands/comment.h"
+#include "node/commands/door_commands.h"
 #include "node/commands/menu_commands.h"
 #include "node/commands/node_commands.h"
 #include "node/commands/message_commands.h"
+#include "node/commands/time_and_help.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/startup.h"
@@ -178,8 +180,12 @@ bool CommonCommand(const std::string& word, bool& ends, bool& relogin) {
         TransferScratch();
         return true;
     }
-    if (Is(word, 922) || Is(word, 966)) {
-        NotOnThisBoard();
+    if (Is(word, 922)) {
+        OpenADoor();
+        return true;
+    }
+    if (Is(word, 966)) {
+        Help();
         return true;
     }
     const struct {

@@ -5,7 +5,10 @@
 #include "common/user_records.h"
 #include "node/commands/choose_language.h"
 #include "node/commands/node_commands.h"
+#include "node/commands/page_sysop.h"
 #include "node/commands/personal_settings.h"
+#include "node/commands/time_and_help.h"
+#include "node/commands/user_list.h"
 #include "node/config/configure_system.h"
 #include "node/control/node_state.h"
 #include "node/fileareas/download.h"
@@ -43,7 +46,10 @@ bool MainMenuCommand(const std::string& word) {
         CurrentUserRecord()->StatusFlags ^= USRSTAT_FIRST_PROMPT;
         return true;
     }
-    return NotYet(word, {965, 968});
+    if (Is(word, 965)) ListUsers();
+    else if (Is(word, 968)) TimeStatus();
+    else return false;
+    return true;
 }
 
 bool FileMenuCommand(const std::string& word) {
@@ -62,7 +68,8 @@ bool ChatMenuCommand(const std::string& word) {
     if (Is(word, 923)) WhoStatus();
     else if (Is(word, 973)) AvailNodes();
     else if (Is(word, 982)) NodeChatCom();
-    else return NotYet(word, {907});
+    else if (Is(word, 907)) YellAtSysOp();
+    else return false;
     return true;
 }
 

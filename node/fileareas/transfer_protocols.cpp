@@ -1,11 +1,11 @@
 #include "node/fileareas/transfer_protocols.h"
 
 #include <cstring>
-#include <memory>
 
 #include "common/user_records.h"
 #include "node/control/node_state.h"
 #include "node/files/protocols.h"
+#include "node/global/command_files.h"
 #include "node/global/trace.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
@@ -13,7 +13,6 @@
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
-#include "node/terminal/port.h"
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/dir_list.h"
@@ -62,24 +61,8 @@ bool RunTransfer(bool sending, std::string_view list) {
     const bool named = User().Name.size() > 0;
     run.TimeLimitMs = static_cast<std::uint32_t>(std::max<std::int32_t>(named ? CallerMinutesLeft() : SysopTransferMinutes, 1)) * 60000u;
 
-    // The program gets the line; the port is closed without dropping DTR (so the call
-    // stays up) and opened again afterwards, whether or not the template passes the
-    // handle on.
-    const bool handOver = ComFlagSet(RemoteOn) && PortIsOpen;
-    std::unique_ptr<plat::Line> forProgram;
-    if (handOver) {
-        ComClose(false);
-        forProgram = PortLineFactory(ComDeviceName(), NodeCfg.InitBaud);
-        run.TheLine = forProgram.get();
-        run.Use = plat::LineUse::Transfer;
-    }
-    const plat::ProgramResult result = plat::RunProgram(run);
-    forProgram.reset();
-    if (handOver) {
-        ComOpen();
-        if (NodeCfg.LockBaud == 0 && Link.ConnectSpeed != 0) ComSetBaud(Link.ConnectSpeed);
-        (void)ComReadAll();
-    }
+    // The program gets the line, whether or not the template passes the handle on.
+    const plat::ProgramResult result = RunOnCallersLine(std::move(run), plat::LineUse::Transfer);
     return result.Started && !result.TimedOut && result.ExitCode == CurrentProtocol.OkErr;
 }
 

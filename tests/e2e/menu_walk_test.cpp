@@ -105,8 +105,10 @@ TEST_F(MenuWalk, SysopWalksEveryMenuWithItsScreenAndTypesAheadAcrossMenus) {
     ASSERT_TRUE(c.WaitFor("Tarn Hub Utility Board (LUMA/2)")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("System version: Tarn HUB/2")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(".DLL versions : ")) << c.Transcript();
-    c.TypeLine("us");
+    c.TypeLine("syso info");
     ASSERT_TRUE(c.WaitFor("that command is not on this board yet")) << c.Transcript();
+    c.TypeLine("main");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
 
     // Goodbye, and a new login on the same line.
     c.TypeLine("G");

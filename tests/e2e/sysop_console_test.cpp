@@ -1,7 +1,9 @@
 // The sysop at the console of a telnet node while a caller is on: the node's console
 // is a pseudo-terminal that the test reads as the sysop's screen and types into.
 // The hot keys change the caller's minutes and paint the information lines over the
-// top four rows without the caller seeing them; Alt-C opens the chat both ways.
+// top four rows without the caller seeing them; Alt-C opens the chat both ways, and so
+// does a key that answers a caller's page.  A door opened in a local session runs on
+// the console.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -238,6 +240,30 @@ TEST_F(SysopConsole, ChatBothWaysWithItsLog) {
     EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
 }
 
+// A caller pages the sysop; the console tells the sysop, whose key answers the page
+// with the chat at once (the key itself is not chat text).
+TEST_F(SysopConsole, AKeyAtTheConsoleAnswersThePageWithTheChat) {
+    ASSERT_TRUE(StartConsoleNode(1));
+    TestCaller c;
+    CallerAtMainMenu(c, "Ann Example");
+    c.TypeLine("chat page");
+    ASSERT_TRUE(c.WaitFor("Paging the sysop... \a.")) << c.Transcript();
+    ASSERT_TRUE(WaitConsole("A caller is paging you!")) << Shown();
+    const std::size_t mark = c.Screen().size();
+    SysopTypes("x");
+    ASSERT_TRUE(c.WaitFor("You are now chatting with the sysop.")) << c.Transcript();
+    SysopTypes("Hello\r");
+    ASSERT_TRUE(c.WaitFor("ello\r\n")) << c.Transcript();
+    EXPECT_EQ(WithoutColour(c.Screen().substr(mark)).find('x'), std::string::npos) << c.Transcript();
+    SysopTypes("\x1B" "c");
+    ASSERT_TRUE(c.WaitFor("Chat ended. Back to the board!")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Chat (? for menu): ")) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("does not answer"), std::string::npos) << c.Transcript();
+    EXPECT_TRUE(WaitForFileText(Log(1), "Chatting with SysOp"));
+    c.TypeLine("G Y");
+    EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
+}
+
 // A caller who hangs up during the chat ends it; the node takes the next caller, Alt-S
 // shows the one who left among the last callers, and Alt-C opens a new chat.
 TEST_F(SysopConsole, CarrierLossEndsTheChat) {
@@ -267,6 +293,34 @@ TEST_F(SysopConsole, CarrierLossEndsTheChat) {
     SysopTypes("\x1B" "c");
     ASSERT_TRUE(d.WaitFor("Chat ended. Back to the board!")) << d.Transcript();
     EXPECT_EQ(ReadFile((root / "MAIN/CHAT.LOG").string()).rfind("gone\r\n", 0), 0u);
+}
+
+// The sysop logs in at the console (Enter at the waiting screen), registers and opens
+// a door: it runs on the console's own terminal, and the drop file names no port.
+TEST_F(SysopConsole, ADoorOpenedInALocalSessionRunsOnTheConsole) {
+    std::ofstream(root / "DOOR.CMD", std::ios::binary | std::ios::trunc)
+        << "[ -t 0 ] && echo '[door on a terminal]'\n"
+           "echo \"[$(head -n 1 MAIN/DOOR.SYS | tr -d '\\r')]\"\n"
+           "printf '[door asks] '\nread line\necho \"[door heard $line]\"\n";
+    ASSERT_TRUE(StartConsoleNode(1));
+    Settle();
+    SysopTypes("\r");
+    // Each text in turn on the console, and what the sysop types then.
+    const std::pair<const char*, const char*> steps[] = {
+        {"full name?", "Sam Sysop\r"}, {"register? (Y/N)", "Y"}, {"Which language? ", "\r"},
+        {"Choose a password: ", "pw\r"}, {"once more: ", "pw\r"}, {"City: ", "Oslo\r"},
+        {"Address: ", "1\r"}, {"Post code and town: ", "1\r"}, {"Home phone: ", "1\r"},
+        {"Work phone: ", "1\r"}, {"How did you find us? ", "x\r"}, {"What brings you here? ", "x\r"},
+        {"yourself (Y/N)? ", "N\r"}, {"Password: ", "pw\r"}, {"Main (? menu, G bye): ", "area main\r"},
+        {"Main Board", ""}, {"Main (? menu, G bye): ", "open hi\r"}, {"[door on a terminal]\r\n[COM0:]\r\n", ""},
+        {"[door asks] ", "hello\r"}, {"[door heard hello]", ""}, {"Main (? menu, G bye): ", "G Y\r"}};
+    std::size_t at = 0;
+    for (const auto& [text, keys] : steps) {
+        ASSERT_TRUE(WaitConsole(text, at, 8000)) << text << "\n" << Shown();
+        at = drawn.find(text, at) + std::string(text).size();
+        if (*keys) SysopTypes(keys);
+    }
+    EXPECT_TRUE(WaitForFileText(Log(1), "Opened door HI in MAIN"));
 }
 
 }  // namespace

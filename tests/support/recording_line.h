@@ -17,6 +17,9 @@ struct RecordingLineState {
     bool open = false;
     bool dtr = false;
     bool carrier = true;
+    // When not empty: the carrier drops once the output holds this text (a caller who
+    // hangs up at a given point).
+    std::string carrierDropsAfter;
     int opens = 0;
     std::vector<std::string> writes;
     std::string input;
@@ -46,7 +49,11 @@ public:
     bool IsOpen() const override { return s_->open; }
     bool SetSpeed(std::uint32_t) override { return true; }
     void SetDtr(bool up) override { s_->dtr = up; }
-    bool Carrier() override { return s_->carrier; }
+    bool Carrier() override {
+        if (!s_->carrierDropsAfter.empty() && s_->Output().find(s_->carrierDropsAfter) != std::string::npos)
+            s_->carrier = false;
+        return s_->carrier;
+    }
     long Read(std::span<std::uint8_t> into) override {
         if (s_->input.empty() && !s_->later.empty()) {
             if (!s_->idleSince) {
