@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -37,7 +38,7 @@ bool ReadHeldEntry(::DirEntry& entry, std::int32_t recNo) {
 
 // Keys from position `from` on into keys (as many as it holds); the number read, 0 at
 // the end of the index or on an error.  The file's position is not used.
-std::int32_t ReadKeys(BoardFile& f, std::int32_t from, std::vector<std::uint16_t>& keys) {
+std::int32_t ReadKeys(BoardFile& f, std::int32_t from, std::span<std::uint16_t> keys) {
     std::int32_t got = static_cast<std::int32_t>(keys.size());
     const bool ok = f.File.ReadRecsAt(from, std::as_writable_bytes(std::span(keys)), got);
     BoardResult = f.File.LastResult();
@@ -81,12 +82,12 @@ std::int32_t FindHeldEntry(const std::string& name, std::int32_t prefer, ::DirEn
     OpenNixFile(OpenMode::ReadDenyWrite);
     const std::uint16_t key = luma::NameKey(name);
     std::int32_t result = -1;
-    std::vector<std::uint16_t> block(KeyBlock);
+    const auto block = std::make_unique_for_overwrite<std::uint16_t[]>(KeyBlock);
     // Keys past the last entry (left by a stopped maintenance) are never looked at.
     for (std::int32_t base = 0; base < count && result < 0;) {
-        const std::int32_t got = std::min(ReadKeys(NixFile(), base, block), count - base);
+        const std::int32_t got = std::min(ReadKeys(NixFile(), base, std::span(block.get(), KeyBlock)), count - base);
         if (got <= 0) break;
-        const std::span<const std::uint16_t> keys(block.data(), static_cast<std::size_t>(got));
+        const std::span<const std::uint16_t> keys(block.get(), static_cast<std::size_t>(got));
         for (std::int32_t i = NextKey(keys, 0, key); i >= 0 && result < 0;
              i = NextKey(keys, static_cast<std::size_t>(i) + 1, key))
             if (ReadHeldEntry(found, base + i) && found.FileName.view() == name) result = base + i;
@@ -237,11 +238,11 @@ std::int32_t FindNewDirEntries(std::uint16_t packedDate, const DirEntryVisitor& 
     HeldDir dir(OpenMode::ReadDenyWrite);
     const std::int32_t count = dir.Count();
     OpenDixFile(OpenMode::ReadDenyWrite);
-    std::vector<std::uint16_t> keys(KeyBlock);
+    const auto keys = std::make_unique_for_overwrite<std::uint16_t[]>(KeyBlock);
     std::int32_t visited = 0;
     bool going = true;
     for (std::int32_t base = 0; base < count && going;) {
-        const std::int32_t got = std::min(ReadKeys(DixFile(), base, keys), count - base);
+        const std::int32_t got = std::min(ReadKeys(DixFile(), base, std::span(keys.get(), KeyBlock)), count - base);
         if (got <= 0) break;
         for (std::int32_t i = 0; i < got && going; ++i) {
             ::DirEntry e;
