@@ -83,6 +83,17 @@ bool RecordFile::ReadRecs(std::span<std::byte> buffer, std::int32_t& count) {
     return MoveRecords(buffer.size(), count, [&](std::size_t bytes) { return file_.Read(buffer.first(bytes)); });
 }
 
+bool RecordFile::ReadRecsAt(std::int32_t recNo, std::span<std::byte> buffer, std::int32_t& count) {
+    if (recNo < 0) {
+        Note(EINVAL);
+        count = 0;
+        return false;
+    }
+    const std::int64_t offset = static_cast<std::int64_t>(recNo) * recSize_;
+    return MoveRecords(buffer.size(), count,
+                       [&](std::size_t bytes) { return file_.ReadAt(offset, buffer.first(bytes)); });
+}
+
 bool RecordFile::ReadRec(std::span<std::byte> buffer) {
     std::int32_t count = 1;
     return ReadRecs(buffer, count);
@@ -111,10 +122,13 @@ std::int32_t RecordFile::RecPos() {
 }
 
 std::int32_t RecordFile::RecCount() {
-    const std::int32_t pos = RecPos();
+    const std::int64_t raw = file_.Position();
+    Note(file_.LastError());
+    const std::int32_t pos = raw < 0 ? 0 : ToRecords(raw, recSize_);
     const std::int64_t size = file_.Size();
     const int sizeError = file_.LastError();
-    SeekRec(pos);
+    // Back to the start of the record the position is in (no move when it is there).
+    if (static_cast<std::int64_t>(pos) * recSize_ != raw) SeekRec(pos);
     if (size < 0) {
         Note(sizeError);
         return 0;

@@ -52,6 +52,8 @@ public:
     // count records; count becomes the number of whole records read (fewer at the end
     // of the file).  On an error count becomes 0 and the result is false.
     bool ReadRecs(std::span<std::byte> buffer, std::int32_t& count);
+    // The same from record recNo on, without moving the position.
+    bool ReadRecsAt(std::int32_t recNo, std::span<std::byte> buffer, std::int32_t& count);
     // One record; at the end of the file nothing is read and the result is still true.
     bool ReadRec(std::span<std::byte> buffer);
     // Writes count records from buffer; count becomes the number of whole records

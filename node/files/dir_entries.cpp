@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include "common/wildcard.h"
 #include "node/files/area_files.h"
 #include "node/support/file_routines.h"
-#include "platform/shared_file.h"
 
 namespace node {
 namespace {
@@ -36,21 +36,36 @@ bool ReadHeldEntry(::DirEntry& entry, std::int32_t recNo) {
     return ok;
 }
 
-std::int32_t ReadKeys(BoardFile& f, std::vector<std::uint16_t>& keys) {
-    std::int32_t got = 0;
-    if (!ReadBoardRecs(f, std::as_writable_bytes(std::span(keys)), static_cast<std::int32_t>(keys.size()), got)) return 0;
-    return got;
+// Keys from position `from` on into keys (as many as it holds); the number read, 0 at
+// the end of the index or on an error.  The file's position is not used.
+std::int32_t ReadKeys(BoardFile& f, std::int32_t from, std::span<std::uint16_t> keys) {
+    std::int32_t got = static_cast<std::int32_t>(keys.size());
+    const bool ok = f.File.ReadRecsAt(from, std::as_writable_bytes(std::span(keys)), got);
+    BoardResult = f.File.LastResult();
+    return ok ? got : 0;
 }
 
-// The next position from `from` on whose key is `key`, or -1.  Keys are compared 16 at
-// a time first, which the compiler turns into vector instructions.
+// The next position from `from` on whose key is `key`, or -1.  Runs of 32 keys are
+// compared 8 at a time in vector registers, and only a run that holds the key is
+// looked at one key at a time.
 std::int32_t NextKey(std::span<const std::uint16_t> keys, std::size_t from, std::uint16_t key) {
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    constexpr std::size_t Width = sizeof(Lanes) / sizeof(std::uint16_t);
+    constexpr std::size_t Run = 4 * Width;
+    Lanes wanted;
+    for (std::size_t j = 0; j < Width; ++j) wanted[j] = key;
     std::size_t i = from;
     const std::size_t n = keys.size();
-    for (; i + 16 <= n; i += 16) {
-        unsigned hit = 0;
-        for (std::size_t j = 0; j < 16; ++j) hit |= keys[i + j] == key ? 1u : 0u;
-        if (hit != 0) break;
+    for (; i + Run <= n; i += Run) {
+        Lanes hit{};
+        for (std::size_t r = 0; r < Run; r += Width) {
+            Lanes part;
+            std::memcpy(&part, keys.data() + i + r, sizeof part);
+            hit |= reinterpret_cast<Lanes>(part == wanted);
+        }
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) break;
     }
     for (; i < n; ++i)
         if (keys[i] == key) return static_cast<std::int32_t>(i);
@@ -59,35 +74,24 @@ std::int32_t NextKey(std::span<const std::uint16_t> keys, std::size_t from, std:
 
 // Position of the first entry named `name` (upper case) through the held .DIR and the
 // name index, which is opened here; prefer is tried first when it holds the name.
-// -1 when none.  Both files are read through views of their pages where the system
-// allows it, so that a search costs no copies and a candidate no system call.
+// -1 when none.  The keys are read in large blocks, each searched before the next is
+// read, so a name found early costs only the blocks up to it.
 std::int32_t FindHeldEntry(const std::string& name, std::int32_t prefer, ::DirEntry& found) {
     const std::int32_t count = BoardRecCount(DirFile());
     if (prefer >= 0 && prefer < count && ReadHeldEntry(found, prefer) && found.FileName.view() == name) return prefer;
     OpenNixFile(OpenMode::ReadDenyWrite);
     const std::uint16_t key = luma::NameKey(name);
-    const std::int32_t keyCount = std::min(BoardRecCount(NixFile()), count);
     std::int32_t result = -1;
-    plat::FileView nixView;
-    if (NixFile().File.ViewRecs(nixView, keyCount)) {
-        const std::span<const std::uint16_t> keys(reinterpret_cast<const std::uint16_t*>(nixView.Bytes().data()),
-                                                  static_cast<std::size_t>(keyCount));
+    const auto block = std::make_unique_for_overwrite<std::uint16_t[]>(KeyBlock);
+    // Keys past the last entry (left by a stopped maintenance) are never looked at.
+    for (std::int32_t base = 0; base < count && result < 0;) {
+        const std::int32_t got = std::min(ReadKeys(NixFile(), base, std::span(block.get(), KeyBlock)), count - base);
+        if (got <= 0) break;
+        const std::span<const std::uint16_t> keys(block.get(), static_cast<std::size_t>(got));
         for (std::int32_t i = NextKey(keys, 0, key); i >= 0 && result < 0;
              i = NextKey(keys, static_cast<std::size_t>(i) + 1, key))
-            if (ReadHeldEntry(found, i) && found.FileName.view() == name) result = i;
-    } else {
-        std::vector<std::uint16_t> block(KeyBlock);
-        SeekBoardRec(NixFile(), 0);
-        for (std::int32_t base = 0; base < keyCount && result < 0;) {
-            const std::int32_t got = std::min(ReadKeys(NixFile(), block), keyCount - base);
-            if (got <= 0) break;
-            const std::span<const std::uint16_t> keys(block.data(), static_cast<std::size_t>(got));
-            for (std::int32_t i = NextKey(keys, 0, key); i >= 0 && result < 0;
-                 i = NextKey(keys, static_cast<std::size_t>(i) + 1, key))
-                if (ReadHeldEntry(found, base + i) && found.FileName.view() == name) result = base + i;
-            base += got;
-            SeekBoardRec(NixFile(), base);
-        }
+            if (ReadHeldEntry(found, base + i) && found.FileName.view() == name) result = base + i;
+        base += got;
     }
     CloseNixFile();
     return result;
@@ -234,12 +238,11 @@ std::int32_t FindNewDirEntries(std::uint16_t packedDate, const DirEntryVisitor& 
     HeldDir dir(OpenMode::ReadDenyWrite);
     const std::int32_t count = dir.Count();
     OpenDixFile(OpenMode::ReadDenyWrite);
-    std::vector<std::uint16_t> keys(KeyBlock);
+    const auto keys = std::make_unique_for_overwrite<std::uint16_t[]>(KeyBlock);
     std::int32_t visited = 0;
     bool going = true;
-    SeekBoardRec(DixFile(), 0);
     for (std::int32_t base = 0; base < count && going;) {
-        const std::int32_t got = std::min(ReadKeys(DixFile(), keys), count - base);
+        const std::int32_t got = std::min(ReadKeys(DixFile(), base, std::span(keys.get(), KeyBlock)), count - base);
         if (got <= 0) break;
         for (std::int32_t i = 0; i < got && going; ++i) {
             ::DirEntry e;
@@ -248,7 +251,6 @@ std::int32_t FindNewDirEntries(std::uint16_t packedDate, const DirEntryVisitor& 
             going = visit(e);
         }
         base += got;
-        SeekBoardRec(DixFile(), base);
     }
     CloseDixFile();
     return visited;
@@ -268,10 +270,7 @@ std::int32_t ScanDirectory(const ::DirCfg& dir, const DirEntryVisitor& visit, st
     while (pos < count) {
         const std::int32_t want = std::min(EntryBlock, count - pos);
         std::int32_t got = want;
-        if (byDate) {
-            SeekBoardRec(DixFile(), pos);
-            got = std::min(ReadKeys(DixFile(), dates), want);
-        }
+        if (byDate) got = std::min(ReadKeys(DixFile(), pos, dates), want);
         SeekBoardRec(DirFile(), pos);
         std::int32_t read = 0;
         if (got <= 0 || !ReadBoardRecs(DirFile(), std::as_writable_bytes(std::span(block)), got, read) || read <= 0)

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 #include <set>
 
 #include "common/name_key.h"
@@ -115,6 +118,52 @@ TEST_F(DirEntriesTest, NameMaskAndDateSearchesAgreeWithAPlainScan) {
         // A visitor that stops ends the search.
         int seen = 0;
         EXPECT_EQ(node::FindDirEntriesByMask("*", [&](const DirEntry&) { return ++seen < 2; }), 2);
+    }));
+}
+
+// A group larger than one block of keys, with names of one key ("BC.ZIP", "DB.ZIP",
+// "FA.ZIP" and the absent "H@.ZIP": 200 + the key of ".ZIP") placed where the searches
+// change blocks or runs of keys: the first entries, the last ones before and the first
+// after a block boundary, and the end.
+TEST_F(DirEntriesTest, SearchesOverManyBlocksOfKeysAgreeWithAPlainScan) {
+    for (const char* n : {"DB.ZIP", "FA.ZIP", "H@.ZIP"}) ASSERT_EQ(luma::NameKey(n), luma::NameKey("BC.ZIP")) << n;
+    constexpr int kCount = 60000;
+    std::vector<DirEntry> entries;
+    entries.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        entries.push_back(MakeEntry("F" + std::to_string(i) + ".DAT", i % 3, 1990 + i % 30, 1 + i % 12, 1 + i % 28,
+                                    i % 7 == 0 ? DIRENTRY_DELETED : 0));
+    const std::pair<int, const char*> placed[] = {
+        {5, "BC.ZIP"},     {31, "ONE.ZIP"},   {32, "DB.ZIP"},    {33, "BC.ZIP"},    {16383, "TWO.ZIP"},
+        {16384, "FA.ZIP"}, {24575, "DB.ZIP"}, {24576, "FA.ZIP"}, {32767, "TWO.ZIP"}, {49152, "BC.ZIP"},
+        {kCount - 2, "THREE.ZIP"}, {kCount - 1, "FA.ZIP"},
+    };
+    for (const auto& [pos, name] : placed) entries[static_cast<std::size_t>(pos)].FileName = name;
+    group.StoreEntries(entries);
+    const auto stored = group.Entries();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kCount));
+    EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+        testsupport::SelectGroup(group);
+        for (const char* name : {"BC.ZIP", "DB.ZIP", "FA.ZIP", "H@.ZIP", "ONE.ZIP", "TWO.ZIP", "THREE.ZIP",
+                                 "F0.DAT", "F59997.DAT", "F7.DAT", "F60000.DAT"}) {
+            std::int32_t expected = -1;
+            for (std::size_t i = 0; i < stored.size() && expected < 0; ++i)
+                if (stored[i].FileName.view() == name) expected = static_cast<std::int32_t>(i);
+            DirEntry e{};
+            e.FileName = name;
+            EXPECT_EQ(node::FindDirEntry(e), expected >= 0) << name;
+            EXPECT_EQ(expected >= 0 ? +e.RecNo : -1, expected) << name;
+        }
+        for (std::uint16_t limit : {node::PackDate(1, 1, 2019), node::PackDate(28, 12, 2019)}) {
+            std::vector<std::int32_t> expected, got;
+            for (std::size_t i = 0; i < stored.size(); ++i)
+                if (node::PackDate(stored[i].Uploaded) >= limit) expected.push_back(static_cast<std::int32_t>(i));
+            node::FindNewDirEntries(limit, [&](const DirEntry& e) {
+                got.push_back(e.RecNo);
+                return true;
+            });
+            EXPECT_EQ(got, expected) << limit;
+        }
     }));
 }
 

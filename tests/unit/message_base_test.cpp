@@ -289,6 +289,46 @@ TEST_F(MessageBase, StatusCountsWhatTheUserMayReadAfterLastRead) {
     }));
 }
 
+// A large area (more unread headers than a few blocks, where the counts are taken from
+// a view of the file): the counts agree with a plain count of the stored headers from
+// every kind of starting point, numbers with gaps included.
+TEST_F(MessageBase, StatusOfALargeAreaAgreesWithAPlainCount) {
+    EXPECT_TRUE(board.Run([&] {
+        AreaCfg area = testsupport::FreshMessageArea(board, "MB10");
+        constexpr std::int32_t kCount = 5000;
+        std::vector<MsgHeader> headers(kCount);
+        std::vector<std::int32_t> numbers(kCount);
+        for (std::int32_t i = 0; i < kCount; ++i) {
+            MsgHeader& h = headers[static_cast<std::size_t>(i)];
+            h = MsgHeader{};
+            h.MsgNo = numbers[static_cast<std::size_t>(i)] = 1 + i + i / 1000;  // a gap after each thousand
+            h.RecNo = i;
+            h.FromUser = i % 5;
+            h.ToUser = i % 11 == 0 ? MSG_TO_ALL : i % 7;
+            h.AddrFlags = static_cast<std::uint8_t>(i % 4);
+            h.MsgStatus = static_cast<std::uint8_t>((i % 13 == 0 ? 0 : MSGSTAT_ALIVE) |
+                                                    (i % 3 == 0 ? MSGSTAT_PRIVATE : MSGSTAT_PUBLIC));
+        }
+        testsupport::WriteBoardFile(board, "MAIN/AREA/AREAMB10.MHD", headers.data(), headers.size() * sizeof(MsgHeader));
+        testsupport::WriteBoardFile(board, "MAIN/AREA/AREAMB10.MIX", numbers.data(), numbers.size() * sizeof(std::int32_t));
+        const auto plain = [&](std::int32_t lastRead, std::int32_t user) {
+            Status s{numbers.back(), 0, 0};
+            for (const MsgHeader& h : headers) {
+                const std::int32_t no = h.MsgNo, to = h.ToUser, from = h.FromUser;
+                if (no <= lastRead) continue;
+                const bool toUser = to == user && (h.AddrFlags & MSGADDR_TO_LOCAL);
+                const bool fromUser = from == user && (h.AddrFlags & MSGADDR_FROM_LOCAL);
+                if ((h.MsgStatus & MSGSTAT_PUBLIC) || toUser || fromUser) ++s.fresh;
+                if (toUser) ++s.toUser;
+            }
+            return s;
+        };
+        for (std::int32_t lastRead : {-1, 0, 1, 999, 1000, 1001, 1002, 3900, 4500, 4990, 5003, 5004, 9000})
+            for (std::int32_t user : {0, 3, 6, 9})
+                EXPECT_EQ(ReadStatus(area, lastRead, user), plain(lastRead, user)) << lastRead << "/" << user;
+    }));
+}
+
 }  // namespace
 
 namespace {
