@@ -160,7 +160,17 @@ void LocalLogin() {
     ModemCommand(NodeCfg.ModemOnHook);
 }
 
-enum class LoopEnd { TopOfLoop, GoDown, EventHandedOver };
+enum class LoopEnd { TopOfLoop, GoDown, EventHandedOver, NewLine, NodeRemoved };
+
+// Whether two node records name the same line, opened the same way.
+bool SameLine(const ::NodeCfg& a, const ::NodeCfg& b) {
+    return a.ComPort == b.ComPort && a.LoginType == b.LoginType && a.InitBaud == b.InitBaud &&
+           a.IODevice.view() == b.IODevice.view();
+}
+
+bool NodeRecordExists() {
+    return FileLength(SystemPaths.MainDir.str() + "/NODES.CFG") / NODECFG_SIZE > NodeNumber;
+}
 
 class CallerWait {
 public:
@@ -182,8 +192,12 @@ private:
     int nextCheckMinute_ = 0;
     int retries_ = InitPasses;
 
+    std::string leftLine_;
+
 public:
     void SetNextCheck(int m) { nextCheckMinute_ = m; }
+    // The line given up for a new one (LoopEnd::NewLine).
+    const std::string& LeftLine() const { return leftLine_; }
 };
 
 bool CallerWait::InitModem() {
@@ -279,6 +293,20 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                     if (m >= nextCheckMinute_ || (m == 0 && nextCheckMinute_ > 59)) {
                         nextCheckMinute_ = m + 5;
                         init = true;
+                        break;
+                    }
+                    // The sysop changed the configuration on another node: it is read
+                    // again, and a line of this node that changed is taken up anew.
+                    if (TakeConfigNotice()) {
+                        if (!NodeRecordExists()) return LoopEnd::NodeRemoved;
+                        const ::NodeCfg before = NodeCfg;
+                        const std::string line = ComDeviceName();
+                        LoadConfig(MainCfg, NodeCfg, NodeNumber);
+                        if (!SameLine(before, NodeCfg)) {
+                            leftLine_ = line;
+                            return LoopEnd::NewLine;
+                        }
+                        init = true;  // the modem strings may be new
                         break;
                     }
                     const EventResult ev = CheckEvents();
@@ -448,6 +476,26 @@ void TakeUpNode() {
         const LoopEnd end = wait.Run(backFromEvent);
         if (end == LoopEnd::EventHandedOver) return;
         if (end == LoopEnd::GoDown) break;
+        if (end == LoopEnd::NodeRemoved) {
+            // Its record is gone: writing it back on the way down would bring it back.
+            WriteLog("This node was removed from the configuration");
+            WriteStat(StatusDown);
+            ComClose(true);
+            TakeDown(false);
+            return;
+        }
+        if (end == LoopEnd::NewLine) {
+            WriteLog("The configuration names a new line for this node: " +
+                     (NodeCfg.LoginType == 1 ? std::string("local") : ComDeviceName()));
+            ComClose(true);
+            if (wait.LeftLine() != ComDeviceName()) PortLeave(wait.LeftLine());
+            if (NodeCfg.LoginType != 1 && !ComOpen()) {
+                WriteLog("Unable to open COM" + IntToStr(NodeCfg.ComPort % 10) + "!");
+                WriteStat(StatusDown);
+                TakeDown(false);
+                return;
+            }
+        }
     }
     TakeDown(true);
 }
