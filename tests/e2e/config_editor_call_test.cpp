@@ -221,7 +221,18 @@ TEST_F(ConfigEditorCall, UpWrapsToReturnAndEnterThereSavesLikeEscape) {
     HangUp(c);
 }
 
-TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATelnetNode) {
+TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMoveAWaitingNodeToAnotherPort) {
+    // Node 2 waits for callers on a port of its own while the sysop configures.
+    const std::uint16_t oldPort2 = FreePort();
+    ASSERT_TRUE(StartNode(2, "", oldPort2));
+    // A board that serves another board and calls no host is the network's central
+    // system: it makes network areas and writes their list.
+    {
+        NetLinkCfg link{};
+        link.LinkType = LINK_NODE;
+        link.LinkName = "Served Board";
+        std::ofstream(root / "MAIN/NETLINKS.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&link), sizeof link);
+    }
     TestCaller c;
     OpenEditor(c);
     const std::uint16_t port2 = FreePort();
@@ -241,6 +252,9 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     SetField(c, "c", 50, 7, "test");
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     SetField(c, "N", 39, 5, "Test Area");
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    c.Type("t");
+    ASSERT_TRUE(c.WaitFor("TarnNet area")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     // Access levels: level A reads and writes, level C uploads too; the rights of a
     // level carry upwards.
@@ -271,7 +285,7 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     BackToMenu(c);
 
-    // Nodes: node 2 (the new row below node 1) becomes a telnet node on another port.
+    // Nodes: node 2 (below node 1) moves to another port.
     for (int i = 0; i < 3; ++i) {
         c.Type(Up);
         ASSERT_TRUE(c.WaitFor(" Return to BBS")) << c.Transcript();
@@ -280,10 +294,6 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
     c.Type(Down);
     ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
-    for (int i = 0; i < 5; ++i) {
-        c.Type("c");
-        ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
-    }
     SetField(c, "D", 32, 9, "telnet:" + std::to_string(port2));
     ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
     c.Type(Up);
@@ -304,6 +314,12 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     EXPECT_EQ(area.AccessRights[1], RIGHT_READ | RIGHT_WRITE);
     EXPECT_EQ(area.AccessRights[2], RIGHT_READ | RIGHT_WRITE | RIGHT_UPLOAD);
     EXPECT_EQ(area.AccessRights[15], RIGHT_READ | RIGHT_WRITE | RIGHT_UPLOAD);
+    EXPECT_NE(area.AreaFlags & AREAFLAG_TARNNET, 0);
+    // The network area list holds the network areas in area order, the new one whole.
+    const auto netList = testsupport::ReadRecords<AreaCfg>((root / "ZNETAREA.LST").string());
+    ASSERT_EQ(netList.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(netList[i].AreaCode.str(), std::string("0INF 0MAI 0SUP").substr(5 * i, 4));
+    EXPECT_EQ(Raw(netList[3]).substr(0, offsetof(AreaCfg, RecNo)), Raw(area).substr(0, offsetof(AreaCfg, RecNo)));
     const auto dir = Bytes<DirCfg>(ThroughLibrary([area] {
         AreaCfg a = area;
         DirCfg d{};
@@ -323,14 +339,16 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     c.TypeLine("Main");
     HangUp(c);
 
-    // Node 2 answers callers on its new port.
-    auto p = std::make_unique<ChildProgram>();
-    ASSERT_TRUE(p->Start(Shell("./TARN-HUB 2 </dev/null"), Out(2)));
-    nodes.push_back(std::move(p));
-    ASSERT_TRUE(WaitForStatus(2, 2, 8000));
+    // Node 2 was told of the change while it waited: it took up its new line, where
+    // it answers callers, and no longer listens on the old one.
+    ASSERT_TRUE(WaitForFileText(Log(2), "new line for this node: telnet:" + std::to_string(port2), 10000))
+        << ReadFile(Log(2));
     TestCaller second;
     ASSERT_TRUE(second.Connect(port2));
     ASSERT_TRUE(second.WaitFor("\x1B[6n", 8000)) << second.Transcript();
+    TestCaller old;
+    EXPECT_FALSE(old.Connect(oldPort2, 300));
+    ASSERT_TRUE(nodes.front()->Alive());
 }
 
 TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNewRowAppends) {
