@@ -168,13 +168,20 @@ bool SameLine(const ::NodeCfg& a, const ::NodeCfg& b) {
            a.IODevice.view() == b.IODevice.view();
 }
 
+// The device a node record names.
+std::string DeviceOf(const ::NodeCfg& cfg) {
+    return cfg.ComPort == 5 ? cfg.IODevice.str() : "COM" + std::to_string(cfg.ComPort);
+}
+
 bool NodeRecordExists() {
     return FileLength(SystemPaths.MainDir.str() + "/NODES.CFG") / NODECFG_SIZE > NodeNumber;
 }
 
 class CallerWait {
 public:
-    LoopEnd Run(bool backFromEvent);
+    // opened: the line as it is open; a configuration read meanwhile that names
+    // another ends the wait (LoopEnd::NewLine).
+    LoopEnd Run(bool backFromEvent, const ::NodeCfg& opened);
 
 private:
     bool InitModem();  // false: the passes are used up (back to the top)
@@ -192,12 +199,8 @@ private:
     int nextCheckMinute_ = 0;
     int retries_ = InitPasses;
 
-    std::string leftLine_;
-
 public:
     void SetNextCheck(int m) { nextCheckMinute_ = m; }
-    // The line given up for a new one (LoopEnd::NewLine).
-    const std::string& LeftLine() const { return leftLine_; }
 };
 
 bool CallerWait::InitModem() {
@@ -247,7 +250,7 @@ void CallerWait::Answer() {
     WriteStat(StatusAnswering);
 }
 
-LoopEnd CallerWait::Run(bool backFromEvent) {
+LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
     ComSwapDTR();
     ringTime_ = SecondsOfDay() - RingWindow;
     if (ringTime_ < 0) ringTime_ += 86400;
@@ -256,6 +259,8 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
     ringCount_ = 0;
 
     for (;;) {  // a waiting cycle
+        // A caller's prompt may have read a configuration that moves this node.
+        if (!SameLine(opened, NodeCfg)) return LoopEnd::NewLine;
         ShowWaitScreen();
         if (backFromEvent) {
             ModemCommand(NodeCfg.ModemOnHook, 50);
@@ -299,13 +304,8 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                     // again, and a line of this node that changed is taken up anew.
                     if (TakeConfigNotice()) {
                         if (!NodeRecordExists()) return LoopEnd::NodeRemoved;
-                        const ::NodeCfg before = NodeCfg;
-                        const std::string line = ComDeviceName();
                         LoadConfig(MainCfg, NodeCfg, NodeNumber);
-                        if (!SameLine(before, NodeCfg)) {
-                            leftLine_ = line;
-                            return LoopEnd::NewLine;
-                        }
+                        if (!SameLine(opened, NodeCfg)) return LoopEnd::NewLine;
                         init = true;  // the modem strings may be new
                         break;
                     }
@@ -452,7 +452,23 @@ void TakeUpNode() {
         TakeDown(false);
         return;
     }
+    ::NodeCfg opened = NodeCfg;  // the line as it was opened
     for (;;) {
+        // A changed configuration (read while waiting, or by a caller's prompt) that
+        // names another line for this node: the old one is closed and the new opened.
+        if (!SameLine(opened, NodeCfg)) {
+            WriteLog("The configuration names a new line for this node: " +
+                     (NodeCfg.LoginType == 1 ? std::string("local") : ComDeviceName()));
+            ComClose(true);
+            if (DeviceOf(opened) != ComDeviceName()) PortLeave(DeviceOf(opened));
+            if (NodeCfg.LoginType != 1 && !ComOpen()) {
+                WriteLog("Unable to open COM" + IntToStr(NodeCfg.ComPort % 10) + "!");
+                WriteStat(StatusDown);
+                TakeDown(false);
+                return;
+            }
+            opened = NodeCfg;
+        }
         NodeStat stat{};
         const bool backFromEvent = ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && stat.Status == StatusEvent;
         WriteStat(StatusWaiting);
@@ -473,7 +489,7 @@ void TakeUpNode() {
             RunLogin();
             continue;
         }
-        const LoopEnd end = wait.Run(backFromEvent);
+        const LoopEnd end = wait.Run(backFromEvent, opened);
         if (end == LoopEnd::EventHandedOver) return;
         if (end == LoopEnd::GoDown) break;
         if (end == LoopEnd::NodeRemoved) {
@@ -484,18 +500,7 @@ void TakeUpNode() {
             TakeDown(false);
             return;
         }
-        if (end == LoopEnd::NewLine) {
-            WriteLog("The configuration names a new line for this node: " +
-                     (NodeCfg.LoginType == 1 ? std::string("local") : ComDeviceName()));
-            ComClose(true);
-            if (wait.LeftLine() != ComDeviceName()) PortLeave(wait.LeftLine());
-            if (NodeCfg.LoginType != 1 && !ComOpen()) {
-                WriteLog("Unable to open COM" + IntToStr(NodeCfg.ComPort % 10) + "!");
-                WriteStat(StatusDown);
-                TakeDown(false);
-                return;
-            }
-        }
+        // LoopEnd::NewLine and TopOfLoop: the top of the loop takes up a new line.
     }
     TakeDown(true);
 }

@@ -343,9 +343,18 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     // it answers callers, and no longer listens on the old one.
     ASSERT_TRUE(WaitForFileText(Log(2), "new line for this node: telnet:" + std::to_string(port2), 10000))
         << ReadFile(Log(2));
-    TestCaller second;
-    ASSERT_TRUE(second.Connect(port2));
-    ASSERT_TRUE(second.WaitFor("\x1B[6n", 8000)) << second.Transcript();
+    // A caller who comes while the node still sets up the modem of its new line is
+    // turned away busy, as at any take-up: he calls again.
+    bool answered = false;
+    std::string seen;
+    for (int attempt = 0; attempt < 4 && !answered; ++attempt) {
+        TestCaller second;
+        ASSERT_TRUE(second.Connect(port2));
+        answered = second.WaitFor("\x1B[6n", 8000);
+        seen = second.Transcript();
+        if (!answered && second.Screen().find("busy") == std::string::npos) break;
+    }
+    ASSERT_TRUE(answered) << seen;
     TestCaller old;
     EXPECT_FALSE(old.Connect(oldPort2, 300));
     ASSERT_TRUE(nodes.front()->Alive());

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/message_records.h"
 #include "node/control/library_binding.h"
@@ -179,9 +181,10 @@ TEST(NetLinkAreas, TheCentralSystemIsTheBoardWithLinksAndNoHostAndItsListHoldsTh
         EXPECT_EQ(got.AreaFlags, want->AreaFlags);
     }
     // Nothing is left under the name it was written as.
+    std::vector<std::string> lists;
     for (const auto& e : std::filesystem::directory_iterator(board.Root()))
-        EXPECT_EQ(e.path().filename().string().rfind("ZNETAREA.", 0) != 0 || e.path().filename() == "ZNETAREA.LST", true)
-            << e.path();
+        if (e.path().filename().string().rfind("ZNETAREA.", 0) == 0) lists.push_back(e.path().filename().string());
+    EXPECT_EQ(lists, std::vector<std::string>{"ZNETAREA.LST"});
 }
 
 }  // namespace
