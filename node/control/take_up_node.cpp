@@ -304,10 +304,15 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
                     // again, and a line of this node that changed is taken up anew.
                     if (TakeConfigNotice()) {
                         if (!NodeRecordExists()) return LoopEnd::NodeRemoved;
+                        const std::string modemInit = NodeCfg.ModemInit.str();
                         LoadConfig(MainCfg, NodeCfg, NodeNumber);
                         if (!SameLine(opened, NodeCfg)) return LoopEnd::NewLine;
-                        init = true;  // the modem strings may be new
-                        break;
+                        // The modem is set up again only for a new set-up string: a caller
+                        // who rings meanwhile would be turned away.
+                        if (NodeCfg.ModemInit.view() != modemInit) {
+                            init = true;
+                            break;
+                        }
                     }
                     const EventResult ev = CheckEvents();
                     if (ev == EventResult::Ran) return LoopEnd::EventHandedOver;
