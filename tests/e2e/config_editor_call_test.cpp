@@ -14,11 +14,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "common/area_records.h"
 #include "common/config_records.h"
 #include "common/dir_records.h"
 #include "common/netlink_records.h"
+#include "common/node_records.h"
 #include "common/protocol_records.h"
 #include "luma16.h"
 #include "support/board_calls_fixture.h"
@@ -358,6 +360,29 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     TestCaller old;
     EXPECT_FALSE(old.Connect(oldPort2, 300));
     ASSERT_TRUE(nodes.front()->Alive());
+}
+
+// The last node deleted on the nodes screen while it waits for callers: told of the
+// change, it goes down and stays down, without writing its record back.
+TEST_F(ConfigEditorCall, AWaitingNodeWhoseRecordWasDeletedGoesDownWhenTold) {
+    ASSERT_TRUE(StartNode(2, "", FreePort()));
+    fs::resize_file(root / "MAIN/NODES.CFG", 2 * sizeof(NodeCfg));
+    // The notice as the sysop's node sends it when he leaves the editor.
+    NodeMsg notice{};
+    notice.SenderNode = 1;
+    notice.SenderUser = -1;
+    notice.TargetNode = 2;
+    notice.NMsgKind = NMSG_MAIN_CONFIG;
+    notice.NMsgText = "Main Config";
+    std::ofstream(root / "MAIN/NODEMSG.002", std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(&notice), sizeof notice);
+    ASSERT_TRUE(WaitForFileText(Log(2), "This node was removed from the configuration", 10000)) << ReadFile(Log(2));
+    ASSERT_TRUE(WaitForFileText(Log(2), "system down!", 5000)) << ReadFile(Log(2));
+    for (int waited = 0; waited < 5000 && nodes.front()->Alive(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(nodes.front()->Alive());
+    EXPECT_EQ(fs::file_size(root / "MAIN/NODES.CFG"), 2 * sizeof(NodeCfg));
+    EXPECT_TRUE(fs::exists(root / "TAKEDOWN.2"));
 }
 
 TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNewRowAppends) {
