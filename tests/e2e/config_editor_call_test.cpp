@@ -227,6 +227,17 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     // Node 2 waits for callers on a port of its own while the sysop configures.
     const std::uint16_t oldPort2 = FreePort();
     ASSERT_TRUE(StartNode(2, "", oldPort2));
+    // Nodes 3 to 22, more than the nodes screen lists.
+    {
+        std::ofstream f(root / "MAIN/NODES.CFG", std::ios::binary | std::ios::app);
+        for (int n = 3; n <= 22; ++n) {
+            NodeCfg other{};
+            other.ComPort = 1;
+            other.LoginType = 2;
+            other.ModemInit = "KEEP " + std::to_string(n);
+            f.write(reinterpret_cast<const char*>(&other), sizeof other);
+        }
+    }
     // A board that serves another board and calls no host is the network's central
     // system: it makes network areas and writes their list.
     {
@@ -300,8 +311,18 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
     c.Type(Up);
     ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    // Above node 1, the new row: its number is that of a node the list cannot show,
+    // and no field key changes it.
+    c.Type(Up);
+    ASSERT_TRUE(c.WaitFor(At(35, 23))) << c.Transcript();
+    c.Type("c");
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
     BackToMenu(c);
     LeaveEditor(c);
+    const auto nodeRecords = testsupport::ReadRecords<NodeCfg>((root / "MAIN/NODES.CFG").string());
+    ASSERT_EQ(nodeRecords.size(), 23u);
+    for (int n = 3; n <= 22; ++n) EXPECT_EQ(nodeRecords[n].ModemInit.str(), "KEEP " + std::to_string(n));
 
     const auto area = Bytes<AreaCfg>(ThroughLibrary([] {
         AreaCfg a{};
