@@ -269,4 +269,8 @@ int SharedListener(const std::string& dir, const Endpoint& ep, std::string& erro
     return g_members.emplace(key, std::move(m)).first->second.listener.Get();
 }
 
+void LeaveSharedListener(const std::string& dir, const Endpoint& ep) {
+    g_members.erase(dir + "\n" + SocketName(ep));
+}
+
 }  // namespace plat::modem

@@ -55,6 +55,9 @@ UniqueFd BindListener(const Endpoint& ep, bool reusePort, std::string& error, in
 // (line_keeper.cpp); -1, with the reason, when it cannot be had.  The descriptor stays
 // the process's.
 int SharedListener(const std::string& dir, const Endpoint& ep, std::string& error, int& errNo);
+// Gives up this process's share of the endpoint's socket (nothing when it has none):
+// when no other node holds it, the keeper closes it, and callers are refused there.
+void LeaveSharedListener(const std::string& dir, const Endpoint& ep);
 // A caller who waits this long on a shared socket finds every node busy.
 inline constexpr Ms kBusyAfterMs = 5000;
 // Tells a caller that the node is busy and closes the connection.

@@ -556,6 +556,11 @@ bool IsVirtualModemName(std::string_view ioDevice) {
     return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:");
 }
 
+void LeaveVirtualModemPort(const std::string& ioDevice, const std::string& shareDir) {
+    modem::Endpoint ep;
+    if (!shareDir.empty() && modem::ParseDevice(ioDevice, ep)) modem::LeaveSharedListener(shareDir, ep);
+}
+
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud) {
     return MakeVirtualModemLine(ioDevice, initBaud, VirtualModemOptions{});
 }

@@ -51,6 +51,9 @@ inline constexpr std::string_view kVirtualModemBusyText =
 // listens on its first address.  A host that does not resolve fails at Open(), with
 // the reason in LastError().  Null for a name of another form.
 bool IsVirtualModemName(std::string_view ioDevice);
+// For a node that no longer takes callers on ioDevice (its line was closed for good):
+// its share of the port's listening socket in shareDir is given up.
+void LeaveVirtualModemPort(const std::string& ioDevice, const std::string& shareDir);
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud);
 std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uint32_t initBaud,
                                            const VirtualModemOptions& options);

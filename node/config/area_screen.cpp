@@ -11,6 +11,7 @@
 #include "node/files/area_files.h"
 #include "node/files/current_area.h"
 #include "node/files/dir_groups.h"
+#include "node/files/net_links.h"
 #include "node/files/protocols.h"
 #include "node/global/trace.h"
 #include "node/support/file_routines.h"
@@ -36,9 +37,8 @@ bool IsFixed(const ::AreaCfg& a) {
     return false;
 }
 
-// This board does not run the network: only the network's central system creates
-// network areas and changes their groups, and no setting makes a board that.
-bool CentralSystem() { return false; }
+// Only the network's central system makes network areas and changes their groups.
+bool CentralSystem() { return IsCentralSystem(); }
 
 // An area code names the area's files (AREA<code>.REG, the message base): letters
 // and digits only, so that no code reaches outside the board's folders.
@@ -354,6 +354,11 @@ protected:
                 return FieldResult::Redraw;
             default: return FieldResult::Ignored;
         }
+    }
+
+    // The central system's linked boards take their network areas from its list.
+    void Leave() override {
+        if (CentralSystem()) WriteNetAreaList();
     }
 
 private:

@@ -52,14 +52,8 @@ void DrawMenu(int selected) {
     ParkCursor();
 }
 
-}  // namespace
-
-void ConfigureSystem() {
-    Trace("ZConfig.ConfigureSystem");
-    if (!HaveRight(6)) {
-        ComPrintln(SystemText(150));
-        return;
-    }
+// The menu itself, until the sysop leaves it (saved and checked) or is gone.
+void RunMenu() {
     LoadConfig(MainCfg, NodeCfg, NodeNumber);
     EditorInput = SharedInput;
     EditorInput.TimeChecks = TimeChecksOff;
@@ -92,6 +86,24 @@ void ConfigureSystem() {
     SendSysMsg(NMSG_MAIN_CONFIG, "Main Config");
     ComPrintln("Please wait checking system structure.");
     CheckSystem();
+}
+
+}  // namespace
+
+void ConfigureSystem() {
+    Trace("ZConfig.ConfigureSystem");
+    if (!HaveRight(6)) {
+        ComPrintln(SystemText(150));
+        return;
+    }
+    RunMenu();
+}
+
+void ConfigureNewBoard() {
+    Trace("ZConfig.ConfigureNewBoard");
+    LoadLanguage('E');
+    RunMenu();
+    ComPrint("\x1B[0m");
 }
 
 }  // namespace node

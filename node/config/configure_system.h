@@ -8,4 +8,8 @@ namespace node {
 // runs the board check; a lost carrier leaves without saving.
 void ConfigureSystem();
 
+// The same menu at the console of a board just set up, before its first take-up: the
+// one at the console set the board up, so no rights are asked for.
+void ConfigureNewBoard();
+
 }  // namespace node

@@ -119,6 +119,12 @@ protected:
 
     FieldResult Field(std::uint8_t key, bool extended) override {
         if (extended) return FieldResult::Ignored;
+        // With more nodes than the list shows, the number of the new row belongs to a
+        // node further down: a record written there would overwrite that node.
+        if (Selected() == Listed() && Count() > Listed()) {
+            ComPrint("\a");
+            return FieldResult::Ignored;
+        }
         switch (UpCase(static_cast<char>(key))) {
             case 'C': cfg_.ComPort = static_cast<std::int16_t>(cfg_.ComPort >= 5 || cfg_.ComPort < 1 ? 1 : cfg_.ComPort + 1); break;
             case 'I':

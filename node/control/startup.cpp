@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/text_case.h"
+#include "node/config/configure_system.h"
 #include "node/control/check_line.h"
 #include "node/control/check_system.h"
 #include "node/control/init_board.h"
@@ -96,6 +97,15 @@ void RunCommandLine() {
         CopyShippedContent(content, SystemDir);
         CheckSystem();
         ScanSupport();
+        // The new board's settings first, at the console of the one who set it up.  A
+        // start without a console (a script, a service) keeps the defaults: nobody
+        // could leave the menu there.
+        if (plat::ConsoleIsTerminal()) {
+            ConfigureNewBoard();
+        } else {
+            StartupLine("");
+            StartupLine("No console here: the Configure System menu is left for later (the sysop menu's Config).");
+        }
         TakeUpNode();
     } else if (first == "/?") {
         ShowParameters();

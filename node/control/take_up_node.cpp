@@ -162,11 +162,28 @@ void LocalLogin() {
     ModemCommand(NodeCfg.ModemOnHook);
 }
 
-enum class LoopEnd { TopOfLoop, GoDown, EventHandedOver };
+enum class LoopEnd { TopOfLoop, GoDown, EventHandedOver, NewLine, NodeRemoved };
+
+// Whether two node records name the same line, opened the same way.
+bool SameLine(const ::NodeCfg& a, const ::NodeCfg& b) {
+    return a.ComPort == b.ComPort && a.LoginType == b.LoginType && a.InitBaud == b.InitBaud &&
+           a.IODevice.view() == b.IODevice.view();
+}
+
+// The device a node record names.
+std::string DeviceOf(const ::NodeCfg& cfg) {
+    return cfg.ComPort == 5 ? cfg.IODevice.str() : "COM" + std::to_string(cfg.ComPort);
+}
+
+bool NodeRecordExists() {
+    return FileLength(SystemPaths.MainDir.str() + "/NODES.CFG") / NODECFG_SIZE > NodeNumber;
+}
 
 class CallerWait {
 public:
-    LoopEnd Run(bool backFromEvent);
+    // opened: the line as it is open; a configuration read meanwhile that names
+    // another ends the wait (LoopEnd::NewLine).
+    LoopEnd Run(bool backFromEvent, const ::NodeCfg& opened);
 
 private:
     bool InitModem();  // false: the passes are used up (back to the top)
@@ -235,7 +252,7 @@ void CallerWait::Answer() {
     WriteStat(StatusAnswering);
 }
 
-LoopEnd CallerWait::Run(bool backFromEvent) {
+LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
     ComSwapDTR();
     ringTime_ = SecondsOfDay() - RingWindow;
     if (ringTime_ < 0) ringTime_ += 86400;
@@ -244,6 +261,8 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
     ringCount_ = 0;
 
     for (;;) {  // a waiting cycle
+        // A caller's prompt may have read a configuration that moves this node.
+        if (!SameLine(opened, NodeCfg)) return LoopEnd::NewLine;
         ShowWaitScreen();
         if (backFromEvent) {
             ModemCommand(NodeCfg.ModemOnHook, 50);
@@ -282,6 +301,20 @@ LoopEnd CallerWait::Run(bool backFromEvent) {
                         nextCheckMinute_ = m + 5;
                         init = true;
                         break;
+                    }
+                    // The sysop changed the configuration on another node: it is read
+                    // again, and a line of this node that changed is taken up anew.
+                    if (TakeConfigNotice()) {
+                        if (!NodeRecordExists()) return LoopEnd::NodeRemoved;
+                        const std::string modemInit = NodeCfg.ModemInit.str();
+                        LoadConfig(MainCfg, NodeCfg, NodeNumber);
+                        if (!SameLine(opened, NodeCfg)) return LoopEnd::NewLine;
+                        // The modem is set up again only for a new set-up string: a caller
+                        // who rings meanwhile would be turned away.
+                        if (NodeCfg.ModemInit.view() != modemInit) {
+                            init = true;
+                            break;
+                        }
                     }
                     const EventResult ev = CheckEvents();
                     if (ev == EventResult::Ran) return LoopEnd::EventHandedOver;
@@ -426,7 +459,23 @@ void TakeUpNode() {
         TakeDown(false);
         return;
     }
+    ::NodeCfg opened = NodeCfg;  // the line as it was opened
     for (;;) {
+        // A changed configuration (read while waiting, or by a caller's prompt) that
+        // names another line for this node: the old one is closed and the new opened.
+        if (!SameLine(opened, NodeCfg)) {
+            WriteLog("The configuration names a new line for this node: " +
+                     (NodeCfg.LoginType == 1 ? std::string("local") : ComDeviceName()));
+            ComClose(true);
+            if (DeviceOf(opened) != ComDeviceName()) PortLeave(DeviceOf(opened));
+            if (NodeCfg.LoginType != 1 && !ComOpen()) {
+                WriteLog("Unable to open COM" + IntToStr(NodeCfg.ComPort % 10) + "!");
+                WriteStat(StatusDown);
+                TakeDown(false);
+                return;
+            }
+            opened = NodeCfg;
+        }
         NodeStat stat{};
         const bool backFromEvent = ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && stat.Status == StatusEvent;
         WriteStat(StatusWaiting);
@@ -447,9 +496,18 @@ void TakeUpNode() {
             RunLogin();
             continue;
         }
-        const LoopEnd end = wait.Run(backFromEvent);
+        const LoopEnd end = wait.Run(backFromEvent, opened);
         if (end == LoopEnd::EventHandedOver) return;
         if (end == LoopEnd::GoDown) break;
+        if (end == LoopEnd::NodeRemoved) {
+            // Its record is gone: writing it back on the way down would bring it back.
+            WriteLog("This node was removed from the configuration");
+            WriteStat(StatusDown);
+            ComClose(true);
+            TakeDown(false);
+            return;
+        }
+        // LoopEnd::NewLine and TopOfLoop: the top of the loop takes up a new line.
     }
     TakeDown(true);
 }

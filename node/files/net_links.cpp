@@ -9,6 +9,9 @@
 #include "node/files/board_file.h"
 #include "node/files/direct_record_file.h"
 #include "node/global/run_time_error.h"
+#include "node/files/usage_log.h"
+#include "node/support/date_routines.h"
+#include "node/support/file_routines.h"
 
 namespace node {
 namespace {
@@ -43,6 +46,38 @@ std::int32_t HighestMsgNo(const AreaCfg& area) {
 std::string NetLinksFile() { return SystemPaths.MainDir.str() + "/NETLINKS.CFG"; }
 
 std::string NetExportFile(const AreaCfg& area) { return SystemPaths.AreaFileBase.str() + area.AreaCode.str() + ".NET"; }
+
+bool IsCentralSystem() {
+    if (FileLength(NetLinksFile()) < NETLINKCFG_SIZE) return false;
+    DirectRecordFile f(NetLinksFile(), NETLINKCFG_SIZE);
+    NetLinkCfg link{};
+    for (std::int32_t k = 0; f.Read(k, link); ++k)
+        if (link.LinkType == LINK_OUR_HOST) return false;
+    return true;
+}
+
+std::string NetAreaListFile() { return SystemPaths.SystemDir.str() + "/ZNETAREA.LST"; }
+
+bool WriteNetAreaList() {
+    const std::string list = NetAreaListFile();
+    const std::string part = SystemPaths.SystemDir.str() + "/ZNETAREA." + NodeDigits(NodeNumber);
+    BoardFile f;
+    // Another process holding a file of this name is waited for, a while.
+    const std::uint32_t start = MsClock();
+    while (!CreateBoard(f, part, AREACFG_SIZE, OpenMode::ReadWriteDenyAll)) {
+        if (MsSince(start) > BoardMissingWaitMs) {
+            WriteLog("$Cannot write the network area list " + part);
+            return false;
+        }
+        Sleep(10);
+    }
+    bool ok = true;
+    ForEachNetworkArea([&](const AreaCfg& area) { ok = WriteBoardRec(f, area) && ok; });
+    CloseBoard(f);
+    if (ok && ReplaceFile(part, list)) return true;
+    DeleteFile(part);
+    return false;
+}
 
 bool ReadNetLink(NetLinkCfg& link) {
     DirectRecordFile f(NetLinksFile(), NETLINKCFG_SIZE);

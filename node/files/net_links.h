@@ -23,6 +23,17 @@ void WriteNetLink(NetLinkCfg& link);
 // ".NET" file; the later links move down and are renumbered.
 void DeleteNetLink(const NetLinkCfg& link);
 
+// Whether this board is the network's central system, the only board that makes
+// network areas and sends their list: it serves net links and calls no host itself.
+bool IsCentralSystem();
+
+// The board's network area list, ZNETAREA.LST in the board root: every network area
+// of AREAS.CFG in record order, as its 128-byte area record.
+std::string NetAreaListFile();
+// Writes the list anew.  It is written under a name of its own first and then put in
+// place in one step, so that nobody ever reads half a list; false when that failed.
+bool WriteNetAreaList();
+
 bool ReadNetExport(NetExport& rec, const AreaCfg& area, std::uint16_t linkNo);
 void WriteNetExport(const NetExport& rec, const AreaCfg& area, std::uint16_t linkNo);
 

@@ -13,6 +13,7 @@
 #include "node/files/user_access.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/output.h"
@@ -67,10 +68,14 @@ void SendSysMsg(std::uint8_t kind, std::string_view text) {
     msg.SenderUser = -1;
     msg.NMsgKind = kind;
     msg.NMsgText = text.substr(0, 79);
+    // A changed configuration concerns every node that is up, a waiting one too: it
+    // would otherwise go on answering on its old line, and write its old copy of the
+    // main configuration back when it goes down or runs an event.
+    const std::uint16_t lowest = kind == NMSG_MAIN_CONFIG ? StatusWaiting : StatusInMenus;
     NodeStat stat{};
     // Node numbers fit a byte in the status and message records.
     for (unsigned i = 0; i <= 255 && ReadStat(stat, static_cast<std::uint8_t>(i)); ++i) {
-        if (i == NodeNumber || stat.Status < StatusInMenus) continue;
+        if (i == NodeNumber || stat.Status < lowest) continue;
         SendNMsg(msg, static_cast<std::uint8_t>(i));
     }
 }
@@ -115,6 +120,17 @@ bool ShowSystemMessage(const NodeMsg& msg) {
         default: break;
     }
     return true;
+}
+
+bool TakeConfigNotice() {
+    // Most seconds there is nothing: the file is only opened when it holds something.
+    if (FileLength(NodeMsgFile(NodeNumber)) <= 0) return false;
+    bool notice = false;
+    NodeMsg msg{};
+    while (GetNMsg(msg))
+        if (msg.SenderUser == -1 && msg.NMsgKind == NMSG_MAIN_CONFIG && msg.NMsgText.view() == "Main Config")
+            notice = true;
+    return notice;
 }
 
 bool ShowNodeMessages() {

@@ -12,7 +12,9 @@ namespace node {
 
 // ZGlobal.SendSysMsg: sends a system message (sender user -1) of this kind with the
 // text (cut to 79 characters) to every other node that has a caller on line (status
-// 10 or higher), node by node up to the end of the node status file.
+// 10 or higher), node by node up to the end of the node status file.  The "Main
+// Config" notice (kind 255) goes to every other node that is up (status 2 or
+// higher), so that a node waiting for a caller takes the new configuration too.
 void SendSysMsg(std::uint8_t kind, std::string_view text);
 
 // The text of a message notice (kind 4): message number, sender and receiver record
@@ -31,6 +33,11 @@ bool ShowNodeMessages();
 // Shows one system message; false only for kind 255, which reloads the main and
 // node configuration when its text is "Main Config".
 bool ShowSystemMessage(const NodeMsg& msg);
+
+// For a node waiting for a caller: takes the messages addressed to it (nobody is
+// there to see them, and the next login empties the file anyway); true when one of
+// them was a "Main Config" notice.
+bool TakeConfigNotice();
 
 // Lets the line input show node messages while it waits.
 void ConnectNodeMessages();

@@ -89,6 +89,11 @@ void PortClose(bool dropDtr) {
     PortIsOpen = false;
 }
 
+void PortLeave(std::string_view device) {
+    const std::string name(device.substr(0, 16));
+    if (plat::IsVirtualModemName(name)) plat::LeaveVirtualModemPort(name, SystemPaths.WorkDir.str());
+}
+
 void PortSendByte(std::uint8_t b) { PortWrite(std::span(&b, 1)); }
 
 bool PortReadByte(std::uint8_t& b) { return PortRead(std::span(&b, 1)) == 1; }

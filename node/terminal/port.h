@@ -21,6 +21,9 @@ bool PortOpen(std::string_view device, std::uint32_t baud);
 void PortSetBaud(std::uint16_t baud);
 void PortSetDTR(bool on);
 void PortClose(bool dropDtr);
+// After PortClose, for a node that moves to another line: a network line's port is
+// given up, so that callers there are refused rather than kept waiting.
+void PortLeave(std::string_view device);
 void PortSendByte(std::uint8_t b);
 bool PortReadByte(std::uint8_t& b);
 void PortSend(std::string_view s);

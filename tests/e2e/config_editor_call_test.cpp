@@ -14,11 +14,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "common/area_records.h"
 #include "common/config_records.h"
 #include "common/dir_records.h"
 #include "common/netlink_records.h"
+#include "common/node_records.h"
 #include "common/protocol_records.h"
 #include "luma16.h"
 #include "support/board_calls_fixture.h"
@@ -221,7 +223,29 @@ TEST_F(ConfigEditorCall, UpWrapsToReturnAndEnterThereSavesLikeEscape) {
     HangUp(c);
 }
 
-TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATelnetNode) {
+TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMoveAWaitingNodeToAnotherPort) {
+    // Node 2 waits for callers on a port of its own while the sysop configures.
+    const std::uint16_t oldPort2 = FreePort();
+    ASSERT_TRUE(StartNode(2, "", oldPort2));
+    // Nodes 3 to 22, more than the nodes screen lists.
+    {
+        std::ofstream f(root / "MAIN/NODES.CFG", std::ios::binary | std::ios::app);
+        for (int n = 3; n <= 22; ++n) {
+            NodeCfg other{};
+            other.ComPort = 1;
+            other.LoginType = 2;
+            other.ModemInit = "KEEP " + std::to_string(n);
+            f.write(reinterpret_cast<const char*>(&other), sizeof other);
+        }
+    }
+    // A board that serves another board and calls no host is the network's central
+    // system: it makes network areas and writes their list.
+    {
+        NetLinkCfg link{};
+        link.LinkType = LINK_NODE;
+        link.LinkName = "Served Board";
+        std::ofstream(root / "MAIN/NETLINKS.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&link), sizeof link);
+    }
     TestCaller c;
     OpenEditor(c);
     const std::uint16_t port2 = FreePort();
@@ -241,6 +265,9 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     SetField(c, "c", 50, 7, "test");
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     SetField(c, "N", 39, 5, "Test Area");
+    ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
+    c.Type("t");
+    ASSERT_TRUE(c.WaitFor("TarnNet area")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     // Access levels: level A reads and writes, level C uploads too; the rights of a
     // level carry upwards.
@@ -271,7 +298,7 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     ASSERT_TRUE(c.WaitFor(At(35, 8))) << c.Transcript();
     BackToMenu(c);
 
-    // Nodes: node 2 (the new row below node 1) becomes a telnet node on another port.
+    // Nodes: node 2 (below node 1) moves to another port.
     for (int i = 0; i < 3; ++i) {
         c.Type(Up);
         ASSERT_TRUE(c.WaitFor(" Return to BBS")) << c.Transcript();
@@ -280,16 +307,22 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
     c.Type(Down);
     ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
-    for (int i = 0; i < 5; ++i) {
-        c.Type("c");
-        ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
-    }
     SetField(c, "D", 32, 9, "telnet:" + std::to_string(port2));
     ASSERT_TRUE(c.WaitFor(At(35, 5))) << c.Transcript();
     c.Type(Up);
     ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
+    // Above node 1, the new row: its number is that of a node the list cannot show,
+    // and no field key changes it.
+    c.Type(Up);
+    ASSERT_TRUE(c.WaitFor(At(35, 23))) << c.Transcript();
+    c.Type("c");
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
     BackToMenu(c);
     LeaveEditor(c);
+    const auto nodeRecords = testsupport::ReadRecords<NodeCfg>((root / "MAIN/NODES.CFG").string());
+    ASSERT_EQ(nodeRecords.size(), 23u);
+    for (int n = 3; n <= 22; ++n) EXPECT_EQ(nodeRecords[n].ModemInit.str(), "KEEP " + std::to_string(n));
 
     const auto area = Bytes<AreaCfg>(ThroughLibrary([] {
         AreaCfg a{};
@@ -304,6 +337,12 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     EXPECT_EQ(area.AccessRights[1], RIGHT_READ | RIGHT_WRITE);
     EXPECT_EQ(area.AccessRights[2], RIGHT_READ | RIGHT_WRITE | RIGHT_UPLOAD);
     EXPECT_EQ(area.AccessRights[15], RIGHT_READ | RIGHT_WRITE | RIGHT_UPLOAD);
+    EXPECT_NE(area.AreaFlags & AREAFLAG_TARNNET, 0);
+    // The network area list holds the network areas in area order, the new one whole.
+    const auto netList = testsupport::ReadRecords<AreaCfg>((root / "ZNETAREA.LST").string());
+    ASSERT_EQ(netList.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(netList[i].AreaCode.str(), std::string("0INF 0MAI 0SUP").substr(5 * i, 4));
+    EXPECT_EQ(Raw(netList[3]).substr(0, offsetof(AreaCfg, RecNo)), Raw(area).substr(0, offsetof(AreaCfg, RecNo)));
     const auto dir = Bytes<DirCfg>(ThroughLibrary([area] {
         AreaCfg a = area;
         DirCfg d{};
@@ -323,14 +362,48 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndATe
     c.TypeLine("Main");
     HangUp(c);
 
-    // Node 2 answers callers on its new port.
-    auto p = std::make_unique<ChildProgram>();
-    ASSERT_TRUE(p->Start(Shell("./TARN-HUB 2 </dev/null"), Out(2)));
-    nodes.push_back(std::move(p));
-    ASSERT_TRUE(WaitForStatus(2, 2, 8000));
-    TestCaller second;
-    ASSERT_TRUE(second.Connect(port2));
-    ASSERT_TRUE(second.WaitFor("\x1B[6n", 8000)) << second.Transcript();
+    // Node 2 was told of the change while it waited: it took up its new line, where
+    // it answers callers, and no longer listens on the old one.
+    ASSERT_TRUE(WaitForFileText(Log(2), "new line for this node: telnet:" + std::to_string(port2), 10000))
+        << ReadFile(Log(2));
+    // A caller who comes while the node still sets up the modem of its new line is
+    // turned away busy, as at any take-up: he calls again.
+    bool answered = false;
+    std::string seen;
+    for (int attempt = 0; attempt < 4 && !answered; ++attempt) {
+        TestCaller second;
+        ASSERT_TRUE(second.Connect(port2));
+        answered = second.WaitFor("\x1B[6n", 8000);
+        seen = second.Transcript();
+        if (!answered && second.Screen().find("busy") == std::string::npos) break;
+    }
+    ASSERT_TRUE(answered) << seen;
+    TestCaller old;
+    EXPECT_FALSE(old.Connect(oldPort2, 300));
+    ASSERT_TRUE(nodes.front()->Alive());
+}
+
+// The last node deleted on the nodes screen while it waits for callers: told of the
+// change, it goes down and stays down, without writing its record back.
+TEST_F(ConfigEditorCall, AWaitingNodeWhoseRecordWasDeletedGoesDownWhenTold) {
+    ASSERT_TRUE(StartNode(2, "", FreePort()));
+    fs::resize_file(root / "MAIN/NODES.CFG", 2 * sizeof(NodeCfg));
+    // The notice as the sysop's node sends it when he leaves the editor.
+    NodeMsg notice{};
+    notice.SenderNode = 1;
+    notice.SenderUser = -1;
+    notice.TargetNode = 2;
+    notice.NMsgKind = NMSG_MAIN_CONFIG;
+    notice.NMsgText = "Main Config";
+    std::ofstream(root / "MAIN/NODEMSG.002", std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(&notice), sizeof notice);
+    ASSERT_TRUE(WaitForFileText(Log(2), "This node was removed from the configuration", 10000)) << ReadFile(Log(2));
+    ASSERT_TRUE(WaitForFileText(Log(2), "system down!", 5000)) << ReadFile(Log(2));
+    for (int waited = 0; waited < 5000 && nodes.front()->Alive(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(nodes.front()->Alive());
+    EXPECT_EQ(fs::file_size(root / "MAIN/NODES.CFG"), 2 * sizeof(NodeCfg));
+    EXPECT_TRUE(fs::exists(root / "TAKEDOWN.2"));
 }
 
 TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNewRowAppends) {

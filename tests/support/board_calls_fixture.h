@@ -87,8 +87,8 @@ protected:
         return false;
     }
 
-    // Node n answers telnet callers on the test port.
-    void ConfigureNode(int n) {
+    // Node n answers telnet callers on the test port (or on another one).
+    void ConfigureNode(int n, std::uint16_t onPort = 0) {
         NodeCfg cfg{};
         std::fstream f(root / "MAIN/NODES.CFG", std::ios::in | std::ios::out | std::ios::binary);
         f.seekg(256 * 1);
@@ -96,15 +96,15 @@ protected:
         cfg.ComPort = 5;
         cfg.LoginType = 2;
         cfg.RingsBeforeAnswer = 0;
-        const std::string dev = "telnet:" + std::to_string(port);
+        const std::string dev = "telnet:" + std::to_string(onPort != 0 ? onPort : port);
         cfg.IODevice = dev;
         cfg.RecNo = n;
         f.seekp(256 * n);
         f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
     }
 
-    bool StartNode(int n, const std::string& more = "") {
-        ConfigureNode(n);
+    bool StartNode(int n, const std::string& more = "", std::uint16_t onPort = 0) {
+        ConfigureNode(n, onPort);
         auto p = std::make_unique<ChildProgram>();
         if (!p->Start(Shell("./TARN-HUB " + std::to_string(n) + more + " </dev/null"),
                       (root / ("node" + std::to_string(n) + ".out")).string()))

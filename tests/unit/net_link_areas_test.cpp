@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/message_records.h"
 #include "node/control/library_binding.h"
@@ -125,6 +127,64 @@ TEST(NetLinkAreas, DeletedLinkRenumbersTheLaterLinksInTheirRecords) {
         EXPECT_EQ(+l.RecNo, i);
         EXPECT_EQ(l.LinkName.str(), "Link " + std::to_string(i + 1));
     }
+}
+
+// The network area list holds the network areas in area order, whole; it replaces
+// the old list in one step.  Only a board that serves links and calls no host of its
+// own is the central system that sends it.
+TEST(NetLinkAreas, TheCentralSystemIsTheBoardWithLinksAndNoHostAndItsListHoldsTheNetworkAreas) {
+    testsupport::NodeBoard board(1);
+    const AreaCfg net1 = Area("0MAI", AREAFLAG_TARNNET, 100), local = Area("LOCL", 0, 0),
+                  net2 = Area("NET2", AREAFLAG_TARNNET | AREAFLAG_PUBLIC, 1000);
+    testsupport::WriteWholeFile(board.File("MAIN/AREAS.CFG"), Bytes(net1) + Bytes(local) + Bytes(net2));
+    testsupport::WriteWholeFile(board.File("ZNETAREA.LST"), std::string(5 * AREACFG_SIZE, 'x'));
+    auto links = [&](std::initializer_list<std::uint8_t> types) {
+        std::string all;
+        for (std::uint8_t t : types) {
+            NetLinkCfg l{};
+            l.LinkType = t;
+            all += Bytes(l);
+        }
+        testsupport::WriteWholeFile(board.File("MAIN/NETLINKS.CFG"), all);
+    };
+    const struct {
+        std::initializer_list<std::uint8_t> Types;
+        bool Central;
+    } cases[] = {
+        {{}, false},                                  // in no network
+        {{LINK_NODE, LINK_HOME}, true},               // serves boards, calls none
+        {{LINK_NODE, LINK_OUR_HOST}, false},          // a host of its own above it
+        {{LINK_OUR_HOST}, false},
+    };
+    for (const auto& c : cases) {
+        links(c.Types);
+        EXPECT_EQ(node::IsCentralSystem(), c.Central) << c.Types.size() << " links";
+    }
+    std::filesystem::remove(board.File("MAIN/NETLINKS.CFG"));
+    EXPECT_FALSE(node::IsCentralSystem());
+
+    const int pid = testsupport::StartChild([&] {
+        testsupport::InitLibrary(board.Root());
+        std::string problem;
+        if (!node::BindLibrary(problem)) return 2;
+        return node::WriteNetAreaList() ? 0 : 3;
+    });
+    ASSERT_EQ(testsupport::WaitChild(pid), 0);
+    EXPECT_EQ(node::NetAreaListFile(), board.File("ZNETAREA.LST"));
+    const std::string list = testsupport::ReadWholeFile(board.File("ZNETAREA.LST"));
+    ASSERT_EQ(list.size(), 2u * AREACFG_SIZE);
+    for (const auto& [i, want] : {std::pair{0, &net1}, std::pair{1, &net2}}) {
+        AreaCfg got{};
+        std::memcpy(&got, list.data() + i * AREACFG_SIZE, sizeof got);
+        EXPECT_EQ(got.AreaCode.str(), want->AreaCode.str());
+        EXPECT_EQ(got.Name.str(), want->Name.str());
+        EXPECT_EQ(got.AreaFlags, want->AreaFlags);
+    }
+    // Nothing is left under the name it was written as.
+    std::vector<std::string> lists;
+    for (const auto& e : std::filesystem::directory_iterator(board.Root()))
+        if (e.path().filename().string().rfind("ZNETAREA.", 0) == 0) lists.push_back(e.path().filename().string());
+    EXPECT_EQ(lists, std::vector<std::string>{"ZNETAREA.LST"});
 }
 
 }  // namespace

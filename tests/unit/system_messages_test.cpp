@@ -89,6 +89,29 @@ TEST_F(SystemMessages, SentOnlyToOtherNodesWithACallerUpToTheEndOfTheStatusFile)
     }
 }
 
+TEST_F(SystemMessages, TheMainConfigNoticeReachesEveryNodeThatIsUpAndAWaitingNodeTakesIt) {
+    // Nodes 0..4: down, waiting, this node, running an event, logging a caller in.
+    const std::uint16_t statuses[] = {0, 2, 10, 1, 5};
+    for (std::uint16_t n = 0; n < 5; ++n) SetStatus(n, statuses[n]);
+    board.BecomeNode(2);
+    SendSysMsg(NMSG_MAIN_CONFIG, "Main Config");
+    for (unsigned n : {0u, 2u, 3u}) EXPECT_TRUE(Waiting(n).empty()) << "node " << n;
+    for (unsigned n : {1u, 4u}) EXPECT_EQ(Waiting(n).size(), 1u) << "node " << n;
+
+    // Waiting node 1 takes what came for it; the notice is found among the rest.
+    board.BecomeNode(1);
+    Receive(NMSG_LOGIN, "Ann Example");
+    EXPECT_TRUE(TakeConfigNotice());
+    EXPECT_EQ(std::filesystem::file_size(NodeMsgFile(1)), 0u);
+    EXPECT_FALSE(TakeConfigNotice());
+    // Neither another kind nor a caller's line with the notice's text is one.
+    Receive(NMSG_LOGOFF, "Main Config");
+    Receive(0, "Main Config", 7);
+    Receive(NMSG_MAIN_CONFIG, "Other text");
+    EXPECT_FALSE(TakeConfigNotice());
+    EXPECT_EQ(std::filesystem::file_size(NodeMsgFile(1)), 0u);
+}
+
 TEST_F(SystemMessages, LoginLogoffAndChatRequestAreShownWithTheSenderNode) {
     EXPECT_FALSE(ShowNodeMessages());
     EXPECT_EQ(Caller(), "");
