@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// The program with fd as its standard input and output, started in workDir.
+// The program with fd as its standard input and output, started in workDir; its errors
+// go to the file BENCH_STDERR names (to see why a transfer failed), else nowhere.
 inline pid_t SpawnOn(const std::vector<std::string>& args, int fd, const fs::path& workDir) {
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -127,6 +127,11 @@ double Plain(const fs::path& sendDir, const std::string& name) {
     return ok ? r.Seconds : 0;
 }
 
+double Failed(const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    return 0;
+}
+
 // Node 1's activity in the node status file.
 int NodeActivity() {
     std::ifstream f(g_root / "MAIN/NODESTAT", std::ios::binary);
@@ -145,9 +150,9 @@ double Download(Caller& c, int fd) {
     const std::size_t booked = CountIn(g_root / "MAIN/USAGELOG.001", "File(s) downloaded from ");
     const auto start = Clock::now();
     c.Send(std::string("D BIG.BIN") + Enter);
-    if (!WaitPrompt(c, SelectPrompt)) return 0;
+    if (!c.WaitFor(SelectPrompt, 30000) || !c.WaitFor("D")) return Failed("no selection prompt");
     c.Send(Enter);
-    if (!c.WaitFor("Start your ZModem-download now.", 15000)) return 0;
+    if (!c.WaitFor("Start your ZModem-download now.", 30000)) return Failed("no download announcement");
     auto end = start;
     const auto r = RelayProgram(fd, {"rz", "-q", "-y"}, in, [&](std::string_view after) {
         if (after.find(FilesPrompt) == std::string_view::npos && NodeActivity() != StatusAtMenu) return false;
@@ -162,7 +167,7 @@ double Download(Caller& c, int fd) {
     if (r.After.find(FilesPrompt) == std::string::npos) {
         // The caller saw no prompt: he presses Enter for one.
         c.Send(Enter);
-        if (!WaitPrompt(c, FilesPrompt)) return 0;
+        if (!c.WaitFor(FilesPrompt, 30000)) return Failed("no prompt after the download");
     }
     return ok ? Seconds(start, end) : 0;
 }
@@ -171,7 +176,7 @@ double Download(Caller& c, int fd) {
 double Upload(Caller& c, int fd, const std::string& name) {
     const auto start = Clock::now();
     c.Send(std::string("Up") + Enter);
-    if (!c.WaitFor("Start your upload with ZModem.", 15000)) return 0;
+    if (!c.WaitFor("Start your upload with ZModem.", 30000)) return Failed("no upload announcement");
     auto end = start;
     int step = 0;
     const auto r = RelayProgram(fd, {"sz", "-q", name}, g_root / "caller", [&](std::string_view after) {
