@@ -77,9 +77,9 @@ void AddToSelection(Selection& s, const ::DirEntry& entry) {
 // way out and are not offered.  While the directory is read the caller sees how far the
 // search has come, on a line of its own that a found file's line replaces.
 void SelectByMask(Selection& s, const std::string& mask) {
-    std::size_t shown = 0;  // the length of the progress on the caller's line
+    std::size_t shown = 0;  // the length of the progress on the caller's line, taken back by backspaces
     const auto wipe = [&] {
-        if (shown > 0) ComPrint("\r" + std::string(shown, ' ') + "\r");
+        if (shown > 0) ComPrint(std::string(shown, '\b') + std::string(shown, ' ') + std::string(shown, '\b'));
         shown = 0;
     };
     FindDirEntriesByMask(
