@@ -142,7 +142,8 @@ int NodeActivity() {
 
 // "D BIG.BIN", Enter at the selection prompt, rz at the caller, up to the end of the
 // command: the next prompt, or (when rz took the node's last words as protocol bytes
-// while it was closing) the node's status back from the transfer.
+// while it was closing) the node's status back from the transfer; the next command is
+// then typed ahead.
 double Download(Caller& c, int fd) {
     const fs::path in = g_root / "downloaded";
     fs::remove_all(in);
@@ -164,11 +165,6 @@ double Download(Caller& c, int fd) {
                     SameAsPayload(in / "BIG.BIN");
     if (!ok) std::fprintf(stderr, "download failed: rz %d, the node said after it:\n%s\n", r.ExitCode, r.After.c_str());
     fs::remove_all(in);
-    if (r.After.find(FilesPrompt) == std::string::npos) {
-        // The caller saw no prompt: he presses Enter for one.
-        c.Send(Enter);
-        if (!c.WaitFor(FilesPrompt, 30000)) return Failed("no prompt after the download");
-    }
     return ok ? Seconds(start, end) : 0;
 }
 
