@@ -33,6 +33,9 @@ const std::string FilesPrompt = "Files (? for menu): ";
 const std::string SelectPrompt = " min so far; /A abandon, /L list, /R remove): ";
 
 std::size_t g_sizeMb = 100;
+// File operations never throw here (a thrown error would leave the node running); a
+// step that went wrong shows in the transfer's check.
+std::error_code g_fsError;
 fs::path g_program;
 
 std::uintmax_t Bytes() { return g_sizeMb * 1024 * 1024; }
@@ -85,8 +88,8 @@ void SetUpBoard() {
     p.AutoRec = "**\x18";
     WriteAll(g_root / "MAIN/PROTOCOL.CFG", std::vector<ProtocolCfg>{p});
 
-    fs::create_directories(g_root / "UPLOADS");
-    fs::create_hard_link(g_root / "payload.bin", g_root / "UPLOADS/BIG.BIN");
+    fs::create_directories(g_root / "UPLOADS", g_fsError);
+    fs::create_hard_link(g_root / "payload.bin", g_root / "UPLOADS/BIG.BIN", g_fsError);
     DirEntry e{};
     e.FileName = "BIG.BIN";
     e.Desc1 = "The benchmark's file";
@@ -119,11 +122,11 @@ struct Pair {
 // Plain sz to rz of the payload; seconds, 0 when it failed.
 double Plain(const fs::path& sendDir, const std::string& name) {
     const fs::path in = g_root / "plain";
-    fs::remove_all(in);
-    fs::create_directories(in);
+    fs::remove_all(in, g_fsError);
+    fs::create_directories(in, g_fsError);
     const auto r = PlainLoopback({"sz", "-q", name}, sendDir, {"rz", "-q", "-y"}, in);
     const bool ok = r.Ok && SameAsPayload(in / name);
-    fs::remove_all(in);
+    fs::remove_all(in, g_fsError);
     return ok ? r.Seconds : 0;
 }
 
@@ -146,8 +149,8 @@ int NodeActivity() {
 // then typed ahead.
 double Download(Caller& c, int fd) {
     const fs::path in = g_root / "downloaded";
-    fs::remove_all(in);
-    fs::create_directories(in);
+    fs::remove_all(in, g_fsError);
+    fs::create_directories(in, g_fsError);
     const std::size_t booked = CountIn(g_root / "MAIN/USAGELOG.001", "File(s) downloaded from ");
     const auto start = Clock::now();
     c.Send(std::string("D BIG.BIN") + Enter);
@@ -164,7 +167,7 @@ double Download(Caller& c, int fd) {
                     CountIn(g_root / "MAIN/USAGELOG.001", "File(s) downloaded from ") == booked + 1 &&
                     SameAsPayload(in / "BIG.BIN");
     if (!ok) std::fprintf(stderr, "download failed: rz %d, the node said after it:\n%s\n", r.ExitCode, r.After.c_str());
-    fs::remove_all(in);
+    fs::remove_all(in, g_fsError);
     return ok ? Seconds(start, end) : 0;
 }
 
@@ -191,7 +194,7 @@ double Upload(Caller& c, int fd, const std::string& name) {
     });
     const bool ok = r.ExitCode == 0 && end > start && SameAsPayload(g_root / "UPLOADS" / name);
     if (!ok) std::fprintf(stderr, "upload failed: sz %d, the node said after it:\n%s\n", r.ExitCode, r.After.c_str());
-    fs::remove(g_root / "UPLOADS" / name);
+    fs::remove(g_root / "UPLOADS" / name, g_fsError);
     return ok ? Seconds(start, end) : 0;
 }
 
@@ -230,7 +233,7 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/bench_transfer_commands.XXXXXX";
     g_root = ::mkdtemp(tmpl);
     MakePayload(g_root / "payload.bin");
-    fs::create_directories(g_root / "caller");
+    fs::create_directories(g_root / "caller", g_fsError);
     const std::uint16_t port = FreePort();
     pid_t node = -1;
     int rc = 1;
@@ -250,7 +253,7 @@ int main(int argc, char** argv) {
                 d.Plain = Plain(g_root, "payload.bin");
                 d.Node = Download(c, fd);
                 const std::string name = "UP" + std::to_string(i + 1) + ".BIN";
-                fs::create_hard_link(g_root / "payload.bin", g_root / "caller" / name);
+                fs::create_hard_link(g_root / "payload.bin", g_root / "caller" / name, g_fsError);
                 Pair u;
                 u.Plain = Plain(g_root / "caller", name);
                 u.Node = Upload(c, fd, name);
