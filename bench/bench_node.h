@@ -164,7 +164,7 @@ inline bool MakeBoard(const fs::path& program, std::uint16_t port, pid_t& node,
 }
 
 // The caller's side: telnet commands are answered (agreeing to what the node offers,
-// refusing what it asks) and kept out of the screen.
+// refusing what it asks but binary, which a transfer needs) and kept out of the screen.
 class Caller {
 public:
     explicit Caller(int fd) : fd_(fd) {}
@@ -220,8 +220,8 @@ private:
                 }
                 return;
             case 2: {
-                const unsigned char reply[3] = {255, static_cast<unsigned char>(verb_ == 251 ? 253 : verb_ == 253 ? 252 : 0),
-                                                b};
+                const unsigned char answer = verb_ == 251 ? 253 : verb_ == 253 ? (b == 0 ? 251 : 252) : 0;
+                const unsigned char reply[3] = {255, answer, b};
                 if (reply[1] != 0) (void)!::write(fd_, reply, 3);
                 state_ = 0;
                 return;
@@ -263,9 +263,13 @@ inline bool LogIn(Caller& c, const std::string& name = "Bench Caller") {
         if (!c.WaitFor(field)) return false;
         c.Send(std::string("x") + Enter);
     }
-    // The board's new-user questionnaire (its English A!REG script).
-    for (const char* question : {"How did you find us? ", "What brings you here? ", "yourself (Y/N)? "}) {
-        if (!c.WaitFor(question)) return false;
+    // The questionnaire the board ships for new callers.
+    if (c.WaitFor("Three short questions, please.")) {
+        for (const char* question : {"How did you find us?", "What brings you here?"}) {
+            if (!c.WaitFor(question)) return false;
+            c.Send(std::string("x") + Enter);
+        }
+        if (!c.WaitFor("(Y/N)?")) return false;
         c.Send(std::string("N") + Enter);
     }
     if (!c.WaitFor("Password: ")) return false;

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/telnet_relay.h"
 #include "platform/process.h"
 #include "platform/telnet.h"
 #include "platform/virtual_modem.h"
@@ -40,54 +41,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchrelay::Clock;
+using benchrelay::CpuSeconds;
+using benchrelay::Listener;
+using benchrelay::Seconds;
+using benchrelay::ThreadCpu;
 
 std::size_t g_sizeMb = 100;
 fs::path g_dir;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-pid_t Spawn(const std::vector<std::string>& args, int fd, const fs::path& workDir) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fd, 0);
-        ::dup2(fd, 1);
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        if (::chdir(workDir.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-double CpuSeconds(const rusage& r) {
-    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
-double ThreadCpu() {
-    rusage r{};
-    ::getrusage(RUSAGE_THREAD, &r);
-    return CpuSeconds(r);
-}
 
 double ChildrenCpu() {
     rusage r{};
     ::getrusage(RUSAGE_CHILDREN, &r);
     return CpuSeconds(r);
-}
-
-// Waits for the program; its CPU time (user + system) goes to *cpu.
-int Wait(pid_t pid, double* cpu = nullptr) {
-    int status = 0;
-    rusage r{};
-    ::wait4(pid, &status, 0, &r);
-    if (cpu) *cpu = CpuSeconds(r);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // CPU seconds of each party of a run, summed over the rounds.
@@ -104,19 +70,6 @@ std::vector<std::string> SzArgs() {
     std::vector<std::string> args = g_sz;
     args.push_back("payload.bin");
     return args;
-}
-
-int Listener(std::uint16_t& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, 1);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    return fd;
 }
 
 int ConnectTo(std::uint16_t port) {
@@ -142,112 +95,26 @@ double PlainRun() {
     fs::path in = g_dir / "plain";
     fs::remove_all(in);
     fs::create_directories(in);
-    std::uint16_t port = 0;
-    int listener = Listener(port);
-    int client = ConnectTo(port);
-    int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    ::close(listener);
-    auto start = Clock::now();
-    pid_t sz = Spawn(SzArgs(), server, g_dir);
-    pid_t rz = Spawn({"rz", "-q", "-y"}, client, in);
-    ::close(server);
-    ::close(client);
-    double szCpu = 0, rzCpu = 0;
-    int a = Wait(sz, &szCpu), b = Wait(rz, &rzCpu);
-    auto end = Clock::now();
-    g_plainCpu.sz += szCpu;
-    g_plainCpu.rz += rzCpu;
-    if (a != 0 || b != 0 || !Received(in)) std::fprintf(stderr, "plain transfer failed: sz %d rz %d\n", a, b);
-    return Seconds(start, end);
+    const benchrelay::PlainResult r = benchrelay::PlainLoopback(SzArgs(), g_dir, {"rz", "-q", "-y"}, in);
+    g_plainCpu.sz += r.SendCpu;
+    g_plainCpu.rz += r.ReceiveCpu;
+    if (!r.Ok || !Received(in)) std::fprintf(stderr, "plain transfer failed\n");
+    return r.Seconds;
 }
 
 // The caller: a telnet client that hands the bytes to rz and back, the way a terminal
 // program with a built-in ZMODEM does.
 int CallerRz(std::uint16_t port, const fs::path& in, const std::atomic<bool>& nodeDone, double& rzCpu,
              double& clientCpu) {
-    const double cpuAtStart = ThreadCpu();
-    int sock = ConnectTo(port);
+    const int sock = ConnectTo(port);
     if (sock < 0) return -1;
-    plat::TelnetCodec telnet(plat::TelnetCodec::Role::Client);
-    int sv[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
-    int size = 1 << 20;
-    ::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    ::setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    pid_t rz = Spawn({"rz", "-q", "-y"}, sv[1], in);
-    ::close(sv[1]);
-    int prog = sv[0];
-    ::fcntl(prog, F_SETFL, O_NONBLOCK);
-    ::fcntl(sock, F_SETFL, O_NONBLOCK);
-    std::string toProg, toNet;
-    std::size_t progAt = 0, netAt = 0;
-    std::vector<std::uint8_t> buf(256 * 1024);
-    // Like the node's pump, the client lets a one-way stream gather for a moment
-    // instead of waking for every segment.
-    int streak = 0;
-    bool pause = false, rzOpen = true;
-    while (rzOpen) {
-        if (pause) {
-            timespec gather{0, 400 * 1000};
-            ::nanosleep(&gather, nullptr);
-        }
-        pollfd p[2] = {{sock, 0, 0}, {prog, POLLIN, 0}};
-        if (toProg.size() - progAt < buf.size()) p[0].events |= POLLIN;
-        if (netAt < toNet.size()) p[0].events |= POLLOUT;
-        if (progAt < toProg.size()) p[1].events |= POLLOUT;
-        if (::poll(p, 2, 1000) == 0) continue;
-        std::size_t fromNet = 0, fromRz = 0;
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            ssize_t n = ::recv(sock, buf.data(), buf.size(), 0);
-            if (n > 0) {
-                fromNet = static_cast<std::size_t>(n);
-                std::string answers;
-                telnet.Decode({buf.data(), fromNet}, toProg, answers, plat::TelnetCodec::CrFold::Raw);
-                toNet += answers;
-            }
-        }
-        if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-            ssize_t n = ::read(prog, buf.data(), buf.size());
-            if (n > 0) {
-                fromRz = static_cast<std::size_t>(n);
-                plat::TelnetCodec::Encode({buf.data(), fromRz}, toNet);
-            } else if (n == 0 || errno != EAGAIN) {
-                rzOpen = false;  // rz has ended
-            }
-        }
-        if (progAt < toProg.size() && rzOpen) {
-            ssize_t n = ::send(prog, toProg.data() + progAt, toProg.size() - progAt, MSG_NOSIGNAL);
-            if (n > 0) progAt += static_cast<std::size_t>(n);
-            if (progAt == toProg.size()) toProg.clear(), progAt = 0;
-            else if (progAt > toProg.size() / 2) toProg.erase(0, progAt), progAt = 0;
-        }
-        if (netAt < toNet.size()) {
-            ssize_t n = ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
-            if (n > 0) netAt += static_cast<std::size_t>(n);
-            if (netAt == toNet.size()) toNet.clear(), netAt = 0;
-        }
-        if (fromNet > 0 && fromRz == 0) streak = std::max(streak, 0) + 1;
-        else if (fromRz > 0 && fromNet == 0) streak = std::min(streak, 0) - 1;
-        else if (fromNet > 0 || fromRz > 0) streak = 0;
-        pause = std::abs(streak) >= 2 && fromNet + fromRz > 0 && fromNet + fromRz < 128 * 1024;
-    }
-    int status = 0;
-    rusage rzUse{};
-    ::wait4(rz, &status, 0, &rzUse);
-    ::fcntl(sock, F_SETFL, 0);
-    if (netAt < toNet.size()) ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);
-    ::close(prog);
-    // Like a terminal program, the caller stays on line after the transfer: hanging up
-    // at once would end sz (on the node) as a lost call while it is still closing.
-    for (int i = 0; i < 200 && !nodeDone.load(); ++i) {
-        pollfd p{sock, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0 && ::recv(sock, buf.data(), buf.size(), MSG_DONTWAIT) == 0) break;
-    }
+    const benchrelay::RelayResult r =
+        benchrelay::RelayProgram(sock, {"rz", "-q", "-y"}, in, [&](std::string_view) { return nodeDone.load(); });
     ::shutdown(sock, SHUT_WR);
     ::close(sock);
-    rzCpu = CpuSeconds(rzUse);
-    clientCpu = ThreadCpu() - cpuAtStart;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    rzCpu = r.ProgramCpu;
+    clientCpu = r.ClientCpu;
+    return r.ExitCode;
 }
 
 // The node's side of a call: a virtual modem line on a free port that has answered the

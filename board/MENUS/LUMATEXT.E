@@ -333,7 +333,7 @@
 653 Which archive? 
 654 Sorry, I can only look inside ZIP, ARJ and GIF files.
 655 &v, &w x &h pixels, &c colours
-656 Searching... &1% 
+656 Searching &2... &1% 
 657 Sorry, that would take more time than you have left today.
 658 That file is already selected.
 660 Start your download with &&.

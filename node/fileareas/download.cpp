@@ -1,5 +1,6 @@
 #include "node/fileareas/download.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -73,13 +74,34 @@ void AddToSelection(Selection& s, const ::DirEntry& entry) {
 }
 
 // Every file of the area whose name matches mask; entries marked deleted are on their
-// way out and are not offered.
+// way out and are not offered.  While the directory is read the caller sees how far the
+// search has come, on a line of its own that a found file's line replaces.
 void SelectByMask(Selection& s, const std::string& mask) {
-    FindDirEntriesByMask(mask, [&](const ::DirEntry& e) {
-        if (!ComCarrier() || !OutputOn) return false;
-        if ((e.EntryFlags & DIRENTRY_DELETED) == 0) AddToSelection(s, e);
-        return ComCarrier() && OutputOn;
-    });
+    std::size_t shown = 0;  // the length of the progress on the caller's line, taken back by backspaces
+    const auto wipe = [&] {
+        if (shown > 0) ComPrint(std::string(shown, '\b') + std::string(shown, ' ') + std::string(shown, '\b'));
+        shown = 0;
+    };
+    FindDirEntriesByMask(
+        mask,
+        [&](const ::DirEntry& e) {
+            if (!ComCarrier() || !OutputOn) return false;
+            if ((e.EntryFlags & DIRENTRY_DELETED) == 0) {
+                wipe();
+                AddToSelection(s, e);
+            }
+            return ComCarrier() && OutputOn;
+        },
+        [&](std::int32_t read, std::int32_t count) {
+            if (!ComCarrier() || !OutputOn) return false;
+            const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(read) * 100 / std::max(count, 1));
+            const std::string progress = InsertIdx(InsertIdx(SystemText(656), IntToStr(percent, 3), "&1"), mask, "&2");
+            wipe();
+            ComPrint(progress);
+            shown = progress.size();
+            return true;
+        });
+    wipe();
 }
 
 void SelectByName(Selection& s, const std::string& word) {

@@ -212,7 +212,8 @@ bool MarkDirEntryDeleted(::DirEntry& entry) {
     return UpdateDirEntry(entry);
 }
 
-std::int32_t FindDirEntriesByMask(std::string_view mask, const DirEntryVisitor& visit) {
+std::int32_t FindDirEntriesByMask(std::string_view mask, const DirEntryVisitor& visit,
+                                  const DirScanProgress& progress) {
     const std::string pattern = luma::UpCase(mask);
     HeldDir dir(OpenMode::ReadDenyWrite);
     const std::int32_t count = dir.Count();
@@ -222,6 +223,7 @@ std::int32_t FindDirEntriesByMask(std::string_view mask, const DirEntryVisitor& 
     for (std::int32_t base = 0; base < count;) {
         std::int32_t got = 0;
         if (!ReadBoardRecs(DirFile(), std::as_writable_bytes(std::span(block)), ScanBlock, got) || got <= 0) break;
+        if (progress && !progress(std::min(base + got, count), count)) return visited;
         for (std::int32_t i = 0; i < got; ++i) {
             ::DirEntry& e = block[static_cast<std::size_t>(i)];
             if (!luma::WildcardMatch(e.FileName.view(), pattern)) continue;

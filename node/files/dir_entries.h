@@ -64,9 +64,14 @@ bool MarkDirEntryDeleted(::DirEntry& entry);
 // decides whether to show them.  Return false to stop the search.
 using DirEntryVisitor = std::function<bool(const ::DirEntry&)>;
 
+// Told, after each block of entries is read and before its entries are tested, how many
+// entries of how many have been read.  Return false to stop the search.
+using DirScanProgress = std::function<bool(std::int32_t read, std::int32_t count)>;
+
 // Every entry whose FileName matches the mask ("*" and "?", taken in upper case), in
 // the order of the file.  Result: the number of entries visited.
-std::int32_t FindDirEntriesByMask(std::string_view mask, const DirEntryVisitor& visit);
+std::int32_t FindDirEntriesByMask(std::string_view mask, const DirEntryVisitor& visit,
+                                  const DirScanProgress& progress = {});
 
 // Every entry uploaded on or after the packed date, found through the date index, in
 // the order of the file.  Result: the number of entries visited.

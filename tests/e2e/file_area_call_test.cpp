@@ -16,7 +16,7 @@
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "node/files/dir_entries.h"
-#include "support/board_calls_fixture.h"
+#include "support/file_area_fixture.h"
 #include "support/record_io.h"
 
 namespace e2e {
@@ -25,116 +25,7 @@ namespace {
 using testsupport::ReadRecords;
 using testsupport::WriteRecords;
 
-constexpr const char* FilesPrompt = "Files (? for menu): ";
-constexpr const char* SelectPrompt = " min so far; /A abandon, /L list, /R remove): ";
-
-struct BoardFile {
-    const char* Entry;   // the name the entry holds
-    const char* OnDisk;  // the file's name in UPLOADS ("" for none)
-    std::size_t Size;
-};
-
-const BoardFile Files[] = {
-    {"ONE.BIN", "ONE.BIN", 100 * 1000},
-    {"A1.TXT", "A1.TXT", 5000},
-    {"A2.TXT", "a2.txt", 1},  // a DOS-era name: found whatever its case
-    {"A3.TXT", "A3.TXT", 30 * 1000},
-    {"OTHER.DAT", "OTHER.DAT", 10},
-    {"../MAIN/LUMA.CFG", "", 0},  // an entry that would lead out of the directory
-};
-
-class FileAreaCall : public BoardCalls {
-protected:
-    fs::path callerDir;
-
-    void SetUp() override {
-        BoardCalls::SetUp();
-        callerDir = root / "caller";
-        fs::create_directories(callerDir);
-        fs::create_directories(root / "UPLOADS");
-        // Every area lets callers download (they all keep their files in group MAIN).
-        std::vector<AreaCfg> areas = ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string());
-        for (AreaCfg& a : areas)
-            for (auto& r : a.AccessRights) r |= 0x08;
-        WriteRecords((root / "MAIN/AREAS.CFG").string(), areas);
-        // ZModem through the board's transfer driver, as /INIT installs it.
-        ProtocolCfg p{};
-        p.Letter = 'Z';
-        p.Name = "ZModem";
-        p.Path = std::string(BINARY_DIR) + "/tarn-xfer";
-        p.Upload = "/P&h /L&s /Rz &u";
-        p.Download = "/P&h /L&s /Sz &l";
-        p.Type = 5;
-        p.AutoRec = "**\x18";
-        p.RecNo = 0;
-        WriteRecords((root / "MAIN/PROTOCOL.CFG").string(), std::vector<ProtocolCfg>{p});
-
-        std::vector<DirEntry> entries;
-        std::vector<std::uint16_t> names, dates;
-        unsigned seed = 1;
-        for (const BoardFile& f : Files) {
-            if (*f.OnDisk) {
-                ASSERT_TRUE(WriteRandomFile((root / "UPLOADS" / f.OnDisk).string(), f.Size, seed++));
-            }
-            DirEntry e{};
-            e.FileName = f.Entry;
-            e.Desc1 = std::string("About ") + f.Entry;
-            // A1.TXT is older than the rest.
-            e.Uploaded = {2026, static_cast<std::uint8_t>(std::string(f.Entry) == "A1.TXT" ? 11 : 12), 1, 10, 0};
-            e.FileSize = static_cast<std::int32_t>(f.Size);
-            e.EntryDirNo = 1;
-            e.RecNo = static_cast<std::int32_t>(entries.size());
-            entries.push_back(e);
-            names.push_back(node::EntryNameKey(e));
-            dates.push_back(node::EntryDateKey(e));
-        }
-        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIR").string(), entries);
-        WriteRecords((root / "MAIN/AREA/AREAMAIN.NIX").string(), names);
-        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
-    }
-
-    // One more entry of directory 1, with its keys.
-    void AddEntry(const std::string& name, std::int32_t size) const {
-        std::vector<DirEntry> entries = ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string());
-        DirEntry e{};
-        e.FileName = name;
-        e.Uploaded = {2026, 12, 1, 10, 0};
-        e.FileSize = size;
-        e.EntryDirNo = 1;
-        entries.push_back(e);
-        std::vector<std::uint16_t> names, dates;
-        for (const DirEntry& d : entries) {
-            names.push_back(node::EntryNameKey(d));
-            dates.push_back(node::EntryDateKey(d));
-        }
-        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIR").string(), entries);
-        WriteRecords((root / "MAIN/AREA/AREAMAIN.NIX").string(), names);
-        WriteRecords((root / "MAIN/AREA/AREAMAIN.DIX").string(), dates);
-    }
-
-    DirEntry StoredEntry(const std::string& name) const {
-        for (const DirEntry& e : ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string()))
-            if (e.FileName.str() == name) return e;
-        return DirEntry{};
-    }
-    LocalUsr StoredUser(const std::string& name) const {
-        for (const LocalUsr& u : ReadRecords<LocalUsr>((root / "MAIN/LOCALUSR.REG").string()))
-            if (u.Name.str() == name) return u;
-        return LocalUsr{};
-    }
-    std::string OnBoard(const char* name) const { return (root / "UPLOADS" / name).string(); }
-    std::string AtCaller(const char* name) const { return (callerDir / name).string(); }
-
-    // At the selection prompt: Enter starts the transfer, which rz at the caller takes.
-    void Receive(TestCaller& c) {
-        c.TypeLine("");
-        ASSERT_TRUE(c.WaitFor("Start your ZModem-download now.")) << c.Transcript();
-        EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
-        // The board's sz may still be waiting for the end of the ZModem session.
-        ASSERT_TRUE(c.WaitFor("Download complete. Thank you!", 30000)) << c.Transcript();
-        ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
-    }
-};
+class FileAreaCall : public FileAreaBoard {};
 
 TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) {
     AddEntry("HUGE.BIN", 1'000'000'000);  // at 9600 bps far more than a day
@@ -159,6 +50,9 @@ TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) 
     ASSERT_TRUE(c.WaitFor("Sorry, that would take more time than you have left today.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("File #1 (0 KB, 0 min so far;")) << c.Transcript();
     c.TypeLine("A?.TXT");
+    // How far the search has come, on a line that the first file found takes over.
+    const std::string back(25, '\b');
+    ASSERT_TRUE(c.WaitFor("Searching A?.TXT... 100% " + back + std::string(25, ' ') + back + "A1.TXT")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("A3.TXT")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
     c.TypeLine("A1.TXT");
@@ -427,19 +321,24 @@ TEST_F(FileAreaCall, SingleFileUploadUnderTheTypedName) {
     EXPECT_NE(ReadFile(Log(1)).find("cps."), std::string::npos);
 }
 
-// Inside a real ZIP archive, the head of a GIF picture, and a name the view refuses.
-TEST_F(FileAreaCall, ViewOfAZipAndAGif) {
+// Inside a real ZIP and a real ARJ archive, the head of a GIF picture, and a name the
+// view refuses.
+TEST_F(FileAreaCall, ViewOfAZipAnArjAndAGif) {
     std::ofstream(root / "UPLOADS/inner-one.txt") << "first";
     std::ofstream(root / "UPLOADS/inner-two.txt") << "second";
-    ASSERT_EQ(std::system(("cd '" + (root / "UPLOADS").string() + "' && zip -q PACK.ZIP inner-one.txt inner-two.txt")
+    std::ofstream(root / "UPLOADS/inner-arj.txt") << "third";
+    ASSERT_EQ(std::system(("cd '" + (root / "UPLOADS").string() +
+                           "' && zip -q PACK.ZIP inner-one.txt inner-two.txt && arj a -y PACK.ARJ inner-two.txt "
+                           "inner-arj.txt >/dev/null")
                               .c_str()),
               0);
     const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x40, 0x01, 0xC8, 0x00, 0xF7, 0, 0};
     std::ofstream(root / "UPLOADS/PIC.GIF", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
-    for (const char* name : {"PACK.ZIP", "PIC.GIF"})
+    for (const char* name : {"PACK.ZIP", "PACK.ARJ", "PIC.GIF"})
         AddEntry(name, static_cast<std::int32_t>(fs::file_size(root / "UPLOADS" / name)));
     std::vector<MainCfg> cfg = ReadRecords<MainCfg>((root / "MAIN/LUMA.CFG").string());
     cfg.at(0).UnzipPath = "unzip";
+    cfg.at(0).ArjPath = "arj";
     WriteRecords((root / "MAIN/LUMA.CFG").string(), cfg);
 
     ASSERT_TRUE(StartNode(1));
@@ -453,6 +352,14 @@ TEST_F(FileAreaCall, ViewOfAZipAndAGif) {
     ASSERT_TRUE(c.WaitFor("inner-one.txt")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("inner-two.txt")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    const std::size_t arj = c.Screen().size();
+    c.TypeLine("V pack.arj");
+    ASSERT_TRUE(c.WaitFor("Processing archive: ")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("inner-two.txt")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("inner-arj.txt")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("2 files")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("inner-one.txt", arj), std::string::npos) << c.Transcript();
     c.TypeLine("V PIC.GIF");
     ASSERT_TRUE(c.WaitFor("GIF89a, 320 x 200 pixels, 256 colours")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();

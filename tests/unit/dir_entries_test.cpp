@@ -118,6 +118,22 @@ TEST_F(DirEntriesTest, NameMaskAndDateSearchesAgreeWithAPlainScan) {
         // A visitor that stops ends the search.
         int seen = 0;
         EXPECT_EQ(node::FindDirEntriesByMask("*", [&](const DirEntry&) { return ++seen < 2; }), 2);
+        // The progress hears of every block read before its entries are tested, and can stop
+        // the search.
+        std::vector<std::pair<std::int32_t, std::int32_t>> blocks;
+        seen = 0;
+        const auto count = static_cast<std::int32_t>(stored.size());
+        node::FindDirEntriesByMask(
+            "*", [&](const DirEntry&) { return ++seen > 0; },
+            [&](std::int32_t read, std::int32_t total) {
+                blocks.emplace_back(read, total);
+                return true;
+            });
+        EXPECT_EQ(blocks, (std::vector<std::pair<std::int32_t, std::int32_t>>{{count, count}}));
+        EXPECT_EQ(seen, count);
+        EXPECT_EQ(node::FindDirEntriesByMask("*", [&](const DirEntry&) { return true; },
+                                             [](std::int32_t, std::int32_t) { return false; }),
+                  0);
     }));
 }
 
