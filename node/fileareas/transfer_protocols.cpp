@@ -15,6 +15,7 @@
 #include "node/terminal/local_console.h"
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
+#include "platform/clock.h"
 #include "platform/dir_list.h"
 #include "platform/process.h"
 
@@ -41,6 +42,18 @@ std::string ReplaceAll(std::string text, std::string_view macro, std::string_vie
     return out.substr(0, MaxText);
 }
 
+// The caller's own transfer program ends a moment after ours.  Until the line has been
+// quiet for a quarter of a second (at most a second and a half) the node says nothing
+// and throws away what arrives (the protocol's last bytes): words sent at once would
+// reach the caller's program in one read with its last packet and be lost with it.
+void SettleAfterTransfer() {
+    if (!ComFlagSet(RemoteOn)) return;
+    const std::uint32_t start = plat::NowMs();
+    std::uint8_t b = 0;
+    while (plat::ElapsedMs(start) < 1500 && ComCarrier() && ComWaitByte(250, b)) {
+    }
+}
+
 bool RunTransfer(bool sending, std::string_view list) {
     Trace(sending ? "ZXfer.SendFiles" : "ZXfer.ReceiveFiles");
     SelectProtocol();
@@ -63,6 +76,7 @@ bool RunTransfer(bool sending, std::string_view list) {
 
     // The program gets the line, whether or not the template passes the handle on.
     const plat::ProgramResult result = RunOnCallersLine(std::move(run), plat::LineUse::Transfer);
+    SettleAfterTransfer();
     return result.Started && !result.TimedOut && result.ExitCode == CurrentProtocol.OkErr;
 }
 
