@@ -22,6 +22,8 @@ int LineFd() {
 
 std::uint32_t PollPause() { return std::max<std::uint32_t>(MainCfg.ResponseTime, 10); }
 
+std::uint32_t WatchInterval() { return PollPause() * 100; }
+
 void WaitForKeys(std::uint32_t ms) {
     if (plat::ConsoleKeyReady()) return;
     plat::WaitForInput({ComFlagSet(RemoteOn) ? LineFd() : -1, plat::ConsoleInputFd()}, ms);

@@ -28,5 +28,9 @@ std::uint32_t PollPause();
 // Waits at most ms milliseconds for a key from the caller or the sysop; returns at
 // once when one arrives.
 void WaitForKeys(std::uint32_t ms);
+// A prompt looks at the call (node messages, inactivity, time left) once every hundred
+// response times; in between it sleeps until a key comes (WaitForKeys), so a caller
+// idle at a prompt costs his node next to no processor.
+std::uint32_t WatchInterval();
 
 }  // namespace node

@@ -15,7 +15,7 @@ namespace {
 bool WaitKey(std::uint8_t& key, bool& extended) {
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return false;
-        WaitForKeys(PollPause());
+        WaitForKeys(WatchInterval());
     }
     return true;
 }
