@@ -141,7 +141,7 @@ Goodbye AskGoodbye() {
             }
             // A caller who is gone (or silent too long) is not asked to log in again.
             if (!ComCarrier() || CheckInactivity(warned)) return Goodbye::Hangup;
-            WaitForKeys(PollPause());
+            WaitForKeys(WatchInterval());
         }
         answer = static_cast<char>(key);
     }

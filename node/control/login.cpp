@@ -454,6 +454,8 @@ void Login() {
         for (;;) {
             SharedInput.TimeChecks = 0;
             if (!LogOn()) break;
+            // One more call in the caller's record; LogOff writes it back.
+            ++User().TimesCalled;
             SendSysMsg(NMSG_LOGIN, User().Name.view());
             ResetCallState();
             SelectProtocol();

@@ -52,6 +52,7 @@ void RewriteBufferedHeader() {
 
 void ShowBufferedMsg() {
     Activity |= ActivityRead;
+    ++CurrentUserRecord()->MsgsRead;  // the caller's count of messages read, kept at logoff
     EnsureLoaded();
     if (CurrentUserRecord()->ClearFlags & SCREEN_MESSAGES) ComClrScr();
     MsgGraph();

@@ -24,6 +24,8 @@ int CallerInputFd() { return ComFlagSet(RemoteOn) ? LineFd() : -1; }
 
 std::uint32_t PollPause() { return std::max<std::uint32_t>(MainCfg.ResponseTime, 10); }
 
+std::uint32_t WatchInterval() { return PollPause() * 100; }
+
 void WaitForKeys(std::uint32_t ms) {
     if (plat::ConsoleKeyReady()) return;
     plat::WaitForInput({CallerInputFd(), plat::ConsoleInputFd()}, ms);

@@ -31,5 +31,9 @@ void WaitForKeys(std::uint32_t ms);
 // The descriptor that announces the caller's keys (-1 without a line), for a wait
 // that also looks at other descriptors.
 int CallerInputFd();
+// A prompt looks at the call (node messages, inactivity, time left) once every hundred
+// response times; in between it sleeps until a key comes (WaitForKeys), so a caller
+// idle at a prompt costs his node next to no processor.
+std::uint32_t WatchInterval();
 
 }  // namespace node

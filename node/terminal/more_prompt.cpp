@@ -20,7 +20,7 @@ bool WaitKey(std::uint8_t& key, bool& extended) {
     bool warned = false;
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return false;
-        WaitForKeys(PollPause());
+        WaitForKeys(WatchInterval());
         if (CheckInactivity(warned)) return false;
     }
     return true;

@@ -49,7 +49,7 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
             bool extended = false;
             while (!ComGetKey(key, extended)) {
                 if (!ComCarrier()) return fallback;
-                WaitForKeys(PollPause());
+                WaitForKeys(WatchInterval());
                 if (CheckInactivity(warned)) return fallback;
             }
             if (extended) continue;

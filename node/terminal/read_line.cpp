@@ -35,7 +35,6 @@ void StartCallInput() {
 
 namespace {
 
-constexpr int PollsPerCheck = 100;
 int g_lastDay = 0;  // day of the month at the last look, 0 before the first
 
 std::string Left(std::size_t n) {
@@ -108,14 +107,20 @@ private:
         SetComFlag(SysopBreak, false);
         ResetActivityTime();
         bool warned = false;
-        int polls = 0;
+        // The call is watched every hundred response times; in between the wait sleeps
+        // until a key comes or the next look is due.
+        const std::uint32_t checkEvery = WatchInterval();
+        std::uint32_t lastCheck = MsClock();
         for (;;) {
             const bool got = ComGetKey(key, extended);
             if (ComFlagSet(SysopBreak)) Redraw();
             if (got) return true;
             if (!ComCarrier()) return false;
-            WaitForKeys(PollPause());
-            if (++polls % PollsPerCheck != 0) continue;
+            if (const std::uint32_t since = MsSince(lastCheck); since < checkEvery) {
+                WaitForKeys(checkEvery - since);
+                if (MsSince(lastCheck) < checkEvery) continue;
+            }
+            lastCheck = MsClock();
             const bool allChecks = o_.TimeChecks != TimeChecksOff && o_.TimeChecks != TimeChecksIdleOnly;
             if (allChecks && PollNodeMessages && PollNodeMessages()) SetComFlag(SysopBreak, true);
             int year = 0, month = 0, day = 0;

@@ -105,6 +105,11 @@ protected:
 
     bool StartNode(int n, const std::string& more = "", std::uint16_t onPort = 0) {
         ConfigureNode(n, onPort);
+        return RunNode(n, more);
+    }
+
+    // Starts node n as the board's node configuration has it; true once it waits for callers.
+    bool RunNode(int n, const std::string& more = "") {
         auto p = std::make_unique<ChildProgram>();
         if (!p->Start(Shell("./TARN-HUB " + std::to_string(n) + more + " </dev/null"),
                       (root / ("node" + std::to_string(n) + ".out")).string()))

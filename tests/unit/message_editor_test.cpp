@@ -17,6 +17,7 @@
 #include "node/commands/comment.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/support/date_routines.h"
 #include "common/node_records.h"
 #include "node/files/current_area.h"
 #include "node/files/node_messages.h"
@@ -172,6 +173,9 @@ protected:
             Lib.FIOREADLOCALUSR(CurrentUserRecord(), rec);
             CurrentUserRecNo = 1;
             CurrentUserRecord()->TermFlags = TERM_ANSI | TERM_IBM_CHARS;
+            // A caller on line has time left: a prompt's look at the call lets him stay.
+            CurrentUserRecord()->MinutesLeft = 60;
+            LoginTime = SecondsOfDay();
             body();
             return ::testing::Test::HasFailure() ? 1 : 0;
         });

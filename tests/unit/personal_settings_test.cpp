@@ -15,6 +15,7 @@
 #include "node/commands/personal_settings.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/support/date_routines.h"
 #include "node/control/user_password.h"
 #include "node/files/current_area.h"
 #include "node/files/protocols.h"
@@ -105,6 +106,9 @@ protected:
              const std::function<void(::LocalUsr&)>& before = [](::LocalUsr&) {}) {
         return testsupport::RunNode(board, 0, 1, [&] {
             node::CurrentUser = StoredUser("Ann Example");
+            // A caller on line has time left: a prompt's look at the call lets him stay.
+            node::CurrentUser.MinutesLeft = 60;
+            node::LoginTime = node::SecondsOfDay();
             before(node::CurrentUser);
             node::Buffers.MessageMemory = std::make_unique<MsgHeader>();
             ASSERT_TRUE(node::SelectAreaNo(0));
