@@ -2,7 +2,7 @@
 // command) with a second telnet node added by tarn-cfg, two callers on the two nodes
 // and real lrzsz at their end.  Both register; Ann writes Bob a private message and a
 // public one with the full-screen editor; Bob reads his and answers it with quoting;
-// Ann sends Bob a node message; Bob downloads the board's file and uploads one with a
+// Ann sends Bob a node message and they chat; Bob downloads the board's file and uploads one with a
 // description; Ann finds it among the new files and downloads it; both change a
 // setting and log off.  The node logs, the sysop log, the last-callers list, the
 // users' counters and the file entries then tell exactly that day.
@@ -198,7 +198,27 @@ TEST_F(DayAtTheBoard, TwoCallersWriteReadReplySendDownloadUploadSetAndLogOff) {
     ASSERT_TRUE(bob.WaitFor("Got your answer, thanks!")) << bob.Transcript();
     ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
 
-    // STEP "then they chat": Ann and Bob chat between their nodes here.
+    // Then they chat: Ann asks from the chat menu, Bob answers from his main menu, a line
+    // each way, and Ann's ESC ends it for both; the pipes are gone afterwards.
+    ann.TypeLine("chat talk 2");
+    ASSERT_TRUE(ann.WaitFor("Calling... please wait.")) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor(std::string(Ann) + " would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("chat talk 1");
+    ASSERT_TRUE(ann.WaitFor("ESC ends the chat", 8000)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    ann.Type("See you at the meeting?");
+    ASSERT_TRUE(bob.WaitFor("See you at the meeting?", 8000)) << bob.Transcript();
+    bob.Type("Yes, at eight.");
+    ASSERT_TRUE(ann.WaitFor("Yes, at eight.", 8000)) << ann.Transcript();
+    ann.Type("\x1B");
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Chat (? for menu): ", 8000)) << bob.Transcript();
+    for (const auto& e : fs::directory_iterator(root / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().find("Z&ZNodeChat"), std::string::npos) << e.path();
+    ann.TypeLine("m");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    bob.TypeLine("m");
+    ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
 
     // Bob downloads the sysop's file and uploads one of his own with a description.
     bob.TypeLine("F");
