@@ -8,6 +8,7 @@
 #include "node/global/system_texts.h"
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
+#include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
 
 namespace node {
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::size_t CacheSlots = 5;
 constexpr std::size_t NameWidth = 45;
+constexpr std::size_t MinNameWidth = 30;
+constexpr std::size_t LastColumn = 78;  // the output wraps a longer line at its last space
 
 template <typename Record>
 struct NameCache {
@@ -75,6 +78,21 @@ std::string StatusColumns(std::uint8_t status) {
     return s;
 }
 
+// The width of the name column of the From and To lines: 45, narrowed where the From
+// line would otherwise be wrapped by the output (a long date such as
+// "30th September 2026" after a name padded to 45).  Both lines take the same width so
+// that their "at" columns stay one under the other.
+std::size_t NameColumn(const std::string& timeAndDate) {
+    const std::size_t fixed = StripAnsi(SystemText(723)).size() + StripAnsi(SystemText(730)).size() + timeAndDate.size();
+    if (fixed + NameWidth <= LastColumn) return NameWidth;
+    return fixed + MinNameWidth < LastColumn ? LastColumn - fixed : MinNameWidth;
+}
+
+std::string WrittenAt(const ::MsgHeader& h) {
+    const LumaDateTime& w = h.Written;
+    return FormatTimeAndDate(w.Year, w.Month, w.Day, w.Hour, w.Minute);
+}
+
 }  // namespace
 
 void ResetNameCaches() {
@@ -102,14 +120,12 @@ std::string HeaderLine(int line, const ::MsgHeader& h) {
             return InsertIdx(t, Number(h.Lines), "&3");
         }
         case 3: {
-            const std::string from = SenderName(h);
-            const LumaDateTime& w = h.Written;
-            return SystemText(723) + PadRight(from, NameWidth) + SystemText(730) +
-                   FormatTimeAndDate(w.Year, w.Month, w.Day, w.Hour, w.Minute);
+            const std::string when = WrittenAt(h);
+            return SystemText(723) + PadRight(SenderName(h), NameColumn(when)) + SystemText(730) + when;
         }
-        case 4: {
-            return SystemText(722) + PadRight(ReceiverName(h), NameWidth) + SystemText(730) + StatusColumns(h.MsgStatus);
-        }
+        case 4:
+            return SystemText(722) + PadRight(ReceiverName(h), NameColumn(WrittenAt(h))) + SystemText(730) +
+                   StatusColumns(h.MsgStatus);
         case 5:
             return SystemText(724) + h.Subject.str();
         case 6:

@@ -92,6 +92,27 @@ TEST_F(ReadMenuMessages, APrivateMessageIsKeptFromAThirdMember) {
     }));
 }
 
+TEST_F(ReadMenuMessages, HeaderLinesWithALongDateStayWithinTheScreen) {
+    MsgHeader h = testsupport::StoredHeader(1, Bob, -1, Public);
+    h.Written.Year = 2026;
+    h.Written.Month = 9;
+    h.Written.Day = 30;
+    h.Written.Hour = 23;
+    h.Written.Minute = 59;
+    testsupport::WriteMessages(board, "0INF", {h});
+    EXPECT_TRUE(Run("1", "", [](const std::string& out) {
+        const auto lineOf = [&](const std::string& start) {
+            const auto at = out.find(start);
+            return at == std::string::npos ? std::string() : out.substr(at, out.find("\r\n", at) - at);
+        };
+        const std::string from = lineOf("From    : "), to = lineOf("To      : ");
+        ASSERT_NE(from.find("at 23:59 30th September 2026"), std::string::npos) << out;
+        EXPECT_LE(from.size(), 78u) << from;
+        EXPECT_LE(to.size(), 78u) << to;
+        EXPECT_EQ(from.find(" at "), to.find(" at ")) << from << "\n" << to;
+    }));
+}
+
 TEST_F(ReadMenuMessages, AnEmptyScratchPadIsNotSentAndNothingToDumpIsSaid) {
     EXPECT_TRUE(Run("transfer dump unread dump current", "", [](const std::string& out) {
         EXPECT_NE(out.find("Your scratch pad is empty."), std::string::npos) << out;
