@@ -7,6 +7,7 @@
 #include "node/control/node_state.h"
 #include "node/control/system_paths.h"
 #include "node/fileareas/transfer_protocols.h"
+#include "node/fileareas/upload.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
 #include "node/files/last_read.h"
@@ -144,10 +145,14 @@ void TransferScratch() {
         // an archive; the caller receives it under the scratch pad's name.
         const std::string dir = TransferDir();
         EnsureDir(dir);
+        // What the transfer brings back lands here too: nothing else may be in it.
+        EmptyTransferDir();
         const std::string base = MainCfg.ScratchPath.str();
         const std::size_t slash = base.find_last_of('/');
         const std::string archive = dir + "/" + (slash == std::string::npos ? base : base.substr(slash + 1)) + call.Extension;
-        if (!PackFile(call, archive, pad, dir + "/ARCHIVER.OUT")) {
+        const bool packed = PackFile(call, archive, pad, dir + "/ARCHIVER.OUT");
+        DeleteFile(dir + "/ARCHIVER.OUT");
+        if (!packed) {
             ComPrintln(SystemText(592));
             WriteLog("!Scratch pad not packed: " + call.Program);
             return;
@@ -162,6 +167,11 @@ void TransferScratch() {
     if (file != pad) DeleteFile(file);
     CreateEmpty(pad);
     LastReadSaved = false;
+    // A protocol that carries files both ways may have brought the caller's uploads.
+    if ((CurrentProtocol.Type & PROTO_BIDIRECTIONAL) != 0 && ComCarrier()) {
+        ProcessReceivedFiles();
+        EmptyTransferDir();
+    }
 }
 
 }  // namespace node
