@@ -10,6 +10,7 @@
 #include "node/fileareas/upload.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/files/last_read.h"
 #include "node/files/scratch_pad.h"
 #include "node/files/usage_log.h"
@@ -49,7 +50,7 @@ std::int32_t DumpUnread() {
     const bool sysop = HaveRight(6);
     for (std::int32_t n = NextMark(); n != 0 && ComCarrier(); n = NextMark()) {
         ::MsgHeader h{};
-        if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, n) || !IsVisible(h, sysop)) continue;
+        if (!FindCurrentAreaMsg(h, n) || !IsVisible(h, sysop)) continue;
         LoadHeader(h);
         DumpBuffered();
         progress.Add(h);
