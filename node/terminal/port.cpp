@@ -215,9 +215,10 @@ long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds) {
 
 bool PortInputMayWait() {
     if (!PortIsOpen) return false;
-    // While a piece is being gathered nothing has gone out since the last look: the
-    // caller's keys are looked at when it goes, at the latest after kGatherMs.
-    if (FreshOutputHeld()) return false;
+    // While output is held, a line found empty is not looked at again: the caller's
+    // keys are looked for when the output goes, at the latest after kGatherMs.  Keys
+    // typed ahead are read on without sending it.
+    if (FreshOutputHeld()) return !g_drained;
     const int fd = g_line->PollFd();
     return !g_drained || fd < 0 || plat::InputWaiting(fd);
 }
