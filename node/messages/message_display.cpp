@@ -89,7 +89,9 @@ void WriteBufferedMsgToScratch() {
     MarkReceived();
     if (h.MsgStatus & MSGSTAT_ALIVE) {
         const auto text = MsgBuffer.Bytes();
-        for (std::size_t pos = 0; pos < text.size() && Going();) {
+        // Only a file is written here: whether the caller is still there is asked once
+        // per message, by the dump.
+        for (std::size_t pos = 0; pos < text.size() && OutputOn;) {
             const DisplayLine l = NextDisplayLine(text, pos);
             ScratchLine(std::string_view(reinterpret_cast<const char*>(text.data()) + l.Start, l.Length));
             if (l.Next <= pos) break;

@@ -16,10 +16,11 @@ namespace {
 
 std::unique_ptr<plat::Line> g_line;
 
-// Output gathered for the caller while the node prints a whole piece (a message):
-// it goes out when the piece ends, when the node waits (for a key, a pause, another
-// node's file), when it grows past kGatherMax, when it has waited longer than
-// kGatherMs, and before anything else is done with the line.  Outside such a piece,
+// Output gathered for the caller while the node prints a whole piece (a message, or
+// the messages a caller reads on with Enter): it goes out when the piece ends, when
+// the node waits (for a key, a pause, another node's file), when it grows past
+// kGatherMax, when it has waited longer than kGatherMs (seen at the next write or
+// look at the line), and before anything else is done with the line.  Outside such a piece,
 // and on a line with no descriptor to wait on (none the node's waits can see),
 // every write goes out at once.
 constexpr std::size_t kGatherMax = 4096;
