@@ -255,10 +255,10 @@ inline bool LogIn(Caller& c, const std::string& name = "Bench Caller") {
         if (!c.WaitFor(field)) return false;
         c.Send(std::string("x") + Enter);
     }
-    // The board's new-user questionnaire.
+    // The board's new-user questionnaire (its English A!REG script).
     for (const char* question : {"How did you find us? ", "What brings you here? ", "yourself (Y/N)? "}) {
         if (!c.WaitFor(question)) return false;
-        c.Send(std::string(question[0] == 'y' ? "N" : "x") + Enter);
+        c.Send(std::string("N") + Enter);
     }
     if (!c.WaitFor("Password: ")) return false;
     c.Send(std::string("pw") + Enter);
