@@ -59,7 +59,11 @@ bool FindCurrentAreaMsg(::MsgHeader& hdr, std::int32_t msgNo) {
     }
     if (rec < 0) return false;
     const Use mhd(b.Mhd);
-    return mhd && luma::ReadHeaderAt(b.Mhd, rec, hdr);
+    ::MsgHeader h{};
+    // A base rewritten between the two reads may hold another header at that record.
+    if (!mhd || !luma::ReadHeaderAt(b.Mhd, rec, h) || h.MsgNo != msgNo) return false;
+    hdr = h;
+    return true;
 }
 
 void ReadCurrentAreaText(::MsgHeader& hdr, std::span<std::uint8_t> buffer) {
