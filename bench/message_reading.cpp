@@ -5,7 +5,7 @@
 // scratch pad.  Targets: reading at least 20,000 messages a second; the dump at most
 // 1 second.
 //
-//   bench_message_reading [--messages N]
+//   bench_message_reading [--messages N] [--ahead ENTERS]
 #include "bench/bench_node.h"
 #include "luma16.h"
 
@@ -14,6 +14,7 @@ namespace {
 using namespace benchnode;
 
 int g_messages = 10000;
+int g_ahead = 16;  // Enters the caller keeps typed ahead of the prompts it has seen
 
 // Writes the messages into the area callers start in (record 0), through the library.
 void WriteMessages(double& libraryMs) {
@@ -60,7 +61,7 @@ void WriteMessages(double& libraryMs) {
 bool ReadAll(Caller& c, double& ms) {
     const std::string end = "There are no more messages to read here.";
     const std::size_t from = c.Size();
-    const int window = 16;
+    const int window = g_ahead;
     int sent = 0;
     const auto start = Clock::now();
     std::size_t prompts = 0, next = from;  // prompts seen; where the next one is looked for
@@ -86,6 +87,7 @@ bool ReadAll(Caller& c, double& ms) {
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--messages") g_messages = std::max(10, std::atoi(argv[i + 1]));
+        else if (std::string(argv[i]) == "--ahead") g_ahead = std::max(1, std::atoi(argv[i + 1]));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tarn-hub";
     if (!fs::exists(program)) {
         std::fprintf(stderr, "tarn-hub not found next to this program (%s)\n", program.c_str());
@@ -129,8 +131,9 @@ int main(int argc, char** argv) {
         }
         if (ok) {
             const double rate = g_messages / (readMs / 1000.0);
-            std::printf("reading %d messages through a telnet node: %.0f ms, %.0f messages/s (target >= 20000)\n",
-                        g_messages, readMs, rate);
+            std::printf("reading %d messages through a telnet node (%d Enters typed ahead): %.0f ms, %.0f messages/s "
+                        "(target >= 20000)\n",
+                        g_messages, g_ahead, readMs, rate);
             std::printf("library calls alone (find + read text) for them: %.1f ms, %.0f messages/s\n", libraryMs,
                         g_messages / (libraryMs / 1000.0));
             std::printf("dump of %d unread messages into the scratch pad: %.0f ms (target <= 1000), pad %llu bytes\n",

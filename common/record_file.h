@@ -86,6 +86,15 @@ public:
     // Closes and deletes the file.
     void Erase();
 
+    // A handle kept open between uses: assigned ReadDenyNone, it takes the deny-write
+    // lock for each use (Hold) and gives it back (Release), so writers go on between
+    // uses and every use sees what they committed.  A file renamed over or deleted
+    // under its name is opened anew.  False when the file cannot be opened, or another
+    // process holds it beyond TimeOut.  While held, the record count is the one taken
+    // with the lock (nobody changes it then).
+    bool Hold();
+    void Release();
+
     // Reads record recNo without moving the position; false when there is none.
     bool ReadRecAt(std::int32_t recNo, std::span<std::byte> buffer) {
         if (recNo < 0 || buffer.size() < recSize_) return false;
@@ -126,6 +135,7 @@ private:
     std::uint16_t recSize_ = 1;
     std::int32_t timeOut_ = 0;
     std::uint16_t lastResult_ = 0;
+    std::int64_t heldSize_ = -1;  // the length while held, -1 otherwise
 };
 
 // True when a file (not a directory) of that name exists.

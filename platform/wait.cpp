@@ -29,4 +29,9 @@ bool WaitForInput(std::initializer_list<int> fds, std::uint32_t ms) {
     return false;
 }
 
+bool InputWaiting(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0;
+}
+
 }  // namespace plat

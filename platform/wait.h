@@ -11,5 +11,8 @@ namespace plat {
 // counter of the tests active it only advances that counter.  A descriptor whose
 // other side is gone does not end the wait early (it would answer at once for ever).
 bool WaitForInput(std::initializer_list<int> fds, std::uint32_t ms);
+// Whether the descriptor has input (or news such as a hang-up) now, without waiting,
+// whatever clock is in use.
+bool InputWaiting(int fd);
 
 }  // namespace plat

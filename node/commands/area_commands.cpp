@@ -15,6 +15,7 @@
 #include "node/files/area_files.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/files/scratch_pad.h"
 #include "node/files/usage_log.h"
 #include "node/global/command_files.h"
@@ -108,7 +109,7 @@ void ReadFromLastRead() {
     ::MsgHeader& hdr = *Buffers.MessageMemory;
     hdr = ::MsgHeader{};
     const std::int32_t lastRead = CurrentArea.Reg.LastRead;
-    if (lastRead > 0 && Lib.FIOFINDMSGNO(&hdr, &CurrentArea.Area, lastRead)) {
+    if (lastRead > 0 && FindCurrentAreaMsg(hdr, lastRead)) {
         CurrentMsgNo = hdr.MsgNo;
         CurrentHdrRecNo = hdr.RecNo;
     } else {
@@ -164,7 +165,7 @@ void ViewArea() {
     const bool areaSysop = HaveRight(6);
     for (std::int32_t n = from; n <= to && n > 0; ++n) {
         ::MsgHeader h{};
-        if (Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, n) && IsVisible(h, areaSysop)) {
+        if (FindCurrentAreaMsg(h, n) && IsVisible(h, areaSysop)) {
             const HeaderNames names = ResolveNames(h);
             std::string line = InsertIdx(SystemText(353), IntToStr(n), "&1");
             line = InsertIdx(line, HeaderName(names.From), "&2");

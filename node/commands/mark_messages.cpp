@@ -11,6 +11,7 @@
 #include "node/control/system_paths.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/global/command_input.h"
 #include "node/global/graphics_switches.h"
 #include "node/global/header_lines.h"
@@ -90,7 +91,7 @@ void MarkRange(std::int32_t first, std::int32_t last, const Criteria& c) {
     const bool sysop = HaveRight(6);
     for (std::int32_t n = first; n <= last && ComCarrier(); ++n) {
         ::MsgHeader h{};
-        if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, n) || !IsVisible(h, sysop)) continue;
+        if (!FindCurrentAreaMsg(h, n) || !IsVisible(h, sysop)) continue;
         if (!Passes(h, c)) continue;
         if (MarkMessage(n)) progress.Add(h);
     }
@@ -134,7 +135,7 @@ bool MarkSubCommand(const std::string& word) {
     if (word[0] >= '1' && word[0] <= '9') {
         const std::int32_t n = StrToInt(word);
         ::MsgHeader h{};
-        const bool visible = Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, n) && IsVisible(h, HaveRight(6));
+        const bool visible = FindCurrentAreaMsg(h, n) && IsVisible(h, HaveRight(6));
         if (visible && MarkMessage(n)) ComPrintln(Amp(477, IntToStr(n)));
         else ComPrintln(SystemText(478));
     } else if (Is(word, 928)) {

@@ -1,6 +1,7 @@
 #include "node/commands/menu.h"
 
 #include <array>
+#include <optional>
 
 #include "common/area_records.h"
 #include "common/text_case.h"
@@ -32,6 +33,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_source.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
@@ -255,6 +257,9 @@ void CommLine(char menu) {
 bool Menu(int mode) {
     Trace("Main.Menu");
     if (mode == 0) StartMenus();
+    // While the caller reads on with Enter, the messages, the prompts and the echo go
+    // out in large pieces, sent whenever the node waits for the caller.
+    std::optional<OutputGathering> reading;
     for (;;) {
         if (Trim(CommandLine).empty()) {
             if (mode != 0) return false;
@@ -264,13 +269,18 @@ bool Menu(int mode) {
         if (CallEnded()) return false;
         if (word.empty()) {
             if (CurrentMenu == 'R') {
-                ReadNextMarked();
+                if (!reading) reading.emplace();
+                if (!ShowNextMarked()) {
+                    reading.reset();
+                    EndOfMarked();
+                }
             } else {
                 EnterMenu('R');
                 ComPrintln(SystemText(187));
             }
             continue;
         }
+        reading.reset();
         if (word == "?") {
             ShowMenuScreen();
             continue;

@@ -19,6 +19,10 @@ bool UtilityMenuCommand(const std::string& word);
 // Enter alone in the read menu: the next marked message, else the next area with
 // unread messages.
 void ReadNextMarked();
+// Its two halves: the next marked message shown (false when none is left), and what
+// follows the last one.
+bool ShowNextMarked();
+void EndOfMarked();
 
 // Shows message hdr of the current area and makes it the current message.
 void ShowMsg(const ::MsgHeader& hdr);

@@ -12,6 +12,7 @@
 #include "node/control/node_state.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/global/command_input.h"
 #include "node/global/graphics_switches.h"
 #include "node/global/header_lines.h"
@@ -55,7 +56,7 @@ bool FindNext(::MsgHeader& hdr) {
 bool FindVisible(std::int32_t msgNo, ::MsgHeader& hdr) {
     if (msgNo <= 0) return false;
     ::MsgHeader h{};
-    if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, msgNo) || !IsVisible(h, HaveRight(6))) return false;
+    if (!FindCurrentAreaMsg(h, msgNo) || !IsVisible(h, HaveRight(6))) return false;
     hdr = h;
     return true;
 }
@@ -121,13 +122,21 @@ void ShowMsg(const ::MsgHeader& hdr) {
     Current() = MsgBuffer.Header;  // the received mark it may have set
 }
 
-void ReadNextMarked() {
+bool ShowNextMarked() {
     for (std::int32_t msgNo = NextMark(); msgNo != 0; msgNo = NextMark()) {
         ::MsgHeader h{};
         if (!FindVisible(msgNo, h)) continue;  // killed or gone since it was marked
         ShowMsg(h);
-        return;
+        return true;
     }
+    return false;
+}
+
+void ReadNextMarked() {
+    if (!ShowNextMarked()) EndOfMarked();
+}
+
+void EndOfMarked() {
     ComPrintln(SystemText(185));
     if (NextNewArea()) {
         RunScript("A!SELECT." + std::string(1, UserLanguage()));

@@ -7,8 +7,10 @@
 #include "node/control/node_state.h"
 #include "node/control/system_paths.h"
 #include "node/fileareas/transfer_protocols.h"
+#include "node/fileareas/upload.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/files/last_read.h"
 #include "node/files/scratch_pad.h"
 #include "node/files/usage_log.h"
@@ -48,7 +50,7 @@ std::int32_t DumpUnread() {
     const bool sysop = HaveRight(6);
     for (std::int32_t n = NextMark(); n != 0 && ComCarrier(); n = NextMark()) {
         ::MsgHeader h{};
-        if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, n) || !IsVisible(h, sysop)) continue;
+        if (!FindCurrentAreaMsg(h, n) || !IsVisible(h, sysop)) continue;
         LoadHeader(h);
         DumpBuffered();
         progress.Add(h);
@@ -144,10 +146,14 @@ void TransferScratch() {
         // an archive; the caller receives it under the scratch pad's name.
         const std::string dir = TransferDir();
         EnsureDir(dir);
+        // What the transfer brings back lands here too: nothing else may be in it.
+        EmptyTransferDir();
         const std::string base = MainCfg.ScratchPath.str();
         const std::size_t slash = base.find_last_of('/');
         const std::string archive = dir + "/" + (slash == std::string::npos ? base : base.substr(slash + 1)) + call.Extension;
-        if (!PackFile(call, archive, pad, dir + "/ARCHIVER.OUT")) {
+        const bool packed = PackFile(call, archive, pad, dir + "/ARCHIVER.OUT");
+        DeleteFile(dir + "/ARCHIVER.OUT");
+        if (!packed) {
             ComPrintln(SystemText(592));
             WriteLog("!Scratch pad not packed: " + call.Program);
             return;
@@ -162,6 +168,11 @@ void TransferScratch() {
     if (file != pad) DeleteFile(file);
     CreateEmpty(pad);
     LastReadSaved = false;
+    // A protocol that carries files both ways may have brought the caller's uploads.
+    if ((CurrentProtocol.Type & PROTO_BIDIRECTIONAL) != 0 && ComCarrier()) {
+        ProcessReceivedFiles();
+        EmptyTransferDir();
+    }
 }
 
 }  // namespace node

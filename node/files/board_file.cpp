@@ -5,6 +5,7 @@
 #include "node/control/node_state.h"
 #include "node/files/usage_log.h"
 #include "node/global/run_time_error.h"
+#include "node/terminal/port.h"
 #include "platform/clock.h"
 #include "platform/shared_file.h"
 
@@ -102,7 +103,8 @@ bool OpenSharedBoard(BoardFile& f, const std::string& name, std::uint16_t recSiz
         if (opened) return true;
         const int error = f.File.LastResult();
         // Give the other nodes the processor before the next attempt; a file that opened
-        // at once costs no pause.
+        // at once costs no pause.  The caller sees what was printed before the wait.
+        PortFlush();
         plat::SleepMs(MainCfg.ResponseTime);
         if (DebugMode) WriteLog(std::string(logName) + name);
         BoardResult = BoardFailed;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "node/control/library_binding.h"
+#include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/support/date_routines.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/terminal_state.h"
@@ -78,7 +80,8 @@ void LoadText(::AreaCfg& area) {
     if (MsgBuffer.Header.TextPos >= 0 && stored > 0) {
         ::MsgHeader h = MsgBuffer.Header;
         h.TextLen = std::min<std::int32_t>(stored, MsgBuffer.Capacity);
-        Lib.FIOREADMSGBUF(&h, &area, MsgBuffer.Text.data());
+        if (&area == &CurrentArea.Area) ReadCurrentAreaText(h, std::span(MsgBuffer.Text.data(), MsgBuffer.Capacity));
+        else Lib.FIOREADMSGBUF(&h, &area, MsgBuffer.Text.data());
         const std::int32_t got = h.TextLen;
         MsgBuffer.Length = static_cast<std::uint16_t>(std::clamp<std::int32_t>(got, 0, MsgBuffer.Capacity));
     }

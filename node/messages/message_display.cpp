@@ -5,6 +5,7 @@
 #include "node/control/node_state.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/files/scratch_pad.h"
 #include "node/global/graphics_switches.h"
 #include "node/global/header_lines.h"
@@ -14,6 +15,7 @@
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 
 namespace node {
@@ -51,6 +53,8 @@ void RewriteBufferedHeader() {
 }
 
 void ShowBufferedMsg() {
+    // The caller gets the message in a few large pieces instead of line by line.
+    const OutputGathering gathering;
     Activity |= ActivityRead;
     ++CurrentUserRecord()->MsgsRead;  // the caller's count of messages read, kept at logoff
     EnsureLoaded();
@@ -86,7 +90,9 @@ void WriteBufferedMsgToScratch() {
     MarkReceived();
     if (h.MsgStatus & MSGSTAT_ALIVE) {
         const auto text = MsgBuffer.Bytes();
-        for (std::size_t pos = 0; pos < text.size() && Going();) {
+        // Only a file is written here: whether the caller is still there is asked once
+        // per message, by the dump.
+        for (std::size_t pos = 0; pos < text.size() && OutputOn;) {
             const DisplayLine l = NextDisplayLine(text, pos);
             ScratchLine(std::string_view(reinterpret_cast<const char*>(text.data()) + l.Start, l.Length));
             if (l.Next <= pos) break;
@@ -114,7 +120,7 @@ bool SearchBufferedText(std::string_view wanted) {
 bool ReadMsgWithAccess(std::int32_t msgNo, ::MsgHeader& hdr) {
     if (msgNo <= 0) return false;
     ::MsgHeader h{};
-    if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, msgNo) || !IsVisible(h, HaveRight(6))) return false;
+    if (!FindCurrentAreaMsg(h, msgNo) || !IsVisible(h, HaveRight(6))) return false;
     hdr = h;
     LoadHeader(h);
     return true;

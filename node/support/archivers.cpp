@@ -16,7 +16,8 @@ ArchiverCall ArchiverFor(std::uint8_t arcFormat) {
     switch (arcFormat) {
         case 1: return {"ZIP", MainCfg.ZipPath.str(), " "};
         case 2: return {"ARC", MainCfg.ArcPath.str(), " -A "};
-        case 3: return {"LZH", MainCfg.LhaPath.str(), " A "};
+        // The lower-case command: lha for DOS takes either, the Java lha only this one.
+        case 3: return {"LZH", MainCfg.LhaPath.str(), " a "};
         case 4: return {"ARJ", MainCfg.ArjPath.str(), " A "};
         default: return {};
     }

@@ -2,6 +2,7 @@
 
 #include "node/support/calendar_words.h"
 #include "node/support/number_routines.h"
+#include "node/terminal/port.h"
 #include "platform/clock.h"
 
 namespace node {
@@ -89,8 +90,12 @@ std::uint32_t Seconds1970() {
     return days * 86400u + static_cast<std::uint32_t>(now.Hour * 3600 + now.Minute * 60 + now.Second);
 }
 
-void Sleep(std::uint32_t milliseconds) { plat::SleepMs(milliseconds); }
-void SleepCs(std::uint32_t hundredths) { plat::SleepMs(hundredths * 10); }
+// A pause shows the caller everything printed before it.
+void Sleep(std::uint32_t milliseconds) {
+    PortFlush();
+    plat::SleepMs(milliseconds);
+}
+void SleepCs(std::uint32_t hundredths) { Sleep(hundredths * 10); }
 
 std::uint32_t MsClock() { return plat::NowMs(); }
 std::uint32_t MsSince(std::uint32_t start) { return plat::ElapsedMs(start); }

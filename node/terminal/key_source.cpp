@@ -4,6 +4,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/local_console.h"
+#include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
 
@@ -142,7 +143,9 @@ bool ComGetKey(std::uint8_t& key, bool& extended) {
     if (ConKeyPressed()) return LocalKey(key, extended);
 
     std::uint8_t b = 0;
-    if (!ComReadByte(b)) {
+    // Between printed lines this is asked again and again: a line that surely holds
+    // nothing is not read.
+    if (!PortInputMayWait() || !ComReadByte(b)) {
         KeyFrom(false, false);
         return false;
     }

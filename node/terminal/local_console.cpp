@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "node/terminal/port.h"
 #include "platform/console.h"
 
 namespace node {
@@ -33,7 +34,10 @@ std::uint8_t ConReadKey() {
     return key.Char;
 }
 
-std::string ConReadln() { return plat::ConsoleReadLine(126); }
+std::string ConReadln() {
+    PortFlush();  // the caller sees everything printed before the sysop's typing
+    return plat::ConsoleReadLine(126);
+}
 
 void ConClrScr() { plat::ConsoleClear(ConAttr); }
 

@@ -27,11 +27,25 @@ void PortLeave(std::string_view device);
 void PortSendByte(std::uint8_t b);
 bool PortReadByte(std::uint8_t& b);
 void PortSend(std::string_view s);
+// While an OutputGathering lives, output to the caller is gathered and sent in
+// larger pieces (see port.cpp); PortFlush sends what is gathered.  Every wait for
+// input flushes first.
 long PortWrite(std::span<const std::uint8_t> bytes);
+void PortFlush();
+class OutputGathering {
+public:
+    OutputGathering();
+    ~OutputGathering();
+    OutputGathering(const OutputGathering&) = delete;
+    OutputGathering& operator=(const OutputGathering&) = delete;
+};
 long PortRead(std::span<std::uint8_t> into);
 // Repeat until all is moved or more than limitSeconds have passed; the count moved.
 long PortWriteWait(std::span<const std::uint8_t> bytes, std::uint32_t limitSeconds);
 long PortReadWait(std::span<std::uint8_t> into, std::uint32_t limitSeconds);
+// False only when a read now surely finds nothing: the last read found the line
+// empty and its descriptor shows nothing new.  A cheap check between printed lines.
+bool PortInputMayWait();
 bool PortCarrier();
 // Where the caller on the open line calls from; empty when it cannot tell.
 std::string PortPeerAddress();

@@ -1,5 +1,7 @@
 // The archivers packing a scratch pad: a real zip with names holding blanks, quotes
-// and shell words, a missing archiver, one that hangs, and one that waits for input.
+// and shell words, each configured archiver that is installed packing a pad that is
+// unpacked and compared, a missing archiver, one that hangs, and one that waits for
+// input.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "node/control/node_state.h"
 #include "node/support/archivers.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +18,63 @@ namespace {
 namespace fs = std::filesystem;
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One configured archiver: the caller's ArcFormat, the program the board would name,
+// and how the test unpacks its archive (a copy in an empty folder).
+struct Packer {
+    std::uint8_t ArcFormat;
+    const char* Program;
+    const char* Unpack;
+};
+
+class EachArchiver : public ::testing::TestWithParam<Packer> {};
+
+// The scratch pad, in a folder whose name holds a blank, packed with the archiver's
+// own option text, comes back unchanged.
+TEST_P(EachArchiver, PacksTheScratchPadSoThatItUnpacksUnchanged) {
+    const Packer& p = GetParam();
+    const std::string unpacker = std::string(p.Unpack).substr(0, std::string(p.Unpack).find(' '));
+    if (!Installed(p.Program) || !Installed(unpacker)) GTEST_SKIP() << p.Program << " or " << unpacker << " is not installed";
+    testsupport::TempDir dir;
+    const fs::path work = dir.Path() / "node 1";
+    fs::create_directories(work);
+    std::string text;
+    for (int n = 1; n <= 200; ++n)
+        text += "Msg #" + std::to_string(n) + " of 200\r\nFrom    : Some Caller\r\nA line of the text.\r\n\r\n";
+    WriteText(work / "SCRATCH.001", text);
+    node::MainCfg.ZipPath = p.ArcFormat == 1 ? p.Program : "";
+    node::MainCfg.ArcPath = p.ArcFormat == 2 ? p.Program : "";
+    node::MainCfg.LhaPath = p.ArcFormat == 3 ? p.Program : "";
+    node::MainCfg.ArjPath = p.ArcFormat == 4 ? p.Program : "";
+    const node::ArchiverCall call = node::ArchiverFor(p.ArcFormat);
+    const fs::path archive = work / ("SCRATCH." + call.Extension);
+    ASSERT_TRUE(node::PackFile(call, archive.string(), (work / "SCRATCH.001").string(), dir.File("arc.out"), 60000))
+        << ReadText(dir.Path() / "arc.out");
+    const fs::path out = dir.Path() / "unpacked";
+    fs::create_directories(out);
+    fs::copy_file(archive, out / archive.filename());
+    ASSERT_EQ(std::system(("cd '" + out.string() + "' && " + p.Unpack + " >/dev/null 2>&1 </dev/null").c_str()), 0);
+    // Some archivers keep the folders of the name: the pad is wherever it came out.
+    fs::path unpacked;
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_regular_file() && e.path().filename() == "SCRATCH.001") unpacked = e.path();
+    ASSERT_FALSE(unpacked.empty()) << "nothing named SCRATCH.001 came out of the archive";
+    EXPECT_EQ(ReadText(unpacked), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archivers, EachArchiver,
+                         ::testing::Values(Packer{1, "zip", "unzip -q -o SCRATCH.ZIP"}, Packer{2, "arc", "arc x SCRATCH.ARC"},
+                                           Packer{3, "jlha", "lhasa x SCRATCH.LZH"}, Packer{4, "arj", "arj e -y SCRATCH.ARJ"}),
+                         [](const ::testing::TestParamInfo<Packer>& info) { return std::string(info.param.Program); });
 
 TEST(Archivers, ZipPacksFilesWhoseNamesHoldBlanksQuotesAndShellWords) {
     testsupport::TempDir dir;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "node/terminal/key_source.h"
 #include "node/terminal/output.h"
 #include "platform/clock.h"
 #include "platform/pseudo_terminal.h"
@@ -102,6 +103,37 @@ TEST_F(ComLineTest, PseudoTerminalCarriesTheCall) {
     ComClose(true);
     EXPECT_FALSE(ComFlagSet(RemoteOn));
     EXPECT_TRUE(ComCarrier());
+}
+
+// A whole piece of output (a message) goes out at its end or when the node waits,
+// never earlier and in the same order; a key typed after the line was found empty
+// is still read.
+TEST_F(ComLineTest, GatheredOutputGoesOutAtThePiecesEndOrAtAWait) {
+    plat::PseudoTerminal caller;
+    ASSERT_TRUE(caller.Open());
+    UseDevice(caller.SlavePath());
+    ASSERT_TRUE(ComOpen());
+    {
+        const OutputGathering gathering;
+        ComPrintln("one");
+        ComPrintln("two");
+        EXPECT_EQ(caller.ReadFor(50, 10), "");
+    }
+    EXPECT_EQ(caller.ReadFor(300, 10), "one\r\ntwo\r\n");
+    {
+        const OutputGathering gathering;
+        ComPrint("wait");
+        WaitForKeys(10);
+        EXPECT_EQ(caller.ReadFor(300, 4), "wait");
+    }
+    std::uint8_t key = 0;
+    bool extended = false;
+    EXPECT_FALSE(ComGetKey(key, extended));  // the line found empty
+    ASSERT_TRUE(caller.Write("y"));
+    plat::SleepMs(50);
+    ASSERT_TRUE(ComGetKey(key, extended));
+    EXPECT_EQ(key, 'y');
+    ComClose(true);
 }
 
 TEST_F(ComLineTest, CloseKeepsDtrUpUnlessAskedToDropIt) {
