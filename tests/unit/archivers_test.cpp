@@ -45,6 +45,18 @@ TEST_P(EachArchiver, PacksTheScratchPadSoThatItUnpacksUnchanged) {
     const std::string unpacker = std::string(p.Unpack).substr(0, std::string(p.Unpack).find(' '));
     if (!Installed(p.Program) || !Installed(unpacker)) GTEST_SKIP() << p.Program << " or " << unpacker << " is not installed";
     testsupport::TempDir dir;
+    // The archivers start in a folder that exists, as a node's do in its board (a shell
+    // or Java fails where an earlier test left this process in a deleted folder).
+    std::error_code ec;
+    const fs::path before = fs::current_path(ec);
+    fs::current_path(dir.Path());
+    struct Back {
+        fs::path to;
+        ~Back() {
+            std::error_code e;
+            if (!to.empty()) fs::current_path(to, e);
+        }
+    } back{ec ? fs::path() : before};
     const fs::path work = dir.Path() / "node 1";
     fs::create_directories(work);
     std::string text;
