@@ -11,6 +11,7 @@
 #include "common/wildcard.h"
 #include "node/files/area_files.h"
 #include "node/support/file_routines.h"
+#include "platform/kept_file.h"
 
 namespace node {
 namespace {
@@ -119,6 +120,48 @@ void WriteKeyAt(BoardFile& index, std::int32_t p, std::uint16_t key, std::uint16
     if (cut) TruncateBoard(index);
 }
 
+// The group's .DIR and .NIX kept open (and mapped) between finds by name.
+plat::KeptFile g_keptDir, g_keptNix;
+
+enum class KeptFind { Found, Missing, CannotTell };
+
+// A find by name through the kept files, under the same shared locks as an ordinary
+// reader takes.  CannotTell when they cannot be used now (another node holds one, a
+// file is missing or cannot be mapped): the ordinary opens then wait as they always do.
+KeptFind FindKeptEntry(const std::string& name, ::DirEntry& found) {
+    struct Release {
+        ~Release() {
+            g_keptNix.Unlock();
+            g_keptDir.Unlock();
+        }
+    } release;
+    if (g_keptDir.Lock(GroupFile(".DIR")) != plat::OpenStatus::Opened ||
+        g_keptNix.Lock(GroupFile(".NIX")) != plat::OpenStatus::Opened)
+        return KeptFind::CannotTell;
+    const std::int64_t dirSize = g_keptDir.Size();
+    const std::int64_t nixSize = g_keptNix.Size();
+    if (dirSize < 0 || nixSize < 0) return KeptFind::CannotTell;
+    const std::int64_t count = std::min<std::int64_t>(dirSize / DIRENTRY_SIZE, INT32_MAX);
+    // Keys past the last entry (left by a stopped maintenance) are never looked at.
+    const std::int64_t keyCount = std::min(count, nixSize / 2);
+    if (keyCount == 0) return KeptFind::Missing;
+    const std::span<const std::byte> entries = g_keptDir.Bytes(count * DIRENTRY_SIZE);
+    const std::span<const std::byte> keyBytes = g_keptNix.Bytes(keyCount * 2);
+    if (entries.empty() || keyBytes.empty()) return KeptFind::CannotTell;
+    // A mapping starts on a page, so the keys are aligned.
+    const std::span<const std::uint16_t> keys(reinterpret_cast<const std::uint16_t*>(keyBytes.data()),
+                                              static_cast<std::size_t>(keyCount));
+    const std::uint16_t key = luma::NameKey(name);
+    for (std::int32_t i = NextKey(keys, 0, key); i >= 0; i = NextKey(keys, static_cast<std::size_t>(i) + 1, key)) {
+        const std::byte* rec = entries.data() + static_cast<std::size_t>(i) * DIRENTRY_SIZE;
+        std::memcpy(&found, rec, DIRENTRY_SIZE);
+        if (found.FileName.view() != name) continue;
+        found.RecNo = i;
+        return KeptFind::Found;
+    }
+    return KeptFind::Missing;
+}
+
 }  // namespace
 
 std::uint16_t PackDate(int day, int month, int year) {
@@ -155,9 +198,18 @@ bool ReadDirEntry(::DirEntry& entry, std::int32_t recNo) {
 }
 
 bool FindDirEntry(::DirEntry& entry) {
-    HeldDir dir(OpenMode::ReadDenyWrite);
     ::DirEntry found;
-    if (FindHeldEntry(luma::UpCase(entry.FileName.view()), -1, found) < 0) return false;
+    const std::string name = luma::UpCase(entry.FileName.view());
+    switch (FindKeptEntry(name, found)) {
+        case KeptFind::Found:
+            BoardResult = 0;
+            entry = found;
+            return true;
+        case KeptFind::Missing: BoardResult = 0; return false;
+        case KeptFind::CannotTell: break;
+    }
+    HeldDir dir(OpenMode::ReadDenyWrite);
+    if (FindHeldEntry(name, -1, found) < 0) return false;
     entry = found;
     return true;
 }

@@ -263,6 +263,48 @@ TEST_F(DirEntriesTest, AnIndexThatLostItsLastKeysIsFilledByTheNextAppend) {
     EXPECT_EQ(testsupport::ReadRecords<std::uint16_t>(group.File(".NIX")).size(), 9u);
 }
 
+// A node keeps the group's files open between finds by name: each find still sees the
+// entries another node appended, files written again in place, and new files renamed
+// over the old ones (as the maintenance does), also in a process forked after a find.
+TEST_F(DirEntriesTest, FindsSeeAppendsAndFilesReplacedSinceTheLastFind) {
+    group.StoreEntries(SearchTable());
+    const auto find = [](const char* name) {
+        DirEntry e{};
+        e.FileName = name;
+        return node::FindDirEntry(e) ? +e.RecNo : -1;
+    };
+    EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+        testsupport::SelectGroup(group);
+        EXPECT_EQ(find("A.B"), 7);
+        const int other = testsupport::StartChild(
+            [&] {
+                if (find("A.B") != 7) return 1;
+                DirEntry e = MakeEntry("LATE.ZIP", 0, 2001, 1, 1);
+                node::AddDirEntry(e);
+                return find("LATE.ZIP") == 8 ? 0 : 2;
+            },
+            30);
+        ASSERT_EQ(testsupport::WaitChild(other), 0);
+        EXPECT_EQ(find("LATE.ZIP"), 8);
+
+        group.StoreEntries({MakeEntry("ONLY.ZIP", 0, 2001, 1, 1)});
+        EXPECT_EQ(find("ONLY.ZIP"), 0);
+        EXPECT_EQ(find("A.B"), -1);
+
+        auto table = SearchTable();
+        std::reverse(table.begin(), table.end());
+        std::vector<std::uint16_t> names;
+        for (const DirEntry& e : table) names.push_back(node::EntryNameKey(e));
+        testsupport::WriteRecords(group.File(".NEWDIR"), table);
+        testsupport::WriteRecords(group.File(".NEWNIX"), names);
+        std::filesystem::rename(group.File(".NEWNIX"), group.File(".NIX"));
+        std::filesystem::rename(group.File(".NEWDIR"), group.File(".DIR"));
+        EXPECT_EQ(find("A.B"), 0);
+        EXPECT_EQ(find("README."), 2);
+        EXPECT_EQ(find("ONLY.ZIP"), -1);
+    }));
+}
+
 TEST_F(DirEntriesTest, DirectoriesGetNumbersAboveTheHighestAndAreFoundAndDeleted) {
     EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
         testsupport::SelectGroup(group);
