@@ -50,6 +50,8 @@ std::uint8_t SequenceKey(std::uint8_t lead, std::uint8_t last) {
         case 'D': return KeyLeft;
         case 'H': return KeyHome;
         case 'F': return KeyEnd;
+        case 'P': return KeyF1;  // xterm's F1 and F2
+        case 'Q': return KeyF2;
         case ';': return KeyF1;
         case '<': return KeyF2;
         default: return 0;

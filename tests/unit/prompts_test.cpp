@@ -93,6 +93,7 @@ TEST_F(Prompts, KeysFromTheLine) {
         {"xterm page down", "\x1B[6~", KeyPgDn, true},
         {"xterm end by ESC [ F", "\x1B[F", KeyEnd, true},
         {"application home by ESC O H", "\x1BOH", KeyHome, true},
+        {"xterm F2 by ESC O Q", "\x1BOQ", KeyF2, true},
         {"a number not ended by ~: the next byte once", "\x1B[2x", 'x', false},
         {"Ctrl-X is cursor down", "\x18", KeyDown, true},
         {"Ctrl-H stays backspace", "\x08", 8, false},
