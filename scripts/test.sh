@@ -32,9 +32,10 @@ cmake --build build-asan -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end tests whose time goes into waiting (inactivity limits, hang-ups, slowed
-# password answers) ran above; under the sanitizers they would only add minutes.
+# password answers, the sysop page's fifteen seconds, a hung door) ran above; under the sanitizers they would only add minutes.
 slow_waits='SilentCallerIsEnded|CallerWhoDropsAtEveryPrompt|HangUpAtTheEscPrompt|PasteAndHangUp'
 slow_waits+='|RepeatedWrongPasswordsSlow|NothingTypedInOneCallReachesTheNext'
+slow_waits+='|APageRunsYellCmdUntilItGivesUp|ADoorThatHangsEndsWhenTheCallerDrops'
 (cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 -E "$slow_waits")
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
