@@ -5,13 +5,16 @@
 //     (target: under 1% of one core in all);
 //   - resident memory per node: VmRSS, and Pss from smaps_rollup, which shares the
 //     pages of the program and its libraries among the nodes (target: at most 8 MB);
-//   - the time a 65th caller waits for the busy text.
+//   - the time a 65th caller waits for the busy text;
+//   - before any call, processor time of the nodes waiting for a caller (nobody
+//     connected) over --waiting-seconds (0 skips it); --waiting-only stops after it.
 // The callers are a small telnet client here, to 127.0.0.1 only, each call bounded in
 // time; every process started here (nodes, the keeper they start) is ended at the
 // end, also when a step fails, the program is interrupted or the whole run outlives
 // its time limit.
 //
-//   bench_many_nodes [--nodes N] [--idle-seconds S]       (defaults 64 and 60)
+//   bench_many_nodes [--nodes N] [--idle-seconds S] [--waiting-seconds S] [--waiting-only]
+//                                                (defaults 64, 60 and 30)
 #include <signal.h>
 
 #include <atomic>
@@ -29,6 +32,8 @@ using namespace benchnode;
 constexpr int kMaxNodes = 256;
 int g_nodes = 64;
 int g_idleSeconds = 60;
+int g_waitingSeconds = 30;
+bool g_waitingOnly = false;
 
 // Process groups of the started nodes and the keeper's pid, for the cleanup (also from
 // a signal handler, so plain arrays of atomics).
@@ -148,6 +153,47 @@ void AddNodes(int n) {
     }
 }
 
+// Processor time of procs (and the keeper) over seconds, in % of one core: the nodes in
+// all, the busiest node and the keeper; false when a process has gone.
+struct CpuShare {
+    double seconds = 0, nodesPct = 0, busiestPct = 0, keeperPct = 0;
+};
+bool MeasureCpu(const std::vector<pid_t>& procs, int seconds, CpuShare& out) {
+    const double ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::vector<long long> before;
+    for (pid_t p : procs) before.push_back(CpuTicks(p));
+    const long long keeperBefore = g_keeper > 0 ? CpuTicks(g_keeper) : 0;
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    out.seconds = Ms(start, Clock::now()) / 1000;
+    long long nodesTicks = 0, busiest = 0;
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        const long long now = CpuTicks(procs[i]);
+        if (now < 0) {
+            std::fprintf(stderr, "node process %d has gone\n", static_cast<int>(procs[i]));
+            return false;
+        }
+        nodesTicks += now - before[i];
+        busiest = std::max(busiest, now - before[i]);
+    }
+    const long long keeperTicks = g_keeper > 0 ? CpuTicks(g_keeper) - keeperBefore : 0;
+    const auto pct = [&](long long ticks) { return 100.0 * static_cast<double>(ticks) / ticksPerSecond / out.seconds; };
+    out.nodesPct = pct(nodesTicks);
+    out.busiestPct = pct(busiest);
+    out.keeperPct = pct(keeperTicks);
+    return true;
+}
+
+// The node processes of the spawned groups; false unless every node has one.
+bool NodeProcesses(std::vector<pid_t>& procs) {
+    procs.clear();
+    for (int n = 0; n < g_nodes; ++n)
+        if (const pid_t p = NodeOf(g_groups[n]); p > 0) procs.push_back(p);
+    if (static_cast<int>(procs.size()) == g_nodes) return true;
+    std::fprintf(stderr, "only %zu of the %d node processes are there\n", procs.size(), g_nodes);
+    return false;
+}
+
 struct Figures {
     long rssKb = 0, pssKb = 0;
 };
@@ -155,8 +201,11 @@ struct Figures {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--waiting-only") g_waitingOnly = true;
+        if (i + 1 >= argc) continue;
+        if (a == "--waiting-seconds") g_waitingSeconds = std::clamp(std::atoi(argv[i + 1]), 0, 600);
         if (a == "--nodes") g_nodes = std::clamp(std::atoi(argv[i + 1]), 2, kMaxNodes);
         if (a == "--idle-seconds") g_idleSeconds = std::clamp(std::atoi(argv[i + 1]), 5, 600);
     }
@@ -169,7 +218,7 @@ int main(int argc, char** argv) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGSEGV, SIGABRT}) ::signal(sig, OnFatalSignal);
     ::signal(SIGPIPE, SIG_IGN);
     // The whole run is bounded: set-up, 64 logins, the idle time and the busy call.
-    ::alarm(static_cast<unsigned>(600 + g_idleSeconds));
+    ::alarm(static_cast<unsigned>(600 + g_idleSeconds + g_waitingSeconds));
 
     char tmpl[] = "/tmp/many_nodes.XXXXXX";
     g_root = ::mkdtemp(tmpl);
@@ -195,6 +244,18 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::printf("%d nodes up in %.1f s (line keeper pid %d)\n", g_nodes, Ms(startAll, Clock::now()) / 1000,
                 static_cast<int>(g_keeper.load()));
+
+    // The nodes waiting for a caller, nobody connected.
+    std::vector<pid_t> procs;
+    if (g_waitingSeconds > 0) {
+        if (!NodeProcesses(procs)) return 1;
+        CpuShare waiting;
+        if (!MeasureCpu(procs, g_waitingSeconds, waiting)) return 1;
+        std::printf("waiting for callers %.1f s: nodes %.3f%% of one core in all (busiest node %.3f%%), "
+                    "line keeper %.3f%%\n",
+                    waiting.seconds, waiting.nodesPct, waiting.busiestPct, waiting.keeperPct);
+    }
+    if (g_waitingOnly) return 0;
 
     // One caller per node, logged in and left at the main menu.  Eight at a time.
     std::vector<std::unique_ptr<Caller>> callers(static_cast<std::size_t>(g_nodes));
@@ -223,13 +284,7 @@ int main(int argc, char** argv) {
     std::printf("%d callers at the main menu in %.1f s\n", g_nodes, Ms(startCalls, Clock::now()) / 1000);
 
     // The node processes (and the keeper): processor time over the idle time.
-    std::vector<pid_t> procs;
-    for (int n = 0; n < g_nodes; ++n)
-        if (const pid_t p = NodeOf(g_groups[n]); p > 0) procs.push_back(p);
-    if (static_cast<int>(procs.size()) != g_nodes) {
-        std::fprintf(stderr, "only %zu of the %d node processes are there\n", procs.size(), g_nodes);
-        return 1;
-    }
+    if (!NodeProcesses(procs)) return 1;
     // The board settles first: every caller has been shown the others' login notes
     // (one from each node that came after him); idle means nothing reaches any caller
     // for three seconds.  Bounded: a minute at most.
@@ -255,26 +310,9 @@ int main(int argc, char** argv) {
         }
         std::printf("board quiet after %.1f s more\n", (Ms(settleStart, Clock::now()) - 3000) / 1000);
     }
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    std::vector<long long> before;
-    for (pid_t p : procs) before.push_back(CpuTicks(p));
-    const long long keeperBefore = g_keeper > 0 ? CpuTicks(g_keeper) : 0;
-    const auto idleStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(g_idleSeconds));
-    const double idleSeconds = Ms(idleStart, Clock::now()) / 1000;
-    long long nodesTicks = 0, busiest = 0;
-    for (std::size_t i = 0; i < procs.size(); ++i) {
-        const long long now = CpuTicks(procs[i]);
-        if (now < 0) {
-            std::fprintf(stderr, "node process %d has gone\n", static_cast<int>(procs[i]));
-            return 1;
-        }
-        nodesTicks += now - before[i];
-        busiest = std::max(busiest, now - before[i]);
-    }
-    const long long keeperTicks = g_keeper > 0 ? CpuTicks(g_keeper) - keeperBefore : 0;
-    const double nodesPct = 100.0 * static_cast<double>(nodesTicks) / static_cast<double>(ticksPerSecond) / idleSeconds;
-    const double keeperPct = 100.0 * static_cast<double>(keeperTicks) / static_cast<double>(ticksPerSecond) / idleSeconds;
+    CpuShare idle;
+    if (!MeasureCpu(procs, g_idleSeconds, idle)) return 1;
+    const double idleSeconds = idle.seconds, nodesPct = idle.nodesPct, keeperPct = idle.keeperPct;
 
     // Memory per node.
     Figures sum, most;
@@ -304,8 +342,7 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(procs.size());
     std::printf("idle %.1f s: nodes %.3f%% of one core in all (busiest node %.3f%%), line keeper %.3f%%  "
                 "target < 1%%: %s\n",
-                idleSeconds, nodesPct,
-                100.0 * static_cast<double>(busiest) / static_cast<double>(ticksPerSecond) / idleSeconds, keeperPct,
+                idleSeconds, nodesPct, idle.busiestPct, keeperPct,
                 nodesPct + keeperPct < 1.0 ? "OK" : "MISSED");
     std::printf("memory per node: VmRSS mean %.1f MB max %.1f MB", static_cast<double>(sum.rssKb) / n / 1024,
                 static_cast<double>(most.rssKb) / 1024);

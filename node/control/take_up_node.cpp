@@ -329,13 +329,17 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
                 } else {
                     ShowRingLeft(RingWindow - since);
                 }
-                // One second, cut short by a key at the console or input from the line.
+                // One second, cut short by a key at the console or input from the line
+                // (a RING, a CONNECT, a caller at a direct line): the node sleeps in the
+                // kernel until one of them comes or the second is over.
                 const std::uint32_t start = MsClock();
                 std::string got;
-                while (MsSince(start) < 1000 && !ConKeyPressed() && !Contains("CONNECT", previous_)) {
+                while (!ConKeyPressed() && !Contains("CONNECT", previous_)) {
                     got += ComReadAll();
                     if (!got.empty() && got.back() == '\n') break;
-                    Sleep(PollPause());
+                    const std::uint32_t spent = MsSince(start);
+                    if (spent >= 1000) break;
+                    WaitForKeys(1000 - spent);
                 }
                 got = luma::UpCase(got + ComReadAll());
                 const std::string input = previous_ + got;
