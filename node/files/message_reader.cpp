@@ -67,7 +67,8 @@ bool FindCurrentAreaMsg(::MsgHeader& hdr, std::int32_t msgNo) {
 }
 
 void ReadCurrentAreaText(::MsgHeader& hdr, std::span<std::uint8_t> buffer) {
-    std::int32_t want = std::clamp<std::int32_t>(hdr.TextLen, 0, MSG_TEXT_MAX);
+    const std::int32_t textLen = hdr.TextLen;  // a copy: the packed field cannot bind a reference
+    std::int32_t want = std::clamp<std::int32_t>(textLen, 0, MSG_TEXT_MAX);
     want = std::min<std::int32_t>(want, static_cast<std::int32_t>(buffer.size()));
     if (hdr.TextPos < 0) want = 0;
     std::int32_t got = 0;
