@@ -5,6 +5,7 @@
 #include <string>
 
 #include "node/terminal/output.h"
+#include "support/temp_dir.h"
 #include "support/terminal_fixture.h"
 
 namespace {
@@ -17,19 +18,15 @@ protected:
     void SetUp() override {
         TerminalTest::SetUp();
         Connect();
-        dir = fs::path(BINARY_DIR) / ("show_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::create_directories(dir);
         ScreenLength = 0;
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        TerminalTest::TearDown();
     }
     std::string Write(const std::string& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;
         return (dir / name).string();
     }
-    fs::path dir;
+    // A folder of each test's own: tests run side by side.
+    testsupport::TempDir temp;
+    const fs::path dir = temp.Path();
 };
 
 TEST_F(ShowFileTest, MissingFileShowsNothing) {

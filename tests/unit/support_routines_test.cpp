@@ -14,6 +14,7 @@
 #include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
 #include "platform/clock.h"
+#include "support/temp_dir.h"
 
 using namespace node;
 
@@ -214,8 +215,8 @@ TEST_F(SupportRoutines, ClockRoutinesReadTheLocalTime) {
 
 TEST_F(SupportRoutines, FileRoutines) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("support_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::remove_all(dir);
+    const testsupport::TempDir temp;
+    const fs::path dir = temp.Path();
     const std::string deep = (dir / "A" / "B").string();
     EXPECT_FALSE(DirExists(deep));
     EXPECT_TRUE(EnsureDir(deep));
@@ -257,7 +258,6 @@ TEST_F(SupportRoutines, FileRoutines) {
 
     EXPECT_EQ(GetEnv("TARN_SUPPORT_TEST_UNSET_VARIABLE"), "");
     EXPECT_NE(GetEnv("PATH"), "");
-    fs::remove_all(dir);
 }
 
 }  // namespace

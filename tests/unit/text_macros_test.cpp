@@ -15,6 +15,7 @@
 #include "node/support/calendar_words.h"
 #include "node/terminal/call_watch.h"
 #include "node/terminal/output.h"
+#include "support/temp_dir.h"
 #include "support/terminal_fixture.h"
 
 namespace {
@@ -239,12 +240,6 @@ protected:
         TextMacros::SetUp();
         Connect();
         ConnectTextMacros();
-        dir = fs::path(BINARY_DIR) / ("page_macros_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        TextMacros::TearDown();
     }
     std::string Write(const std::string& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;
@@ -255,7 +250,9 @@ protected:
         for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
         return n;
     }
-    fs::path dir;
+    // A folder of each test's own: tests run side by side.
+    testsupport::TempDir temp;
+    const fs::path dir = temp.Path();
 };
 
 TEST_F(PageMacros, PausePromptAtTheFootOfThePageDecidesWhetherTheFileGoesOn) {
