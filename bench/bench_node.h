@@ -81,6 +81,14 @@ inline bool WaitFile(const fs::path& p, const std::string& text, int ms) {
     return false;
 }
 
+// The node program built beside this bench; empty (with a line on stderr) when missing.
+inline fs::path NodeProgram() {
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tarn-hub";
+    if (fs::exists(program)) return program;
+    std::fprintf(stderr, "tarn-hub not found next to this program (%s)\n", program.c_str());
+    return {};
+}
+
 inline std::uint16_t FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};

@@ -209,11 +209,8 @@ int main(int argc, char** argv) {
         if (a == "--nodes") g_nodes = std::clamp(std::atoi(argv[i + 1]), 2, kMaxNodes);
         if (a == "--idle-seconds") g_idleSeconds = std::clamp(std::atoi(argv[i + 1]), 5, 600);
     }
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tarn-hub";
-    if (!fs::exists(program)) {
-        std::fprintf(stderr, "tarn-hub not found next to this program (%s)\n", program.c_str());
-        return 2;
-    }
+    const fs::path program = NodeProgram();
+    if (program.empty()) return 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows as it comes
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGSEGV, SIGABRT}) ::signal(sig, OnFatalSignal);
     ::signal(SIGPIPE, SIG_IGN);

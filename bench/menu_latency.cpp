@@ -121,11 +121,8 @@ bool Report(const char* what, const std::vector<Sample>& samples, double echoMed
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--rounds") g_rounds = std::max(10, std::atoi(argv[i + 1]));
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tarn-hub";
-    if (!fs::exists(program)) {
-        std::fprintf(stderr, "tarn-hub not found next to this program (%s)\n", program.c_str());
-        return 2;
-    }
+    const fs::path program = NodeProgram();
+    if (program.empty()) return 2;
     char tmpl[] = "/tmp/menu_latency.XXXXXX";
     g_root = ::mkdtemp(tmpl);
     const std::uint16_t port = FreePort();

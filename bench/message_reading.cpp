@@ -88,11 +88,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--messages") g_messages = std::max(10, std::atoi(argv[i + 1]));
         else if (std::string(argv[i]) == "--ahead") g_ahead = std::max(1, std::atoi(argv[i + 1]));
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tarn-hub";
-    if (!fs::exists(program)) {
-        std::fprintf(stderr, "tarn-hub not found next to this program (%s)\n", program.c_str());
-        return 2;
-    }
+    const fs::path program = NodeProgram();
+    if (program.empty()) return 2;
     char tmpl[] = "/tmp/message_reading.XXXXXX";
     g_root = ::mkdtemp(tmpl);
     const std::uint16_t port = FreePort();

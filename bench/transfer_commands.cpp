@@ -225,11 +225,8 @@ int main(int argc, char** argv) {
         if (a == "--size-mb") g_sizeMb = std::max<std::size_t>(1, std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[++i]));
     }
-    g_program = fs::read_symlink("/proc/self/exe").parent_path() / "tarn-hub";
-    if (!fs::exists(g_program)) {
-        std::fprintf(stderr, "tarn-hub not found next to this program (%s)\n", g_program.c_str());
-        return 2;
-    }
+    g_program = NodeProgram();
+    if (g_program.empty()) return 2;
     char tmpl[] = "/tmp/bench_transfer_commands.XXXXXX";
     g_root = ::mkdtemp(tmpl);
     MakePayload(g_root / "payload.bin");
