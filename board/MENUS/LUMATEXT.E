@@ -275,6 +275,7 @@
 603 &1 other nodes are busy, &2 of them with special tasks.
 604 The sysop is available for chat.
 610 Give a number from &1 to &2.
+260 The new work folder takes effect when all nodes have restarted.
 624 Sorry, that caller does not want to be disturbed.
 625 Message from &1 on node &2:
 626 Sorry, there is nobody on that node.
@@ -433,7 +434,7 @@
 938 La'nguage
 947 Gr'aphics
 955 Pro'tocol
-964 Ar'chiver
+964 Arc'hiver
 976 Na'me
 ----- Answers
 990 N'o
@@ -491,7 +492,7 @@
 672HA short description of the file, so that other callers know what it is.
 674HThat name is taken: type another name for your file.
 710HAnswer Y or N.
-711HAnswer Y for a public message everybody can read, N for a private one.
+711HY for a private message only the receiver reads, N for a public one.
 715HThe name of another member who shall get a copy, Enter when done.
 461HOldest date of a message as day, month, year: 010994. Enter for any.
 462HNewest date of a message as day, month, year: 300994. Enter for any.

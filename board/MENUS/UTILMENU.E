@@ -11,7 +11,7 @@
   [0;36m³ [0;37m[[1;33mNa[0;37m]me      [0;36mthe name you use      [0;36m³ [0;36m³ [0;37m[[1;33mGr[0;37m]aphics    [0;36mcolour where        [0;36m³[0m
   [0;36m³ [0;37m[[1;33mLa[0;37m]nguage  [0;36mthe board's language  [0;36m³ [0;36m³ [0;37m[[1;33mCl[0;37m]ear       [0;36mclearing the screen [0;36m³[0m
   [0;36m³ [0;37m[[1;33mLo[0;37m]gon     [0;36mwhat logon shows      [0;36m³ [0;36m³ [0;37m[[1;33mPro[0;37m]tocol    [0;36mfor file transfers  [0;36m³[0m
-  [0;36m³ [0;37m[[1;33mSh[0;37m]ow      [0;36mall your settings     [0;36m³ [0;36m³ [0;37m[[1;33mAr[0;37m]chiver    [0;36mpacks for your pad  [0;36m³[0m
+  [0;36m³ [0;37m[[1;33mSh[0;37m]ow      [0;36mall your settings     [0;36m³ [0;36m³ [0;37m[[1;33mArc[0;37m]hiver    [0;36mpacks for your pad  [0;36m³[0m
   [0;36m³                                   [0;36m³ [0;36m³ [0;37m[[1;33mBa[0;37m]ckground  [0;36mbackground tasks    [0;36m³[0m
   [0;36mÀÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÙ [0;36mÀÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÙ[0m
   [0;36mÄÄ [1;37mIn every menu [0;36mÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ[0m

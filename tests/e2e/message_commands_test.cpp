@@ -137,8 +137,12 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     EXPECT_NE(reply.find("Hello from the line editor"), std::string::npos) << reply;
     EXPECT_NE(reply.find("AE"), std::string::npos) << reply;
 
-    // A private message to Bob.
+    // A private message to Bob; the help at the question says what Y and N mean.
     c.TypeLine("e Bob Second \"Bob only\"");
+    ASSERT_TRUE(c.WaitFor("Is this a private message? ")) << c.Transcript();
+    c.Type("?");
+    ASSERT_TRUE(c.WaitFor("Y for a private message only the receiver reads, N for a public one."))
+        << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Is this a private message? ")) << c.Transcript();
     c.Type("Y\r");
     ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();

@@ -190,25 +190,27 @@ std::vector<std::pair<std::string, std::string>> NamedWords(const std::vector<st
     return words;
 }
 
+// Words of every menu, in the order the interpreter tries them, and each menu's own;
+// a menu's own menu word is no command there.
+const std::vector<int> Everywhere = {900, 903, 922, 926, 921, 905, 906, 917, 909, 908, 929, 924, 966, 984};
+struct ShippedMenu {
+    const char* file;
+    int menuWord;  // 0: a sub-menu, without the words of every menu
+    std::vector<int> own;
+};
+const ShippedMenu Menus[] = {
+    {"MAINMENU.E", 921, {901, 965, 968}},
+    {"READMENU.E", 905, {911, 904, 925, 961, 971, 972, 980, 981, 988, 927, 943}},
+    {"FILEMENU.E", 906, {915, 916, 919, 948, 949, 959, 958}},
+    {"BULLMENU.E", 917, {915, 918}},
+    {"CHATMENU.E", 909, {923, 973, 907, 982}},
+    {"SYSPMENU.E", 908, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912}},
+    {"UTILMENU.E", 929, {902, 913, 930, 931, 932, 933, 934, 935, 936, 937, 938, 947, 955, 964, 976}},
+    {"MARKMENU.E", 0, {928, 962, 963, 985}},
+};
+
 TEST_F(ShippedScreens, MenusNameTheWordsOfTheLanguageFile) {
-    // Words of every menu, and each menu's own; a menu's own menu word is no command
-    // there.
-    const std::vector<int> everywhere = {900, 903, 922, 926, 921, 905, 906, 917, 909, 908, 929, 924, 966, 984};
-    const struct {
-        const char* file;
-        int menuWord;  // 0: a sub-menu, without the words of every menu
-        std::vector<int> own;
-    } menus[] = {
-        {"MAINMENU.E", 921, {901, 965, 968}},
-        {"READMENU.E", 905, {911, 904, 925, 961, 971, 972, 980, 981, 988, 927, 943}},
-        {"FILEMENU.E", 906, {915, 916, 919, 948, 949, 959, 958}},
-        {"BULLMENU.E", 917, {915, 918}},
-        {"CHATMENU.E", 909, {923, 973, 907, 982}},
-        {"SYSPMENU.E", 908, {910, 914, 920, 956, 946, 957, 983, 979, 960, 975, 912}},
-        {"UTILMENU.E", 929, {902, 913, 930, 931, 932, 933, 934, 935, 936, 937, 938, 947, 955, 964, 976}},
-        {"MARKMENU.E", 0, {928, 962, 963, 985}},
-    };
-    for (const auto& m : menus) {
+    for (const ShippedMenu& m : Menus) {
         SCOPED_TRACE(m.file);
         const Shown s = Show(Board + "/MENUS/" + m.file, false);
         std::set<int> named;
@@ -229,12 +231,42 @@ TEST_F(ShippedScreens, MenusNameTheWordsOfTheLanguageFile) {
         }
         std::vector<int> wanted = m.own;
         if (m.menuWord != 0) {
-            for (int w : everywhere)
+            for (int w : Everywhere)
                 if (w != m.menuWord) wanted.push_back(w);
         }
         for (int code : wanted) EXPECT_TRUE(named.count(code)) << "word " << code << " is missing";
         if (m.menuWord != 0) {
             EXPECT_FALSE(named.count(m.menuWord)) << "the menu's own word";
+        }
+    }
+}
+
+// What a caller types as a menu screen shows it, the bracketed part alone, runs that
+// very command in that menu: no word the interpreter tries in the menu (the System
+// word, the words of every menu, the menu's own) takes it but the one named.
+TEST_F(ShippedScreens, EveryBracketedAbbreviationReachesItsOwnCommand) {
+    for (const ShippedMenu& m : Menus) {
+        if (m.menuWord == 0) continue;  // the mark menu's words answer a question of their own
+        SCOPED_TRACE(m.file);
+        std::vector<int> tried = m.own;
+        for (int w : Everywhere)
+            if (w != m.menuWord) tried.push_back(w);
+        const Shown s = Show(Board + "/MENUS/" + m.file, false);
+        for (const auto& [key, rest] : NamedWords(s.Rows)) {
+            std::set<int> meant, taking;
+            for (int code : tried) {
+                const CommandWordEntry& e = CommandWord(code);
+                if (e.Word == key + rest) meant.insert(code);
+                if (MatchCommandWord(key, e)) taking.insert(code);
+            }
+            if (key == "Sys" && rest == "tem") {
+                EXPECT_TRUE(MatchCommandWord(key, SystemWord()));
+                EXPECT_TRUE(taking.empty()) << "[Sys]tem is taken by " << taking.size() << " words";
+                continue;
+            }
+            EXPECT_FALSE(MatchCommandWord(key, SystemWord())) << "[" << key << "]" << rest;
+            EXPECT_EQ(meant.size(), 1u) << "[" << key << "]" << rest;
+            EXPECT_EQ(taking, meant) << "[" << key << "]" << rest << " is taken by another word";
         }
     }
 }
