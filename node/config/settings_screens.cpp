@@ -7,7 +7,9 @@
 #include "common/user_records.h"
 #include "node/config/editor_screen.h"
 #include "node/control/node_state.h"
+#include "node/control/system_paths.h"
 #include "node/files/user_access.h"
+#include "node/global/system_texts.h"
 #include "node/global/trace.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
@@ -120,6 +122,14 @@ std::uint8_t DriveLetter(std::string_view answer) {
     return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c) : ' ';
 }
 
+// A RAM disk folder other than the one in use waits until every node has been down:
+// the running nodes share their folder, and a node that comes up meanwhile joins them.
+void ShowWorkFolderNote() {
+    const bool waits = WorkFolderOf(MainCfg.RamDiskDir.view()) != SystemPaths.WorkDir.str();
+    PrintAt(3, 9, "\x1B[0;1;36m" + PadRight(waits ? SystemText(260) : std::string(), 70).substr(0, 70) + "\x1B[0m");
+    ParkCursor();
+}
+
 void DrawPaths() {
     DrawFrame(" Configure Path Names\x1B[30CUse: Esc Letters Digits");
     ComBox(1, 3, 74, 24);
@@ -130,6 +140,8 @@ void DrawPaths() {
     ComPrint(ValueColour);
     PrintAt(3, 5, MainCfg.RamDiskDir.view());
     PrintAt(3, 7, MainCfg.ScratchPath.view());
+    ShowWorkFolderNote();
+    ComPrint(ValueColour);
     ComGotoXY(8, 23);
     for (std::uint8_t& d : MainCfg.CdromDrives) {
         if (d < ' ') d = ' ';
@@ -149,6 +161,7 @@ std::string RamDiskAnswer(std::string answer) {
 void PathField(char key) {
     if (key == 'R') {
         MainCfg.RamDiskDir = RamDiskAnswer(EditText(3, 5, MainCfg.RamDiskDir.view(), 67, FieldKind::Path));
+        ShowWorkFolderNote();
     } else if (key == 'S') {
         std::string answer = EditText(3, 7, MainCfg.ScratchPath.view(), 70, FieldKind::Path);
         if (answer.empty() || answer.back() != '.') answer += '.';

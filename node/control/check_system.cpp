@@ -226,8 +226,10 @@ void CheckSystem() {
     EnsureBoardFile(SysopLogFile());
 
     ShowCheck("Checking: [Node status file]");
-    const std::string workDir = MainCfg.RamDiskDir.str();
-    if (!workDir.empty() && DirExists(workDir) && !FileExists(workDir + "/NODESTAT") &&
+    // The folder this node works in: a RAM disk folder set while other nodes run is
+    // not yet in use, and gets no copy of the status until it is.
+    const std::string workDir = SystemPaths.WorkDir.str();
+    if (workDir != main && DirExists(workDir) && !FileExists(workDir + "/NODESTAT") &&
         FileExists(main + "/NODESTAT"))
         CopyFile(main + "/NODESTAT", workDir + "/NODESTAT");
     EnsureBoardFile(p.NodeStatFile.str());

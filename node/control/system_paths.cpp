@@ -10,6 +10,11 @@ namespace node {
 
 std::string NodeDigits(unsigned number) { return IntToStr(static_cast<std::int32_t>(number), 3); }
 
+std::string WorkFolderOf(std::string_view ramDiskDir) {
+    const std::string work(ramDiskDir.substr(0, 67));
+    return !work.empty() && DirExists(work) ? work : SystemPaths.MainDir.str();
+}
+
 void BuildPaths(std::string_view systemDir, std::string_view workDir) {
     const std::string sys(systemDir.substr(0, 67));
     const std::string work(workDir.substr(0, 67));
@@ -33,7 +38,7 @@ void BuildPaths(std::string_view systemDir, std::string_view workDir) {
     p.AreaFileBase = main + "/AREA/AREA";
     p.NodeLogFile = main + "/USAGELOG." + nnn;
 
-    const std::string w = (!work.empty() && DirExists(work)) ? work : main;
+    const std::string w = WorkFolderOf(work);
     p.SwapFile = w + "/LUMA$WAP." + nnn;
     p.NodeStatFile = w + "/NODESTAT";
     p.NodeMsgBase = w + "/NODEMSG.";

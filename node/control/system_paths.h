@@ -71,4 +71,8 @@ std::string NodeDigits(unsigned number);
 // take the current NodeNumber.
 void BuildPaths(std::string_view systemDir, std::string_view workDir);
 
+// The node work folder for a RAM disk folder setting: the setting when it names an
+// existing folder, else MAIN (of the paths built last).
+std::string WorkFolderOf(std::string_view ramDiskDir);
+
 }  // namespace node

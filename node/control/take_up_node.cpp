@@ -19,6 +19,7 @@
 #include "node/control/timed_events.h"
 #include "node/control/upgrade.h"
 #include "node/control/waiting_screen.h"
+#include "node/control/work_folder.h"
 #include "node/files/area_files.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"
@@ -86,7 +87,7 @@ bool StartupChecks() {
     if (!UpgradeCheck()) return false;
     ShowCheck("Checking: [Read configuration]");
     LoadConfig(MainCfg, NodeCfg, NodeNumber);
-    BuildPaths(SystemDir, MainCfg.RamDiskDir.view());
+    TakeUpWorkFolder();
     EnsureDir(SystemPaths.WorkDir.str());
     ExistsOrCreate(SysopLogFile());
     ExistsOrCreate(SystemPaths.NodeLogFile.str());
