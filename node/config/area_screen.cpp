@@ -107,6 +107,7 @@ protected:
         ::DirCfg d{};
         return ReadDir(d, k) ? d.DirName.str() : std::string();
     }
+    std::string EditedText() override { return dir_.DirName.str(); }
     void Delete(std::int32_t k) override { DeleteDir(k); }
 
     void DrawScreen() override {
@@ -129,8 +130,10 @@ protected:
         ComPrint(ValueColour);
         PrintAt(39, 5, PadRight(dir_.DirName.view(), 30));
         ComGotoXY(39, 7);
-        if (dir_.DirPath.empty() || DirExists(dir_.DirPath.str())) ComPrint(PadRight(dir_.DirPath.view(), 30));
-        else ComPrint("\x1B[5;31m" + PadRight(dir_.DirPath.view(), 30) + std::string(ValueColour));
+        // A long path shows as far as the box reaches.
+        const std::string path = PadRight(dir_.DirPath.view().substr(0, RightEdge - 39), 30);
+        if (dir_.DirPath.empty() || DirExists(dir_.DirPath.str())) ComPrint(path);
+        else ComPrint("\x1B[5;31m" + path + std::string(ValueColour));
         std::string flags(30, ' ');
         if ((dir_.DirFlags & 3) == 1) flags = PadRight("ShowUploader", 30);
         else if ((dir_.DirFlags & 3) == 3) flags = PadRight("ShowUploader, UploadDir", 30);
@@ -147,7 +150,7 @@ protected:
         switch (UpCase(static_cast<char>(key))) {
             case 'N': dir_.DirName = EditText(39, 5, dir_.DirName.view(), 30); break;
             // Linux paths tell upper from lower case: the folder is kept as typed, and
-            // may be as long as the record holds (the line ends at the screen's edge).
+            // may be as long as the record holds (the line scrolls within the box).
             case 'D': dir_.DirPath = EditText(39, 7, dir_.DirPath.view(), 67, FieldKind::Path); break;
             case 'F': {
                 static constexpr std::array<std::uint8_t, 4> Next{1, 3, 0, 2};  // none, 1, 1+2, 2
@@ -203,6 +206,7 @@ protected:
         ::AreaCfg a{};
         return ReadArea(a, k) ? a.Name.str() : std::string();
     }
+    std::string EditedText() override { return area_.Name.str(); }
     std::string RowColour(std::int32_t k) override {
         ::AreaCfg a{};
         return ReadArea(a, k) && (a.AreaFlags & AREAFLAG_TARNNET) ? "\x1B[1;36m" : "\x1B[1;33m";

@@ -52,6 +52,10 @@ void DrawMenu(int selected) {
     ParkCursor();
 }
 
+// A sysop who is gone leaves nothing half-edited behind: the node goes on with the
+// configuration as it is on disk, as the other nodes do.
+void DropChanges() { LoadConfig(MainCfg, NodeCfg, NodeNumber); }
+
 // The menu itself, until the sysop leaves it (saved and checked) or is gone.
 void RunMenu() {
     LoadConfig(MainCfg, NodeCfg, NodeNumber);
@@ -62,7 +66,7 @@ void RunMenu() {
     for (;;) {
         std::uint8_t key = 0;
         bool extended = false;
-        if (!WaitKey(key, extended)) return;  // the sysop is gone: nothing is saved
+        if (!WaitKey(key, extended)) return DropChanges();  // the sysop is gone: nothing is saved
         if (extended && (key == KeyUp || key == KeyDown)) {
             selected = key == KeyUp ? (selected == 1 ? 9 : selected - 1) : (selected == 9 ? 1 : selected + 1);
             DrawMenu(selected);
@@ -73,7 +77,7 @@ void RunMenu() {
         if (selected == ReturnEntry) break;
         if (Entries[selected - 1].Screen != nullptr) {
             Entries[selected - 1].Screen();
-            if (!EditorGoesOn()) return;
+            if (!EditorGoesOn()) return DropChanges();
             DrawMenu(selected);
         } else {
             PrintAt(20, 20, "\x1B[0m" + SystemText(132));

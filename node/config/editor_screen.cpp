@@ -47,7 +47,11 @@ std::string EditText(std::uint8_t x, std::uint8_t y, std::string_view value, std
         case FieldKind::Path: o.MaxWords = 1; break;
     }
     ComGotoXY(x, y);
-    std::string answer = ComReadLine(ValueColour, value.substr(0, maxLength), maxLength, 0, o);
+    // The boxes end at column 74: a field longer than the room left of that edge
+    // scrolls within its line, and keeps all it holds.
+    const std::uint8_t room = x < RightEdge ? static_cast<std::uint8_t>(RightEdge - x) : 1;
+    std::string answer = maxLength > room ? ComReadField(ValueColour, value.substr(0, maxLength), maxLength, room, o)
+                                          : ComReadLine(ValueColour, value.substr(0, maxLength), maxLength, 0, o);
     ParkCursor();
     return answer;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/prompts.h"
 
 namespace node {
@@ -13,9 +14,9 @@ namespace node {
 inline constexpr std::string_view ValueColour = "\x1B[0;1;33m";  // bright yellow
 inline constexpr std::uint8_t KeyEscape = 27;
 inline constexpr std::uint8_t KeyEnter = 13;
-inline constexpr std::uint8_t KeyUp = 72;    // extended
-inline constexpr std::uint8_t KeyDown = 80;  // extended
-inline constexpr std::uint8_t KeyDel = 83;   // extended
+// The extended keys (KeyUp, KeyDown, KeyDel) are those of the key layer.
+// The column of the boxes' right edge.
+inline constexpr std::uint8_t RightEdge = 74;
 
 // The input options of the editor screens: the shared options with the time checks
 // off, taken when the Configure System menu opens.
@@ -35,7 +36,8 @@ bool WaitKey(std::uint8_t& key, bool& extended);
 
 // How a field is typed.
 enum class FieldKind { Text, Name, Path };
-// Edits a value in place at (x, y): the current value is the default text.
+// Edits a value in place at (x, y): the current value is the default text.  A value
+// longer than the room left of the boxes' edge scrolls within it.
 std::string EditText(std::uint8_t x, std::uint8_t y, std::string_view value, std::uint8_t maxLength,
                      FieldKind kind = FieldKind::Text);
 

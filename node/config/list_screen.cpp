@@ -29,7 +29,7 @@ std::string ListScreen::DeleteText(std::int32_t k) { return " About to delete " 
 void ListScreen::ShowRow(std::int32_t i, bool highlight) {
     const std::int32_t row = FirstRow + (i - top_);
     if (row < FirstRow || row > LastRow()) return;
-    const std::string text = i < n_ ? ListText(i) : "";
+    const std::string text = highlight && i == k_ && changed_ ? EditedText() : i < n_ ? ListText(i) : "";
     ComGotoXY(3, static_cast<std::uint8_t>(row));
     if (PlainHighlight) {
         ComPrint(std::string(highlight ? "\x1B[0;1;41m" : "\x1B[0m") + PadRight(text, 5) + "\x1B[0m");
@@ -69,12 +69,13 @@ void ListScreen::Restart() {
 }
 
 void ListScreen::Select(std::int32_t k) {
-    ShowRow(k_, false);
     if (changed_) {
         Save(k_);
         if (k_ == n_) ++n_;
         changed_ = false;
     }
+    // The row left shows the record as it was written.
+    ShowRow(k_, false);
     const std::int32_t total = n_ + 1;  // the records and the new row
     k_ = ((k % total) + total) % total;
     bool scrolled = false;

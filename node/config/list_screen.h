@@ -27,6 +27,8 @@ protected:
     // The number of records.
     virtual std::int32_t Count() = 0;
     virtual std::string ListText(std::int32_t k) = 0;
+    // The list text of the edited copy, for its highlighted row once a field changed.
+    virtual std::string EditedText() { return k_ < n_ ? ListText(k_) : std::string(); }
     virtual std::string RowColour(std::int32_t) { return ""; }
     virtual void DrawScreen() = 0;
     // Reads record k into the edited copy; k == Count() gives a fresh record.

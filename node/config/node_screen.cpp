@@ -49,10 +49,13 @@ protected:
     std::int32_t Count() override { return NodeRecords() > 0 ? NodeRecords() - 1 : 0; }
     std::string ListText(std::int32_t k) override { return PadLeft(IntToStr(k + 1), 4) + " "; }
     std::string DeleteText(std::int32_t) override { return " About to delete the last node                  "; }
-    // Only the last node goes, and never the one this editor runs on: its record is
-    // read again when the screen is left.
-    bool MayDelete(std::int32_t k) override { return k == Listed() - 1 && k + 1 != NodeNumber; }
-    void Delete(std::int32_t) override { DeleteLastNode(); }
+    // Only the last node of NODES.CFG goes, and only when it is the one selected: with
+    // more nodes than the list shows, the last listed node is not the last one.  Never
+    // the node this editor runs on: its record is read again when the screen is left.
+    bool MayDelete(std::int32_t k) override { return k < Listed() && k == Count() - 1 && k + 1 != NodeNumber; }
+    void Delete(std::int32_t k) override {
+        if (MayDelete(k)) DeleteLastNode();
+    }
 
     void DrawScreen() override {
         DrawFrame(" Configure Nodes and Communications\x1B[11CUse: Esc Arrows Letters Del");

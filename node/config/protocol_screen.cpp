@@ -36,8 +36,12 @@ protected:
     std::string ListText(std::int32_t k) override {
         ProtocolCfg p{};
         p.RecNo = static_cast<std::uint16_t>(k);
-        if (!ReadProtocol(p)) return "";
-        return std::string(1, static_cast<char>(p.Letter)) + " - " + p.Name.str();
+        return ReadProtocol(p) ? TextOf(p) : std::string();
+    }
+    std::string EditedText() override { return TextOf(p_); }
+    static std::string TextOf(const ProtocolCfg& p) {
+        const char letter = p.Letter >= 'A' && p.Letter <= 'Z' ? static_cast<char>(p.Letter) : ' ';
+        return std::string(1, letter) + " - " + p.Name.str();
     }
     void Delete(std::int32_t k) override { DeleteProtocol(static_cast<std::uint16_t>(k)); }
 
@@ -152,6 +156,7 @@ protected:
         l.RecNo = static_cast<std::uint16_t>(k);
         return ReadNetLink(l) ? l.LinkName.str() : std::string();
     }
+    std::string EditedText() override { return l_.LinkName.str(); }
     void Delete(std::int32_t k) override {
         NetLinkCfg l{};
         l.RecNo = static_cast<std::uint16_t>(k);

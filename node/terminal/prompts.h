@@ -53,6 +53,12 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
 std::string ComReadLine(std::string_view prompt, std::string_view defaultText, std::uint8_t maxLength,
                         std::uint16_t help, const InputOptions& options);
 
+// The line editor for a field of a full screen that has fewer columns than the field
+// may hold: the line keeps up to maxLength characters (its default too) and scrolls
+// sideways within the columns.  Without ANSI it is ComReadLine (no help).
+std::string ComReadField(std::string_view prompt, std::string_view defaultText, std::uint8_t maxLength,
+                         std::uint8_t columns, const InputOptions& options);
+
 // Plug-ins of later layers.  PollNodeMessages shows waiting node messages and
 // reports whether it showed any.  AutoReceive starts the upload the caller's
 // terminal asked for with AutoReceiveSequence; false when the caller may not upload.

@@ -52,8 +52,8 @@ bool NameBoundary(char before) { return before == ' ' || before == '-' || before
 class LineEditor {
 public:
     LineEditor(std::string_view prompt, std::string_view defaultText, std::uint8_t maxLength, std::uint16_t help,
-               const InputOptions& o)
-        : prompt_(prompt), max_(maxLength), help_(help), o_(o) {
+               const InputOptions& o, std::size_t columns = 0)
+        : prompt_(prompt), max_(maxLength), help_(help), o_(o), columns_(columns) {
         if (o_.CaseMode == CaseName) default_ = luma::NiceCase(defaultText);
         else if (o_.CaseMode == CaseUpper) default_ = luma::UpCase(defaultText);
         else default_ = std::string(defaultText);
@@ -69,6 +69,7 @@ public:
             bool extended = false;
             if (!WaitKey(key, extended)) return {};
             const Outcome outcome = Handle(key, extended);
+            if (view_ > 0 && outcome == Outcome::Going) Render();
             if (outcome == Outcome::Help) {
                 Start();
                 continue;
@@ -92,6 +93,19 @@ private:
         line_ = default_;
         ComPrint(prompt_);
         const int room = 78 - static_cast<int>(ConWhereX());
+        // A field that may be longer than its columns keeps its whole length and
+        // scrolls sideways; that takes the cursor keys of ANSI.
+        view_ = 0;
+        if (columns_ > 0 && Ansi() && room > 0) {
+            view_ = std::min<std::size_t>(columns_, static_cast<std::size_t>(room));
+            width_ = max_;
+            if (line_.size() > width_) line_.resize(width_);
+            pos_ = line_.size();
+            offset_ = 0;
+            cursor_ = 0;
+            Render();
+            return;
+        }
         width_ = std::min<std::size_t>(max_, static_cast<std::size_t>(std::max(room, 0)));
         if (line_.size() > width_) line_.resize(width_);
         pos_ = line_.size();
@@ -137,8 +151,33 @@ private:
     }
 
     void Redraw() {
-        ComPrint(prompt_ + Shown(line_) + Left(line_.size() - pos_));
+        if (view_ > 0) {
+            ComPrint(prompt_);
+            cursor_ = 0;
+            Render();
+        } else {
+            ComPrint(prompt_ + Shown(line_) + Left(line_.size() - pos_));
+        }
         SetComFlag(SysopBreak, false);
+    }
+
+    // Output that follows each key on a line shown whole; a scrolling line is shown
+    // again as a whole after the key (Render).
+    void Echo(const std::string& text) const {
+        if (view_ == 0) ComPrint(text);
+    }
+
+    // The part of a scrolling line that fits its columns, the cursor within it.
+    void Render() {
+        if (pos_ < offset_) offset_ = pos_;
+        if (pos_ >= offset_ + view_) offset_ = pos_ - view_ + 1;
+        // No blank columns at the end while the line is longer than they are.
+        if (line_.size() + 1 > view_) offset_ = std::min(offset_, line_.size() + 1 - view_);
+        else offset_ = 0;
+        const std::string shown = Shown(std::string_view(line_).substr(std::min(offset_, line_.size()), view_));
+        const std::size_t at = pos_ - offset_;
+        ComPrint(Left(cursor_) + shown + std::string(view_ - shown.size(), ' ') + Left(view_ - at));
+        cursor_ = at;
     }
 
     // Replaces what is shown of the line by text, cursor at its end.
@@ -146,19 +185,19 @@ private:
         std::string out = Left(pos_) + std::string(line_.size(), ' ') + Left(line_.size());
         line_ = text.substr(0, width_);
         pos_ = line_.size();
-        ComPrint(out + Shown(line_));
+        Echo(out + Shown(line_));
     }
 
     Outcome Handle(std::uint8_t key, bool extended) {
         if (extended) {
             switch (key) {
-                case KeyHome: ComPrint(Left(pos_)); pos_ = 0; break;
-                case KeyEnd: ComPrint(Right(line_.size() - pos_)); pos_ = line_.size(); break;
+                case KeyHome: Echo(Left(pos_)); pos_ = 0; break;
+                case KeyEnd: Echo(Right(line_.size() - pos_)); pos_ = line_.size(); break;
                 case KeyLeft:
-                    if (Ansi() && pos_ > 0) { ComPrint(Left(1)); --pos_; }
+                    if (Ansi() && pos_ > 0) { Echo(Left(1)); --pos_; }
                     break;
                 case KeyRight:
-                    if (Ansi() && pos_ < line_.size() && pos_ < width_) { ComPrint(Right(1)); ++pos_; }
+                    if (Ansi() && pos_ < line_.size() && pos_ < width_) { Echo(Right(1)); ++pos_; }
                     break;
                 case KeyUp: ReplaceLine(History.Previous()); break;
                 case KeyDown: ReplaceLine(History.Next()); break;
@@ -167,7 +206,7 @@ private:
                     if (pos_ < line_.size()) {
                         line_.erase(pos_, 1);
                         const std::string rest = Shown(std::string_view(line_).substr(pos_));
-                        ComPrint(rest + " " + Left(rest.size() + 1));
+                        Echo(rest + " " + Left(rest.size() + 1));
                     }
                     break;
                 default: break;
@@ -212,7 +251,7 @@ private:
         }
         line_.erase(--pos_, 1);
         const std::string rest = Shown(std::string_view(line_).substr(pos_));
-        ComPrint("\b" + rest + " " + Left(rest.size() + 1));
+        Echo("\b" + rest + " " + Left(rest.size() + 1));
     }
 
     void Printable(char c) {
@@ -231,12 +270,12 @@ private:
             line_.insert(pos_, 1, c);
             ++pos_;
             const std::string rest = Shown(std::string_view(line_).substr(pos_));
-            ComPrint(Shown(std::string(1, c)) + rest + Left(rest.size()));
+            Echo(Shown(std::string(1, c)) + rest + Left(rest.size()));
         } else {
             if (pos_ < line_.size()) line_[pos_] = c;
             else line_ += c;
             ++pos_;
-            ComPrint(Shown(std::string(1, c)));
+            Echo(Shown(std::string(1, c)));
         }
     }
 
@@ -283,6 +322,10 @@ private:
     std::string line_;
     std::size_t pos_ = 0;    // characters in front of the cursor
     std::size_t width_ = 0;  // the maximum length on this screen
+    std::size_t columns_;    // > 0: the columns of a field that scrolls sideways
+    std::size_t view_ = 0;   // the columns in use while it scrolls, else 0
+    std::size_t offset_ = 0; // the first character shown
+    std::size_t cursor_ = 0; // the cursor's column within them
 };
 
 }  // namespace
@@ -291,6 +334,13 @@ std::string ComReadLine(std::string_view prompt, std::string_view defaultText, s
                         std::uint16_t help, const InputOptions& options) {
     TermTrace("ZCom.ComReadLine");
     LineEditor editor(prompt, defaultText, maxLength, help, options);
+    return editor.Run();
+}
+
+std::string ComReadField(std::string_view prompt, std::string_view defaultText, std::uint8_t maxLength,
+                         std::uint8_t columns, const InputOptions& options) {
+    TermTrace("ZCom.ComReadLine");
+    LineEditor editor(prompt, defaultText, maxLength, 0, options, columns);
     return editor.Run();
 }
 

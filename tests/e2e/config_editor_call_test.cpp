@@ -223,6 +223,73 @@ TEST_F(ConfigEditorCall, UpWrapsToReturnAndEnterThereSavesLikeEscape) {
     HangUp(c);
 }
 
+// A line dropped in the editor throws away what was not saved: the next caller on the
+// node is greeted with the board's name as it is on disk.
+TEST_F(ConfigEditorCall, ADroppedLineThrowsTheUnsavedChangesAway) {
+    TestCaller c;
+    OpenEditor(c);
+    const std::string saved = ReadMainCfg().BoardName.str();
+    OpenEntry(c, 0, " Configure General");
+    SetField(c, "B", 24, 4, "Half Edited Board");
+    ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+    c.Hangup();
+    ASSERT_TRUE(WaitForStatus(1, 2, 10000));
+    TestCaller next;
+    ASSERT_TRUE(next.Connect(port));
+    Enter(next);
+    EXPECT_NE(next.Screen().find(saved), std::string::npos) << next.Transcript();
+    EXPECT_EQ(next.Screen().find("Half Edited Board"), std::string::npos) << next.Transcript();
+    EXPECT_EQ(ReadMainCfg().BoardName.str(), saved);
+}
+
+// A RAM disk folder set while other nodes run waits until all nodes were down: a node
+// that comes up meanwhile joins the running ones in their folder, and the first node
+// up after all were down takes the new one.
+TEST_F(ConfigEditorCall, ANewWorkFolderWaitsUntilAllNodesWereDown) {
+    ASSERT_TRUE(StartNode(2, "", FreePort()));
+    TestCaller c;
+    OpenEditor(c);
+    const fs::path ram = root / "RAMDISK";
+    fs::create_directories(ram);
+    OpenEntry(c, 1, " Configure Path Names");
+    SetField(c, "R", 3, 5, ram.string());
+    ASSERT_TRUE(c.WaitFor("The new work folder takes effect when all nodes have restarted.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+    BackToMenu(c);
+    LeaveEditor(c);
+    ASSERT_EQ(ReadMainCfg().RamDiskDir.str(), ram.string());
+    // Node 3 comes up beside the running nodes: its status is where theirs is, and it
+    // shares their line.
+    ASSERT_TRUE(StartNode(3)) << ReadFile(Out(3)) << ReadFile(Log(3));
+    EXPECT_FALSE(fs::exists(ram / "NODESTAT"));
+    c.TypeLine("Main");
+    HangUp(c);
+    ASSERT_TRUE(c.WaitClosed(15000)) << c.Transcript();
+
+    // All nodes down, their status records as a take-down leaves them.
+    for (auto& n : nodes) n->Stop();
+    nodes.clear();
+    {
+        std::fstream f(root / "MAIN/NODESTAT", std::ios::in | std::ios::out | std::ios::binary);
+        for (int n = 0; n <= 3; ++n) {
+            f.seekp(256 * n + 1);
+            f.write("\0\0", 2);
+        }
+    }
+    auto again = std::make_unique<ChildProgram>();
+    ASSERT_TRUE(again->Start(Shell("./TARN-HUB 2 </dev/null"), Out(2)));
+    nodes.push_back(std::move(again));
+    bool waiting = false;
+    for (int waited = 0; waited < 8000 && !waiting; waited += 50) {
+        std::ifstream f(ram / "NODESTAT", std::ios::binary);
+        f.seekg(256 * 2 + 1);
+        unsigned char b[2] = {};
+        waiting = f.read(reinterpret_cast<char*>(b), 2) && b[0] + 256 * b[1] == 2;
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(waiting) << ReadFile(Log(2));
+}
+
 TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMoveAWaitingNodeToAnotherPort) {
     // Node 2 waits for callers on a port of its own while the sysop configures.
     const std::uint16_t oldPort2 = FreePort();
@@ -249,7 +316,9 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     TestCaller c;
     OpenEditor(c);
     const std::uint16_t port2 = FreePort();
-    const std::string files = (root / "TESTFILES").string();
+    // A folder longer than the screen has room for at the field: it scrolls.
+    const std::string files = (root / "TESTFILES_OF_THE_BOARD_WITH_A_LONG_NAME").string();
+    ASSERT_GT(files.size(), 39u);
     fs::create_directories(files);
 
     // Areas: Up from the first area wraps to the new row below the four fixed ones.
@@ -316,6 +385,14 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     c.Type(Up);
     ASSERT_TRUE(c.WaitFor(At(35, 23))) << c.Transcript();
     c.Type("c");
+    // Node 20, the last one listed, is not the last node: Del does not offer it.
+    c.Type(Up);
+    ASSERT_TRUE(c.WaitFor(At(35, 22))) << c.Transcript();
+    const std::size_t beforeDel = c.Screen().size();
+    c.Type("\x7F");
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, 23))) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("About to delete", beforeDel), std::string::npos) << c.Transcript();
     c.Type(Down);
     ASSERT_TRUE(c.WaitFor(At(35, 4))) << c.Transcript();
     BackToMenu(c);
@@ -450,6 +527,13 @@ TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNew
     ASSERT_TRUE(c.WaitFor(At(35, static_cast<int>(11 + before.size() - 1)))) << c.Transcript();
     SetField(c, "N", 22, 4, "Quick");
     ASSERT_TRUE(c.WaitFor(At(35, static_cast<int>(11 + before.size() - 1)))) << c.Transcript();
+    // Moving on writes it, and its row shows what was written.
+    const std::size_t beforeMove = c.Screen().size();
+    c.Type(Down);
+    ASSERT_TRUE(c.WaitFor(At(35, static_cast<int>(11 + before.size())))) << c.Transcript();
+    EXPECT_NE(c.Screen().find(At(3, static_cast<int>(11 + before.size() - 1)) + "\x1B[0m Q - Quick", beforeMove),
+              std::string::npos)
+        << c.Transcript();
     BackToMenu(c);
 
     const auto after = testsupport::ReadRecords<ProtocolCfg>(file);
