@@ -43,16 +43,32 @@ void HandedOver() {
     HandOverGeneration = CommandLineGeneration;
 }
 
-// A path that a value helped to make: true when it leads to a place inside the board
-// directory (relative to it, or under it) without climbing out through "..".
-bool InsideBoard(const std::string& path) {
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// A script's path as the node opens it: relative ones from the board directory.
+fs::path BoardPath(const std::string& path) {
+    fs::path p = fs::path(SystemDir) / path;
+    p = p.lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+}
+
+// True when p lies inside dir (not dir itself).
+bool Below(const fs::path& dir, const fs::path& p) {
+    const fs::path rel = p.lexically_relative(dir);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+// A path that a value helped to make (written as the script line has it, path with the
+// values filled in): true when it leads to a place inside the board directory and inside
+// the directory written before the first code ("BULLETS/" of "BULLETS/&1"), so that no
+// value climbs out with ".." or names an absolute path elsewhere.
+bool ValuePathAllowed(const std::string& written, const std::string& path) {
     if (path.empty()) return false;
-    fs::path p = fs::path(path).lexically_normal();
-    if (p.is_absolute()) p = p.lexically_relative(fs::path(SystemDir).lexically_normal());
-    if (p.empty()) return false;
-    const fs::path first = *p.begin();
-    return first != ".." && first != ".";
+    const fs::path p = BoardPath(path);
+    const std::string before = written.substr(0, written.find('&'));
+    const auto slash = before.find_last_of('/');
+    const fs::path dir = BoardPath(slash == std::string::npos ? "" : before.substr(0, slash + 1));
+    return Below(BoardPath(""), p) && Below(dir, p);
 }
 
 bool TouchesFiles(const std::string& command) {
@@ -128,17 +144,17 @@ private:
     static std::string Text(const std::string& rest) { return ExpandMacros(rest); }
 
     // The file that a path argument as written names, its codes filled in.  When a
-    // value went into it, it must lead to a place inside the board directory; false (and
-    // a log line) when it does not.
+    // value went into it, it must lead to a place inside the board directory and inside
+    // the directory written before the code; false (and a log line) when it does not.
     bool PathOf(const std::string& written, std::string& path) const {
         bool filled = false;
         path = Trim(ExpandMacros(written, filled));
-        if (Usable(path, filled)) return true;
+        if (Usable(written, path, filled)) return true;
         path.clear();
         return false;
     }
-    bool Usable(const std::string& path, bool filled) const {
-        if (!filled || InsideBoard(path)) return true;
+    bool Usable(const std::string& written, const std::string& path, bool filled) const {
+        if (!filled || ValuePathAllowed(written, path)) return true;
         WriteLog("$Err: Script " + name_ + " path " + path + " leads out of the board, not used");
         return false;
     }
@@ -374,9 +390,13 @@ private:
         if (command == "@rundos") return ScriptRunShell(rest);
         if (command == "@send") {
             // The list is a file name, or "@" and the path of a list file.
+            const std::string written = NextParam(rest);
             bool filled = false;
-            const std::string list = ExpandMacros(NextParam(rest), filled);
-            if (!Usable(!list.empty() && list.front() == '@' ? list.substr(1) : list, filled)) return;
+            const std::string list = ExpandMacros(written, filled);
+            const bool listFile = !list.empty() && list.front() == '@';
+            if (!Usable(listFile && !written.empty() && written.front() == '@' ? written.substr(1) : written,
+                        listFile ? list.substr(1) : list, filled))
+                return;
             const std::string letter = Word(rest);
             WithProtocol(letter, [&] { ScriptSendFiles(list); });
             return;

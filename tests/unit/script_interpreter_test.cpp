@@ -123,11 +123,12 @@ const Case Cases[] = {
     // A value is one word: its blanks do not make a three-word "@if" a four-word one.
     {"AValueIsOneWord", "@if &1 zzz yes\ndifferent\n@exit\n@yes\njumped", "", "zzz zzz", {"different"}, {"jumped"},
      nullptr, nullptr, nullptr},
-    // A path that a value helped to make stays inside the board; the script's own
-    // paths and values that lead into the board work as before.
+    // A path that a value helped to make stays inside the board and inside the directory
+    // written before the code; values that lead there work as before.
     {"PathsFromValuesStayInTheBoard",
      "@show &1\n@assign 2 ../../../../../../../../../../etc/passwd\n@show &2\n@iffile &1 out\n@assign 3 THERE.TXT\n"
-     "@show %B/&3\n@iffile %B/SCRIPTS/../&3 in\nmissed\n@exit\n@out\nread outside\n@exit\n@in\nfound inside",
+     "@assign 4 ../THERE.TXT\n@iffile %B/SCRIPTS/&4 out\n@delfile %B/SCRIPTS/&4\n@show %B/&3\n"
+     "@iffile %B/SCRIPTS/../&3 in\nmissed\n@exit\n@out\nread outside\n@exit\n@in\nfound inside",
      "", "/etc/passwd", {"a shown file", "found inside"}, {"root:", "read outside", "missed"}, "leads out of the board",
      nullptr, nullptr},
     {"RunRefusesAProgramNamedByAValue", "@run &1 %B/OUT.TXT x", "", "%B/ARGS.SH", {}, {}, "is made of a value", nullptr,
