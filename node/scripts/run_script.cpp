@@ -155,7 +155,7 @@ private:
     }
     bool Usable(const std::string& written, const std::string& path, bool filled) const {
         if (!filled || ValuePathAllowed(written, path)) return true;
-        WriteLog("$Err: Script " + name_ + " path " + path + " leads out of the board, not used");
+        WriteLog("$Err: Script " + name_ + " path " + path + " made with a value leads out of its folder, not used");
         return false;
     }
 

@@ -129,7 +129,7 @@ const Case Cases[] = {
      "@show &1\n@assign 2 ../../../../../../../../../../etc/passwd\n@show &2\n@iffile &1 out\n@assign 3 THERE.TXT\n"
      "@assign 4 ../THERE.TXT\n@iffile %B/SCRIPTS/&4 out\n@delfile %B/SCRIPTS/&4\n@show %B/&3\n"
      "@iffile %B/SCRIPTS/../&3 in\nmissed\n@exit\n@out\nread outside\n@exit\n@in\nfound inside",
-     "", "/etc/passwd", {"a shown file", "found inside"}, {"root:", "read outside", "missed"}, "leads out of the board",
+     "", "/etc/passwd", {"a shown file", "found inside"}, {"root:", "read outside", "missed"}, "leads out of its folder",
      nullptr, nullptr},
     {"RunRefusesAProgramNamedByAValue", "@run &1 %B/OUT.TXT x", "", "%B/ARGS.SH", {}, {}, "is made of a value", nullptr,
      "OUT.TXT"},
