@@ -286,7 +286,10 @@ TEST_F(FileAreaCall, UploadCutOffHalfWayLeavesNothing) {
 // and nothing of the second is kept.
 TEST_F(FileAreaCall, BatchUploadBrokenOffKeepsTheFilesThatArrived) {
     ASSERT_TRUE(WriteRandomFile(AtCaller("first.txt"), 4000, 32));
-    ASSERT_TRUE(WriteRandomFile(AtCaller("big.bin"), 64 * 1024 * 1024, 33));
+    // Far more than goes over the line before the caller stops his program (and no
+    // room on disk: a file with a hole).
+    std::ofstream(AtCaller("big.bin")).close();
+    fs::resize_file(AtCaller("big.bin"), std::uintmax_t{1} << 30);
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
