@@ -170,7 +170,7 @@ void ViewArea() {
             std::string line = InsertIdx(SystemText(353), IntToStr(n), "&1");
             line = InsertIdx(line, HeaderName(names.From), "&2");
             ComPrintln(InsertIdx(line, HeaderName(names.To), "&3"));
-            ComPrintln(InsertIdx(SystemText(354), h.Subject.view(), "&1"));
+            ComPrintln(InsertIdx(SystemText(354), CallerText(h.Subject.view()), "&1"));
         }
         if (!OutputOn || !Carrier() || n == INT32_MAX) break;
     }

@@ -12,6 +12,7 @@
 #include "node/control/check_line.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/fileareas/upload.h"
 #include "node/files/config_access.h"
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
@@ -184,6 +185,7 @@ void CheckAreaFiles(const ::AreaCfg& area) {
         RecoverGroupFiles();
         for (const char* ext : {".DIR", ".NIX", ".DIX"}) EnsureBoardFile(SystemPaths.AreaFileBase.str() + group + ext);
         FitDirIndexes();
+        FinishHalfDoneUpload();
         CheckGroupDirs(group, groupFile);
     }
     ExtendMessageIndex(base);

@@ -366,7 +366,7 @@ bool Register() {
         ComPrintln(SystemText(13));
     }
     const InputOptions field = FieldInput();
-    u.City = ComReadLine(SystemText(14), "", 12, HelpNo(14), field);
+    u.City = CallerText(ComReadLine(SystemText(14), "", 12, HelpNo(14), field));
     if (!CallGoesOn()) return false;
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(15));
     u.Address = ComReadLine(SystemText(16), "", 30, HelpNo(16), field);

@@ -144,7 +144,7 @@ bool ShowNodeMessages() {
             if (!ShowSystemMessage(msg)) return false;
         } else {
             if (first || msg.SenderUser != previousSender) ShowSenderHeading(msg);
-            ComPrintln(msg.NMsgText.view());
+            ComPrintln(CallerText(msg.NMsgText.view()));
         }
         previousSender = msg.SenderUser;
         first = false;

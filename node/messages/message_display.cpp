@@ -73,7 +73,7 @@ void ShowBufferedMsg() {
             if (q && (!quoted || pos == 0)) ComPrint(SystemText(732));
             else if (!q && quoted) ComPrint(SystemText(731));
             quoted = q;
-            ComPrintln(std::string_view(reinterpret_cast<const char*>(text.data()) + l.Start, l.Length));
+            ComPrintln(CallerText(std::string_view(reinterpret_cast<const char*>(text.data()) + l.Start, l.Length)));
             if (l.Next <= pos) break;
             pos = l.Next;
         }

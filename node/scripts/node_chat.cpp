@@ -219,7 +219,7 @@ std::string StatusLineOf(const NodeMsg& msg) {
             default: break;
         }
     }
-    return InsertIdx(InsertIdx(SystemText(347), IntToStr(msg.SenderNode), "&1"), msg.NMsgText.view(), "&2");
+    return InsertIdx(InsertIdx(SystemText(347), IntToStr(msg.SenderNode), "&1"), CallerText(msg.NMsgText.view()), "&2");
 }
 
 // Draws the split screen; the row of the own window's last line comes back.
