@@ -1,6 +1,7 @@
 #include "node/messages/quoting.h"
 
-#include "node/control/library_binding.h"
+#include "node/files/area_scan.h"
+#include "node/files/current_area.h"
 #include "node/global/header_lines.h"
 #include "node/messages/message_buffer.h"
 
@@ -34,8 +35,9 @@ void QuoteText(const std::string& prefix) {
 }
 
 bool QuoteMessage(const ::MsgHeader& reply, ::AreaCfg& area) {
+    // Only a message of the current area that the caller may read is quoted.
     ::MsgHeader quoted{};
-    if (reply.ReplyTo <= 0 || !Lib.FIOFINDMSGNO(&quoted, &area, reply.ReplyTo)) return false;
+    if (&area != &CurrentArea.Area || !FindReadableMsg(reply.ReplyTo, quoted)) return false;
     LoadHeader(quoted);
     LoadText(area);
     const std::string writer = ResolveNames(quoted).From;

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/area_records.h"
+#include "common/message_records.h"
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/board_calls_fixture.h"
@@ -234,6 +236,126 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     ASSERT_TRUE(bob.WaitFor("Secret words")) << bob.Transcript();
     bob.TypeLine("G Y");
     EXPECT_TRUE(bob.WaitClosed(8000));
+}
+
+// Carol may not read the private messages of Alice to Bob.  Every command that takes
+// a message number, and every one that works on the current message, shows her
+// nothing of them: in the area she stands in, and after Enter at the end of that area
+// took her on to the mail box, where the private message has the number of the public
+// one she read last.  A refused command leaves no private message current for a
+// reply with quoting to show.  At last she hangs up at the question whether to kill
+// her own message, which stays.
+TEST_F(MessageCommands, PrivateMessagesOfOthersStayHiddenFromEveryNumberedCommand) {
+    // The mail box takes public and private messages from everybody, too.
+    {
+        std::fstream f(root / "MAIN/AREAS.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        AreaCfg area{};
+        for (std::streamoff at = 0; f.seekg(at), f.read(reinterpret_cast<char*>(&area), sizeof area);
+             at += sizeof area) {
+            if (area.AreaCode.str() != "0MAI") continue;
+            area.AreaFlags |= AREAFLAG_PRIVATE | AREAFLAG_PUBLIC;
+            for (auto& r : area.AccessRights) r |= RIGHT_READ | RIGHT_WRITE;
+            f.seekp(at);
+            f.write(reinterpret_cast<const char*>(&area), sizeof area);
+        }
+    }
+    ASSERT_TRUE(StartNode(1));
+    NewCaller("Bob Second");
+
+    // Alice: in the first area #1 public, #2 private to Bob; in the mail box #1
+    // private to Bob, #2 public.
+    TestCaller alice;
+    ASSERT_TRUE(alice.Connect(port));
+    Register(alice, "Alice First", "pw");
+    ASSERT_TRUE(alice.WaitFor(MainPrompt)) << alice.Transcript();
+    alice.TypeLine("r");
+    ASSERT_TRUE(alice.WaitFor(ReadPrompt)) << alice.Transcript();
+    struct Written {
+        const char* enter;
+        const char* text;
+        const char* saved;
+    };
+    auto write = [&](const Written& w) {
+        alice.TypeLine(w.enter);
+        if (std::string(w.enter).find("Bob") != std::string::npos) {
+            ASSERT_TRUE(alice.WaitFor("Is this a private message? ")) << alice.Transcript();
+            alice.Type("Y\r");
+        }
+        ASSERT_TRUE(alice.WaitFor("Which editor? ")) << alice.Transcript();
+        alice.Type("L\r");
+        ASSERT_TRUE(alice.WaitFor("Line editor:")) << alice.Transcript();
+        alice.Type(std::string(w.text) + "\x1A");
+        ASSERT_TRUE(alice.WaitFor(w.saved)) << alice.Transcript();
+        ASSERT_TRUE(alice.WaitFor(ReadPrompt)) << alice.Transcript();
+    };
+    write({"e All \"Open subject\"", "Open words", "saved as #1."});
+    write({"e Bob Second \"Hidden subject\"", "Secret words", "saved as #2."});
+    Command(alice, "a mai", "a mai");
+    write({"e Bob Second \"Boxed subject\"", "Boxed secret", "saved as #1."});
+    write({"e All \"Box news\"", "Box words", "saved as #2."});
+    alice.TypeLine("G Y");
+    ASSERT_TRUE(alice.WaitClosed(8000));
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+
+    TestCaller carol;
+    ASSERT_TRUE(carol.Connect(port));
+    Register(carol, "Carol Third", "pw");
+    ASSERT_TRUE(carol.WaitFor(MainPrompt)) << carol.Transcript();
+    carol.TypeLine("r");
+    ASSERT_TRUE(carol.WaitFor(ReadPrompt)) << carol.Transcript();
+    const std::size_t start = carol.Screen().size();
+    // Each command is followed by a reply without number: there is still nothing to
+    // reply to, so nothing of the private message can be quoted.
+    auto tryAll = [&](const std::string& n) {
+        const std::string none = "Sorry, there is no such message.", noCurrent = "There is no current message.";
+        const std::vector<std::pair<std::string, std::string>> steps{
+            {n, "There is no message #" + n + "."},  // read by number
+            {"k " + n, ""},        {"ed " + n, ""},          {"rep " + n, none}, {"mo " + n, none},
+            {"mark " + n, none},   {"un " + n, ""},          {"hea " + n + " " + n, ""},
+            {"d c", noCurrent},    {".", noCurrent},         {"<", ""},          {"k", ""},
+            {"ed", ""}};
+        for (const auto& [line, answer] : steps) {
+            Command(carol, line, answer.empty() ? line : answer);
+            Command(carol, "rep", "There is nothing to reply to.");
+        }
+    };
+    tryAll("2");
+
+    // Enter reads #1 and goes on to the mail box, which has news for Carol.
+    Command(carol, "", "Open words");
+    carol.TypeLine("");
+    ASSERT_TRUE(carol.WaitFor("There are no more messages to read here.")) << carol.Transcript();
+    ASSERT_TRUE(carol.WaitFor("Mail Box")) << carol.Transcript();
+    ASSERT_TRUE(carol.WaitFor(ReadPrompt)) << carol.Transcript();
+    Command(carol, "rep", "There is nothing to reply to.");
+    tryAll("1");
+    Command(carol, "", "Box words");  // what she may read she still reads
+
+    const std::string seen = Since(carol, start);
+    for (const char* hidden : {"Hidden subject", "Secret words", "Boxed subject", "Boxed secret", "Bob Second"})
+        EXPECT_EQ(seen.find(hidden), std::string::npos) << hidden << "\n" << carol.Transcript();
+
+    // Her own message; she hangs up when asked whether to kill it.
+    carol.TypeLine("e All \"Carol words\"");
+    ASSERT_TRUE(carol.WaitFor("Which editor? ")) << carol.Transcript();
+    carol.Type("L\r");
+    ASSERT_TRUE(carol.WaitFor("Line editor:")) << carol.Transcript();
+    carol.Type("Mine\x1A");
+    ASSERT_TRUE(carol.WaitFor("saved as #3.")) << carol.Transcript();
+    ASSERT_TRUE(carol.WaitFor(ReadPrompt)) << carol.Transcript();
+    carol.TypeLine("k 3");
+    ASSERT_TRUE(carol.WaitFor("Kill message #3? ")) << carol.Transcript();
+    carol.Hangup();
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    std::ifstream mhd(root / "MAIN/AREA/AREA0MAI.MHD", std::ios::binary);
+    MsgHeader h{};
+    bool found = false;
+    while (mhd.read(reinterpret_cast<char*>(&h), sizeof h)) {
+        if (h.MsgNo != 3) continue;
+        found = true;
+        EXPECT_EQ(h.MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE) << "killed by the hang-up";
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
