@@ -56,7 +56,14 @@ bool IsVisible(const ::MsgHeader& hdr, bool areaSysop) {
     return (hdr.MsgStatus & MSGSTAT_PUBLIC) != 0 || ToCaller(hdr) || FromCaller(hdr) || areaSysop;
 }
 
-bool MayReadMsg(const ::MsgHeader& hdr) { return IsVisible(hdr, HaveRight(6)); }
+bool MayReadMsg(const ::MsgHeader& hdr) { return MayReadMsg(hdr, CurrentArea.Area); }
+
+bool MayReadMsg(const ::MsgHeader& hdr, ::AreaCfg& area) {
+    if (&area == &CurrentArea.Area) return IsVisible(hdr, HaveRight(6));
+    ::UsrAreaReg reg{};
+    Lib.FIOREADUSRAREAREG(&reg, &area, CurrentUserRecNo);
+    return IsVisible(hdr, Lib.USRHAVEACCESS(6, &area, &reg, CurrentUserRecord()) != 0);
+}
 
 bool FindReadableMsg(std::int32_t msgNo, ::MsgHeader& hdr) {
     if (msgNo <= 0) return false;

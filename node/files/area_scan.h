@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/area_records.h"
 #include "common/message_records.h"
 
 namespace node {
@@ -16,8 +17,10 @@ bool IsVisible(const ::MsgHeader& hdr, bool areaSysop);
 // The one test of the caller's right to read a message of the current area (its
 // header, subject or text): IsVisible with the caller's right S there.  Every path
 // that shows, quotes, copies or dumps a message, or makes it the current message,
-// goes through this test.
+// goes through this test.  With an area: a message of that area, with the caller's
+// right S there.
 bool MayReadMsg(const ::MsgHeader& hdr);
+bool MayReadMsg(const ::MsgHeader& hdr, ::AreaCfg& area);
 // Message msgNo of the current area into hdr when it exists and the caller may read
 // it; false (hdr unchanged) otherwise.
 bool FindReadableMsg(std::int32_t msgNo, ::MsgHeader& hdr);

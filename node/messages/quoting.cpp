@@ -1,7 +1,7 @@
 #include "node/messages/quoting.h"
 
+#include "node/control/library_binding.h"
 #include "node/files/area_scan.h"
-#include "node/files/current_area.h"
 #include "node/global/header_lines.h"
 #include "node/messages/message_buffer.h"
 
@@ -35,9 +35,10 @@ void QuoteText(const std::string& prefix) {
 }
 
 bool QuoteMessage(const ::MsgHeader& reply, ::AreaCfg& area) {
-    // Only a message of the current area that the caller may read is quoted.
+    // Only a message the caller may read is quoted.
     ::MsgHeader quoted{};
-    if (&area != &CurrentArea.Area || !FindReadableMsg(reply.ReplyTo, quoted)) return false;
+    if (reply.ReplyTo <= 0 || !Lib.FIOFINDMSGNO(&quoted, &area, reply.ReplyTo) || !MayReadMsg(quoted, area))
+        return false;
     LoadHeader(quoted);
     LoadText(area);
     const std::string writer = ResolveNames(quoted).From;

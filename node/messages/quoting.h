@@ -17,8 +17,8 @@ std::string QuotePrefix(const std::string& writer);
 void QuoteText(const std::string& prefix);
 
 // Loads the text of the message reply answers (its ReplyTo) into the buffer under the
-// reply's header and quotes it.  False when that message cannot be read, or the
-// caller may not read it, or area is not the current area.
+// reply's header and quotes it.  False when that message cannot be read or the caller
+// may not read it.
 bool QuoteMessage(const ::MsgHeader& reply, ::AreaCfg& area);
 
 }  // namespace node
