@@ -65,10 +65,6 @@ bool FirstArgIsInit() { return !CommandArgs.empty() && CommandArgs[0] == "/INIT"
 
 bool Carrier() { return !ComFlagSet(RemoteOn) || ComCarrier(); }
 
-// The login goes on while the caller is there and has not been ended for saying
-// nothing for too long.
-bool CallGoesOn() { return Carrier() && (CallWarnings & CallMustEnd) == 0; }
-
 InputOptions NameInput() {
     InputOptions o = SharedInput;
     o.CaseMode = CaseName;

@@ -2,6 +2,7 @@
 
 #include "common/user_records.h"
 #include "node/control/library_binding.h"
+#include "node/files/area_scan.h"
 #include "node/files/user_access.h"
 #include "node/global/name_search.h"
 #include "node/global/system_messages.h"
@@ -14,7 +15,8 @@
 namespace node {
 
 void SendCarbonCopies(::AreaCfg& area) {
-    if ((MsgBuffer.Header.MsgStatus & MSGSTAT_PRIVATE) == 0) return;
+    // Copies repeat a stored text: only of a private message the caller may read.
+    if ((MsgBuffer.Header.MsgStatus & MSGSTAT_PRIVATE) == 0 || !MayReadMsg(MsgBuffer.Header)) return;
     InputOptions o = SharedInput;
     o.CaseMode = CaseName;
     o.Mask = 0;

@@ -17,6 +17,7 @@
 #include "node/messages/message_buffer.h"
 #include "node/messages/message_save.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/output.h"
@@ -326,7 +327,8 @@ bool Confirmed(int option) {
     ComPrint("\x1B[0m\x1B[K");
     const char answer =
         ComReadKey(SystemText(option == 3 ? 411 : 410), SystemTextChar(40, 1), SystemText(41), 0);
-    return answer != SystemTextChar(41, 1);
+    // A caller gone at the question confirmed nothing.
+    return CallGoesOn() && answer != NoAnswer && answer != SystemTextChar(41, 1);
 }
 
 // The save menu at the status line.

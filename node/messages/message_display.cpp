@@ -118,9 +118,8 @@ bool SearchBufferedText(std::string_view wanted) {
 }
 
 bool ReadMsgWithAccess(std::int32_t msgNo, ::MsgHeader& hdr) {
-    if (msgNo <= 0) return false;
     ::MsgHeader h{};
-    if (!FindCurrentAreaMsg(h, msgNo) || !IsVisible(h, HaveRight(6))) return false;
+    if (!FindReadableMsg(msgNo, h)) return false;
     hdr = h;
     LoadHeader(h);
     return true;

@@ -1,6 +1,7 @@
 #include "node/messages/quoting.h"
 
 #include "node/control/library_binding.h"
+#include "node/files/area_scan.h"
 #include "node/global/header_lines.h"
 #include "node/messages/message_buffer.h"
 
@@ -34,8 +35,10 @@ void QuoteText(const std::string& prefix) {
 }
 
 bool QuoteMessage(const ::MsgHeader& reply, ::AreaCfg& area) {
+    // Only a message the caller may read is quoted.
     ::MsgHeader quoted{};
-    if (reply.ReplyTo <= 0 || !Lib.FIOFINDMSGNO(&quoted, &area, reply.ReplyTo)) return false;
+    if (reply.ReplyTo <= 0 || !Lib.FIOFINDMSGNO(&quoted, &area, reply.ReplyTo) || !MayReadMsg(quoted, area))
+        return false;
     LoadHeader(quoted);
     LoadText(area);
     const std::string writer = ResolveNames(quoted).From;

@@ -9,6 +9,7 @@
 #include "node/support/number_routines.h"
 #include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
 #include "node/terminal/terminal_state.h"
@@ -39,6 +40,8 @@ constexpr TimeWarning TimeWarnings[] = {
 }  // namespace
 
 void ResetCallWarnings() { CallWarnings = 0; }
+
+bool CallGoesOn() { return ComCarrier() && (CallWarnings & CallMustEnd) == 0; }
 
 void ResetActivityTime() { g_lastActivityMs = MsClock(); }
 

@@ -13,6 +13,10 @@ inline constexpr std::uint16_t CallMustEnd = 1u << 1;
 // Clears every flag (a call starts).
 void ResetCallWarnings();
 
+// The call goes on: the carrier is there and no rule has ended the call.  A prompt
+// whose wait ended otherwise got no answer, whatever it returned.
+bool CallGoesOn();
+
 // The caller (or the sysop) did something: the idle time starts again.
 void ResetActivityTime();
 // Seconds since the last activity.

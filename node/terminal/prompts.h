@@ -43,7 +43,9 @@ extern bool InsertMode;
 // One-key choice.  choices holds the answer words run together, each starting with
 // its key in upper case ("YesNo"); the current answer word is shown after the prompt.
 // CR takes the shown answer, ESC the default; "?" shows help <help> (when above 0).
-// A lost carrier or an inactive caller gives the default key.
+// A lost carrier or an inactive caller gives NoAnswer, which is no choice's key, so
+// that a call that ends at a question never answers it with the default.
+inline constexpr char NoAnswer = 0;
 char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choices, std::uint16_t help);
 
 // Line editor with cursor keys, insert and overwrite, history, masking, word limits

@@ -48,9 +48,11 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
             std::uint8_t key = 0;
             bool extended = false;
             while (!ComGetKey(key, extended)) {
-                if (!ComCarrier()) return fallback;
+                // A caller who is gone or idle answered nothing: no key, never the
+                // default, which may be "yes" to something that writes.
+                if (!ComCarrier()) return NoAnswer;
                 WaitForKeys(WatchInterval());
-                if (CheckInactivity(warned)) return fallback;
+                if (CheckInactivity(warned)) return NoAnswer;
             }
             if (extended) continue;
             const char k = UpCase(static_cast<char>(key));

@@ -388,7 +388,9 @@ TEST_F(Prompts, ACallStartsWithTheSharedOptionsReset) {
 TEST_F(Prompts, CarrierLostEndsTheWait) {
     cap.line->carrier = false;
     EXPECT_EQ(ReadLine(Opts()), "");
-    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'N');
+    // No answer at all, never the default: a "yes" default must not answer for a
+    // caller who is gone.
+    EXPECT_EQ(ComReadKey("Sure? ", 'y', "YesNo", 0), NoAnswer);
 }
 
 TEST_F(Prompts, ReadKeyChoices) {
