@@ -10,6 +10,7 @@
 003 Are you a new caller who wants to register? (Y/N) 
 005 Welcome back! How is the weather in &&?
 006 Sorry, you have used up your time for today. Please call again tomorrow!
+240 You are already logged in on node &&. One login at a time, please!
 008 Password: 
 009 Sorry, that is not the right password.
 010 Your password may have up to 12 letters and digits.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "common/text_case.h"
 #include "common/text_insert.h"
@@ -41,6 +42,7 @@
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
+#include "platform/stop_request.h"
 
 namespace node {
 
@@ -230,6 +232,22 @@ bool NameDenied(const std::string& name) {
     return false;
 }
 
+namespace {
+
+// The other node on which a caller of this name is on line now (a node whose process
+// lives, see ReadAllStats), or -1.
+int NodeWithCallerOnLine(const std::string& name) {
+    const std::string wanted = luma::UpCase(name);
+    const std::vector<NodeStat> all = ReadAllStats();
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        if (static_cast<int>(n) == NodeNumber || all[n].Status < StatusInMenus) continue;
+        if (luma::UpCase(all[n].UserName.view()) == wanted) return static_cast<int>(n);
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool LogOn() {
     Trace("ZMain.LogOn");
     int prompts = 0, failures = 0;
@@ -275,7 +293,16 @@ bool LogOn() {
             }
             failures = 0;
             if (User().MinutesLeft == 0) User().MinutesLeft = User().DailyMinutes;
-            return PasswordLoop(failures) == PasswordEnd::Right;
+            if (PasswordLoop(failures) != PasswordEnd::Right) return false;
+            // One caller, one session: two would each get the day's time and the
+            // last logoff would write over the other's counters.
+            if (const int other = NodeWithCallerOnLine(name); other >= 0) {
+                ComPrintln(WithName(240, IntToStr(other)));
+                WriteLog("Already on line on node " + IntToStr(other) + ": " + User().Name.str());
+                WriteLog("$Login refused: " + User().Name.str() + " is already on line on node " + IntToStr(other));
+                return false;
+            }
+            return true;
         }
         User().Name = name;
         ComPrintLF();
@@ -424,7 +451,7 @@ void LogOff(bool hangUp) {
     }
     LoadLanguage('E');
     InExtended();
-    Sleep(1000);
+    if (!plat::StopRequested()) Sleep(1000);  // a node asked to stop goes at once
     if (remote) {
         const std::uint32_t start = MsClock();
         while (ComCarrier() && MsSince(start) <= 10000) {

@@ -300,7 +300,7 @@ TEST_F(SysopConsole, CarrierLossEndsTheChat) {
 TEST_F(SysopConsole, ADoorOpenedInALocalSessionRunsOnTheConsole) {
     std::ofstream(root / "DOOR.CMD", std::ios::binary | std::ios::trunc)
         << "[ -t 0 ] && echo '[door on a terminal]'\n"
-           "echo \"[$(head -n 1 MAIN/DOOR.SYS | tr -d '\\r')]\"\n"
+           "echo \"[$(head -n 1 \"$7/DOOR.SYS\" | tr -d '\\r')]\"\n"
            "printf '[door asks] '\nread line\necho \"[door heard $line]\"\n";
     ASSERT_TRUE(StartConsoleNode(1));
     Settle();
