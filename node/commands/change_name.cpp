@@ -57,8 +57,7 @@ void ChangeUserName() {
         return;
     }
     if (sysop) {
-        MainCfg.SysOpName = name;
-        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        ChangeMainCfg(MainCfg, [&name](::MainCfg& m) { m.SysOpName = name; });
         SendSysMsg(NMSG_MAIN_CONFIG, "Main Config");
     }
     WriteLog("Changed name from " + present + " to " + name);
