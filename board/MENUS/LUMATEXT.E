@@ -281,6 +281,7 @@
 627 Send a message to which node? 
 628 Message: 
 629 You cannot send a message to yourself!
+270 Sorry, that caller has not yet read the messages you sent. Try again later.
 ----- Doors, paging, users, help
 540 List which users? 
 541 LocalNetworkCallers
