@@ -300,8 +300,9 @@ TEST_F(PersonalSettings, PasswordChangeAndItsRefusals) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
 }
 
-// New names that are refused: too short, ending in a blank, a character above 127,
-// matching DENYUSER.LST, or taken by another user (in any case).
+// New names that are refused: too short (also once the blank at its end is gone), a
+// character above 127 that is no letter, matching DENYUSER.LST, or taken by another
+// user (in any case).
 TEST_F(PersonalSettings, NamesThatAreRefused) {
     std::ofstream(board.File("MAIN/DENYUSER.LST"), std::ios::binary) << "*sysop*\r\nguest\r\n";
     struct Case {
@@ -309,7 +310,7 @@ TEST_F(PersonalSettings, NamesThatAreRefused) {
         const char* Keys;
     };
     const Case cases[] = {
-        {"na abcd", ""}, {"na", "Abcde \r"}, {"na j\x94rgen Hansen", ""},
+        {"na abcd", ""}, {"na", "Abcd \r"}, {"na j\xC4rgen Hansen", ""},
         {"na Super Sysop", ""}, {"na guest", ""}, {"na BOB OTHER", ""}, {"na ann example", ""},
     };
     for (const Case& c : cases) {
@@ -417,6 +418,34 @@ TEST_F(PersonalSettings, ARenameKilledAtTheIndexWriteLeavesTheUserFindable) {
                 }
             }
         }));
+    }
+}
+
+// A new name is stored as every name is: one blank between words, none at the ends,
+// letters of the code page (typed as such or in UTF-8) kept.  The sysop's name in any
+// spacing or case, "All" and the network request user are refused, as are control
+// bytes.
+TEST_F(PersonalSettings, NewNamesTakeTheStoredFormAndTheBoardsOwnNamesAreRefused) {
+    struct Case {
+        const char* Line;
+        const char* Stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"na  anne   marie  example ", "Anne Marie Example"},
+        {"na j\x94rgen hansen", "J\x94rgen Hansen"},
+        {"na j\xC3\xB8rgen hansen", "J\x9Brgen Hansen"},  // UTF-8 o with stroke
+        {"na  Sysop  sysop", nullptr},
+        {"na SYSOPSYSOP", nullptr},
+        {"na all", nullptr},
+        {"na Znet  Req", nullptr},
+        {"na evil\x1B]0;title\x07 name", nullptr},
+    };
+    for (const Case& c : cases) {
+        WriteUsers(board, {"Ann Example", "Bob Other"});
+        EXPECT_TRUE(Run(c.Line, "", [&](const ::LocalUsr& u, const std::string& out) {
+            EXPECT_EQ(u.Name.str(), c.Stored ? c.Stored : "Ann Example") << c.Line << out;
+        }, [](::LocalUsr&) { node::MainCfg.SysOpName = "Sysop Sysop"; })) << c.Line;
+        EXPECT_EQ(ReadUser(board, 0).Name.str(), c.Stored ? c.Stored : "Ann Example") << c.Line;
     }
 }
 
