@@ -295,9 +295,9 @@ bool LogOn() {
         User().Name = name;
         ComPrintLF();
         if ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) == 0) return false;
-        // Nobody registers as the sysop's look-alike (the sysop's own registration at
-        // the board's set-up excepted).
-        if (!FirstArgIsInit() && IsSysopName(name)) {
+        // No caller registers under the sysop's name, in any spacing or case: only the
+        // sysop himself, at the board's set-up or at the console.
+        if (!FirstArgIsInit() && ComFlagSet(RemoteOn) && IsSysopName(name)) {
             ComPrintln(SystemText(271));
             ++failures;
             name.clear();
