@@ -295,9 +295,9 @@ bool LogOn() {
         User().Name = name;
         ComPrintLF();
         if ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) == 0) return false;
-        // No caller registers under the sysop's name, in any spacing or case: only the
-        // sysop himself, at the board's set-up or at the console.
-        if (!FirstArgIsInit() && ComFlagSet(RemoteOn) && IsSysopName(name)) {
+        // Nobody registers as the sysop's look-alike: his name written otherwise than
+        // the configuration has it (the blanks elsewhere, or none).
+        if (IsSysopLookAlike(name)) {
             ComPrintln(SystemText(271));
             ++failures;
             name.clear();

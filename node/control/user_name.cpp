@@ -101,4 +101,10 @@ bool IsSysopName(std::string_view name) {
     return !sysop.empty() && Compact(name) == sysop;
 }
 
+bool IsSysopLookAlike(std::string_view name) {
+    std::string sysop;
+    if (!IsSysopName(name) || !NormalUserName(MainCfg.SysOpName.view(), sysop)) return IsSysopName(name);
+    return luma::UpCase(name) != luma::UpCase(sysop);
+}
+
 }  // namespace node

@@ -23,4 +23,8 @@ bool ReservedUserName(std::string_view name);
 // spacing.
 bool IsSysopName(std::string_view name);
 
+// True when name (stored form) is the sysop's name in any case and spacing, but not
+// the name itself as the configuration stores it (in any case).
+bool IsSysopLookAlike(std::string_view name);
+
 }  // namespace node

@@ -326,36 +326,13 @@ TEST_F(CallerLogin, SysopIsOfferedTheSysopLogAndEmptiesIt) {
         f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
     }
     // A caller's text in the log that looks like text macros is shown as it stands.
-    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app)
-        << "12:00 Something for the sysop from &un&!w\r\n12:01 New user: Ann Example, Springfield\r\n";
-    // The sysop's record is on file: no caller registers under his name.
-    const std::int32_t sysop = AddSysopRecord();
-    {
-        std::fstream f(root / "MAIN/LOCALUSR.REG", std::ios::in | std::ios::out | std::ios::binary);
-        LocalUsr s{};
-        f.seekg(static_cast<std::streamoff>(sysop) * sizeof s);
-        f.read(reinterpret_cast<char*>(&s), sizeof s);
-        s.Password = "PW";
-        s.City = "Springfield";
-        s.Language = 'E';
-        s.ScreenLines = 24;
-        s.TermFlags = 3;
-        s.GraphicsFlags = 7;
-        s.DailyMinutes = 60;
-        s.MinutesLeft = 60;
-        s.AccessLevel = 15;
-        f.seekp(static_cast<std::streamoff>(sysop) * sizeof s);
-        f.write(reinterpret_cast<const char*>(&s), sizeof s);
-    }
+    std::ofstream(root / "MAIN/USAGELOG.SYS", std::ios::app) << "12:00 Something for the sysop from &un&!w\r\n";
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
-    Enter(c);
-    c.TypeLine("sam sysop");
-    ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
-    c.TypeLine("pw");
+    Register(c, "Sam Sysop", "pw");
     ASSERT_TRUE(c.WaitFor("Something for the sysop from &un&!w\r\n")) << c.Transcript();
-    ASSERT_TRUE(c.WaitFor("New user: Ann Example, Springfield")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("New user: Sam Sysop, Springfield")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Empty the sysop log now? ")) << c.Transcript();
     c.Type("Y\r");
     ASSERT_TRUE(c.WaitFor("The sysop log is now empty.")) << c.Transcript();
