@@ -14,6 +14,7 @@
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/control/user_name.h"
 #include "node/control/password_delay.h"
 #include "node/control/user_password.h"
 #include "node/files/config_access.h"
@@ -255,16 +256,26 @@ bool LogOn() {
     for (;;) {
         ++prompts;
         if (prompts >= MaxNamePrompts || failures >= MaxBadAnswers) return false;
-        InAscii();
+        // The full table: the letters of the code page are letters of a name.
+        InExtended();
+        std::string given;
         if (!Handshake.HandshakeUser.empty()) {
-            name = Handshake.HandshakeUser.str();
+            given = Handshake.HandshakeUser.str();
             Handshake.HandshakeUser = "";
         } else {
             (void)ComReadAll();
-            name = Trim(ComReadLine(SystemText(0), "", 30, HelpNo(0), NameInput()));
+            given = ComReadLine(SystemText(0), "", 30, HelpNo(0), NameInput());
         }
         if (!CallGoesOn()) return false;
-        if (name.empty()) continue;
+        if (Trim(given).empty()) continue;
+        // Typed or sent by the caller's program, the name is taken in its one stored
+        // form; control bytes and the board's own words are refused.
+        if (!NormalUserName(given, name) || ReservedUserName(name)) {
+            ComPrintln(SystemText(271));
+            ++failures;
+            name.clear();
+            continue;
+        }
         User().Name = name;
         InExtended();
         if (NameDenied(name)) {
@@ -307,6 +318,14 @@ bool LogOn() {
         User().Name = name;
         ComPrintLF();
         if ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) == 0) return false;
+        // Nobody registers as the sysop's look-alike: his name written otherwise than
+        // the configuration has it (the blanks elsewhere, or none).
+        if (IsSysopLookAlike(name)) {
+            ComPrintln(SystemText(271));
+            ++failures;
+            name.clear();
+            continue;
+        }
         char answer = 'Y';
         if (!FirstArgIsInit()) {
             ComPrintln(WithName(2, name));

@@ -137,7 +137,9 @@ bool StartupChecks() {
 void TakeDown(bool full) {
     if (full) {
         WriteStat(StatusDown);
-        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        // The main configuration is written back without changes of this node's own:
+        // what the sysop or another node set while this node was up stays.
+        ChangeMainCfg(MainCfg, [](::MainCfg&) {});
         ComClose(NodeCfg.LoginType != 0);
     }
     WriteLog("----> " + LongDateNow() + " <---- system down!");
