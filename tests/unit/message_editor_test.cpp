@@ -104,6 +104,42 @@ TEST(Quoting, PrefixesPlainLinesKeepsQuotedOnesAndSplitsWrappedOnes) {
     }
 }
 
+TEST(Quoting, LongWordsAreBrokenInsideAndTheWrapEnds) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"74 characters: fits after the prefix", std::string(74, 'a')},
+        {"75 characters without a blank", std::string(75, 'b')},
+        {"a long word, a blank only far behind it", std::string(200, 'c') + " end"},
+        {"a text of one word larger than a screen", std::string(5000, 'd')},
+        {"a long word after a short line", "short\r" + std::string(90, 'e') + "\rafter"},
+    };
+    for (const auto& c : cases) {
+        MsgBuffer.SetText(c.text);
+        QuoteText("BO\xB3 ");
+        const std::string quoted(MsgBuffer.View());
+        // Every line is marked, none is empty, and the text itself is all there, in order.
+        std::string text;
+        std::size_t lines = 0;
+        for (std::size_t pos = 0; pos < MsgBuffer.Length; ++lines) {
+            const DisplayLine l = NextDisplayLine(MsgBuffer.Bytes(), pos);
+            ASSERT_TRUE(IsQuotedLine(MsgBuffer.Bytes(), l)) << c.what << " at " << pos;
+            ASSERT_GT(l.Length, 4u) << c.what << " at " << pos;
+            ASSERT_LE(l.Length, DisplayWidth) << c.what;
+            text += quoted.substr(l.Start + 4, l.Length - 4);
+            pos = l.Next;
+        }
+        std::string want = c.text;
+        std::erase(want, '\r');
+        std::erase(text, ' ');
+        std::erase(want, ' ');
+        EXPECT_EQ(text, want) << c.what;
+        EXPECT_LE(lines, c.text.size() / 70 + 3) << c.what;
+    }
+}
+
 class MessageEditors : public testsupport::TerminalTest {
 protected:
     void SetUp() override {
