@@ -201,7 +201,8 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     // The prompt that follows may have gone to rz; the node's log tells the end.
     ASSERT_TRUE(WaitForFileText(Log(1), "Downloaded scratchpad!", 10000)) << c.Transcript();
     ASSERT_TRUE(fs::exists(callerDir / "SCRATCH.ZIP")) << c.Transcript();
-    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -j -o SCRATCH.ZIP";
+    // The archive holds the pad under its bare name, not the board's folders.
+    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -o SCRATCH.ZIP";
     ASSERT_EQ(std::system(unzip.c_str()), 0);
     EXPECT_EQ(ReadFile((callerDir / "SCRATCH.001").string()), padText);
     EXPECT_EQ(fs::file_size(pad), 0u);
