@@ -24,6 +24,7 @@
 #include "node/messages/message_display.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
 #include "node/terminal/prompts.h"
@@ -180,7 +181,7 @@ void EnterMsg() {
         }
         name = luma::NiceCase(name);
         if (name.empty() && allowAll) name = SystemText(735);
-        if (name.empty() || !ComCarrier()) {
+        if (name.empty() || !CallActive()) {
             WriteStat(StatusInMenus);
             return;
         }
@@ -194,7 +195,7 @@ void EnterMsg() {
     }
     std::string subject = TakeWord();
     if (subject.empty()) subject = ComReadLine(SystemText(702), "", SubjectMax, HelpNo(702), SharedInput);
-    if (Trim(subject).empty() || !ComCarrier()) {
+    if (Trim(subject).empty() || !CallActive()) {
         WriteStat(StatusInMenus);
         return;
     }
@@ -203,7 +204,7 @@ void EnterMsg() {
     if (!priv || !allowAll) h.MsgStatus = priv ? (MSGSTAT_PRIVATE | MSGSTAT_ALIVE) : (MSGSTAT_PUBLIC | MSGSTAT_ALIVE);
     else if (h.ToUser == MSG_TO_ALL) h.MsgStatus = MSGSTAT_PUBLIC | MSGSTAT_ALIVE;
     else h.MsgStatus = AskPrivacy(SystemTextChar(41, 1));
-    if (ComCarrier()) WriteIt(h);
+    if (CallActive()) WriteIt(h);
     WriteStat(StatusInMenus);
 }
 
@@ -246,7 +247,7 @@ void ReplyMsg() {
         const std::uint8_t low = AskPrivacy(def);
         h.MsgStatus = static_cast<std::uint8_t>((h.MsgStatus & ~0x07) | low);
     }
-    if (ComCarrier()) WriteIt(h);
+    if (CallActive()) WriteIt(h);
     WriteStat(StatusInMenus);
 }
 

@@ -8,6 +8,7 @@
 #include "node/global/system_texts.h"
 #include "node/messages/editor_keys.h"
 #include "node/messages/message_buffer.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/prompts.h"
 
@@ -20,7 +21,7 @@ void SendCarbonCopies(::AreaCfg& area) {
     o.Mask = 0;
     for (;;) {
         const std::string name = ComReadLine(SystemText(715), "", 30, HelpNo(715), o);
-        if (name.empty() || !ComCarrier()) return;
+        if (name.empty() || !CallActive()) return;
         ::LocalUsr receiver{};
         receiver.Name = name;
         std::int32_t recNo = -1;

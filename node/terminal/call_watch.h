@@ -32,4 +32,19 @@ bool CheckTimeLeft();
 // Minutes the caller has left: MinutesLeft less the whole minutes since login.
 std::int32_t CallMinutesLeft();
 
+// The call goes on: the caller is there and neither inactivity nor the time allowance
+// has ended it.  Once it has not, every prompt returns at once and no command writes.
+bool CallActive();
+
+// One look at the call from a wait for the caller's key, the rules the menu prompt
+// applies (the shared input options' time checks): the inactivity rule, and the
+// time-left rule once the caller's time is known.  True when the wait must end now.
+bool CallWatchEnds(bool& warned);
+
+// Waits for a key from the caller or the sysop, looking at the call every
+// WatchInterval (CallWatchEnds); idle, when given, runs at least every pollMs while
+// no key comes.  False at once when the call is no longer active, and when the
+// carrier goes or the call must end while waiting.
+bool WaitCallKey(std::uint8_t& key, bool& extended, std::uint32_t pollMs, void (*idle)() = nullptr);
+
 }  // namespace node

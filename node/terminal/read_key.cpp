@@ -37,6 +37,8 @@ bool IsChoice(std::string_view choices, char key) {
 char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choices, std::uint16_t help) {
     TermTrace("ZCom.ComReadKey");
     const char fallback = UpCase(defaultKey);
+    // A call that is ending asks nothing more.
+    if (!CallActive()) return fallback;
     char current = fallback;
     for (;;) {
         LineCount = 0;
@@ -50,7 +52,7 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
             while (!ComGetKey(key, extended)) {
                 if (!ComCarrier()) return fallback;
                 WaitForKeys(WatchInterval());
-                if (CheckInactivity(warned)) return fallback;
+                if (CallWatchEnds(warned)) return fallback;
             }
             if (extended) continue;
             const char k = UpCase(static_cast<char>(key));

@@ -354,6 +354,51 @@ TEST_F(Prompts, InactivityWarnsThenEndsTheCall) {
     EXPECT_TRUE(CallWarnings & CallMustEnd);
 }
 
+// Once the call must end, every prompt returns at once with its default, asking and
+// showing nothing, so no command goes on as if the caller had answered and the menu
+// does not wait a full period again.
+TEST_F(Prompts, AnEndingCallIsAskedNothingMore) {
+    node::NodeCfg.InactivityCheck = 1;
+    node::MainCfg.InactivityTime = 30;
+    InputOptions o = Opts();
+    o.TimeChecks = TimeChecksAll;
+    EXPECT_EQ(ReadLine(o, 40, "All"), "");
+    ASSERT_TRUE(CallWarnings & CallMustEnd);
+    cap.line->writes.clear();
+    Type("y\r");  // keys that come too late answer nothing
+    const std::uint32_t start = plat::NowMs();
+    EXPECT_EQ(ReadLine(o, 40, "All"), "");
+    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'N');
+    EXPECT_FALSE(More());
+    std::uint8_t key = 0;
+    bool extended = false;
+    EXPECT_FALSE(WaitCallKey(key, extended, 10));
+    EXPECT_EQ(plat::NowMs() - start, 0u);
+    EXPECT_EQ(Caller(), "");
+    // The sysop's prompts after the call are no part of it.
+    ResetCallWarnings();
+    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'Y');
+}
+
+// One-key choices and the page prompt watch the call as the menu prompt does: the
+// inactivity rule and, once the caller's time is known, the time left.
+TEST_F(Prompts, OneKeyChoicesAndThePagePromptWatchInactivityAndTimeLeft) {
+    SharedInput.TimeChecks = TimeChecksAll;
+    for (const bool page : {false, true}) {
+        CallWarnings = 0;
+        node::NodeCfg.InactivityCheck = 0;
+        SetUserMinutesLeft(1);
+        LoginTime = SecondsOfDay() - 120;  // on line for two minutes with one left
+        cap.line->writes.clear();
+        if (page) EXPECT_FALSE(More());
+        else EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'N');
+        EXPECT_NE(Caller().find(SystemText(173)), std::string::npos) << page;
+        EXPECT_TRUE(CallWarnings & CallMustEnd) << page;
+    }
+    SetUserMinutesLeft(60);
+    LoginTime = SecondsOfDay();
+}
+
 // The login prompts come before the caller's minutes are known: they end a silent
 // caller for inactivity but neither look at the time left nor show node messages.
 TEST_F(Prompts, LoginPromptsWatchOnlyInactivity) {
