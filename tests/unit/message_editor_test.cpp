@@ -32,6 +32,7 @@
 #include "node/messages/message_display.h"
 #include "node/messages/quoting.h"
 #include "node/support/file_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/input_history.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/prompts.h"
@@ -355,6 +356,61 @@ TEST_F(MessageEditors, LostCarrierSavesNothingInAnyEditor) {
             const bool saved = editor == 0 ? FullScreenEditor(area) : editor == 1 ? LineEditor(area) : CaptureMode(area);
             EXPECT_FALSE(saved) << editor;
             EXPECT_EQ(Headers(), 0u) << editor;
+        });
+        TearDown();
+    }
+}
+
+// A caller who stops typing in an editor is warned after the board's inactivity time
+// and the call ends ten seconds later, with nothing saved; so it is when his time is
+// used up.  Also at the full-screen editor's save confirmation and subject field,
+// where the answer to a silent caller is never taken as a yes.
+TEST_F(MessageEditors, AnIdleCallerIsEndedInEveryEditorAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        int editor;  // 0 full screen, 1 line, 2 capture
+        std::string keys;
+        bool timeUsedUp;
+    };
+    const Case cases[] = {
+        {"full screen", 0, "some text", false},
+        {"full screen, save confirmation", 0, "some text\x1BS", false},
+        {"full screen, subject", 0, "some text\x1B" "E", false},
+        {"line editor", 1, "some text", false},
+        {"line editor, escape menu", 1, "some text\x1B", false},
+        {"capture", 2, "some text", false},
+        {"full screen, time used up", 0, "some text", true},
+        {"line editor, time used up", 1, "some text", true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Type(c.keys);
+        InChild([&] {
+            node::NodeCfg.InactivityCheck = c.timeUsedUp ? 0 : 1;
+            node::MainCfg.InactivityTime = 30;
+            SharedInput.TimeChecks = TimeChecksAll;
+            CallWarnings = 0;
+            if (c.timeUsedUp) {
+                CurrentUserRecord()->MinutesLeft = 1;
+                LoginTime = SecondsOfDay() - 120;  // on line for two minutes with one left
+            }
+            LoadHeader(NewHeader());
+            const std::uint32_t start = plat::NowMs();
+            const bool saved = c.editor == 0 ? FullScreenEditor(area) : c.editor == 1 ? LineEditor(area) : CaptureMode(area);
+            const std::uint32_t waited = plat::NowMs() - start;
+            EXPECT_FALSE(saved) << c.what;
+            EXPECT_EQ(Headers(), 0u) << c.what;
+            EXPECT_TRUE(CallWarnings & CallMustEnd) << c.what;
+            const std::string out = Caller();
+            if (c.timeUsedUp) {
+                EXPECT_NE(out.find(SystemText(173)), std::string::npos) << c.what;
+                EXPECT_LT(waited, 5000u) << c.what;
+            } else {
+                EXPECT_NE(out.find(SystemText(170)), std::string::npos) << c.what;
+                EXPECT_NE(out.find(SystemText(171)), std::string::npos) << c.what;
+                EXPECT_GE(waited, 40000u) << c.what;
+                EXPECT_LT(waited, 45000u) << c.what;
+            }
         });
         TearDown();
     }
