@@ -49,11 +49,11 @@ int Run(std::uint16_t port, pid_t node) {
         return 1;
     }
     c.Send(std::string("r") + Enter);
-    if (!c.WaitFor(ReadPrompt)) return 1;
-    c.Send(std::string("e All \"Pasted text\"") + Enter);
-    if (!c.WaitFor("Which editor? ")) return 1;
-    c.Send("F\r");
-    if (!c.WaitFor("F2=save")) {
+    bool there = c.WaitFor(ReadPrompt);
+    if (there) c.Send(std::string("e All \"Pasted text\"") + Enter);
+    there = there && c.WaitFor("Which editor? ");
+    if (there) c.Send("F\r");
+    if (!there || !c.WaitFor("F2=save")) {
         std::fprintf(stderr, "no full-screen editor:\n%s\n", c.Screen().c_str());
         return 1;
     }
@@ -101,9 +101,20 @@ int main(int argc, char** argv) {
     const std::uint16_t port = FreePort();
     pid_t node = -1;
     int rc = 1;
-    if (!MakeBoard(program, port, node)) std::fprintf(stderr, "the board or its node did not come up\n");
+    // The area callers start in takes their messages.
+    const auto writable = [] {
+        std::fstream f(g_root / "MAIN/AREAS.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        AreaCfg area{};
+        f.read(reinterpret_cast<char*>(&area), sizeof area);
+        area.AreaFlags |= AREAFLAG_PUBLIC;
+        for (auto& r : area.AccessRights) r |= RIGHT_WRITE;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&area), sizeof area);
+    };
+    if (!MakeBoard(program, port, node, writable)) std::fprintf(stderr, "the board or its node did not come up\n");
     else rc = Run(port, node);
     Stop(node);
-    fs::remove_all(g_root);
+    std::error_code ec;
+    fs::remove_all(g_root, ec);
     return rc;
 }
