@@ -267,7 +267,9 @@ TEST_F(MessageCommands, IdleCallerInTheEditorIsEndedAndTheNodeWaitsAgain) {
     EXPECT_EQ(c.Screen().find("Your message is saved"), std::string::npos) << c.Transcript();
     ASSERT_TRUE(WaitForStatus(1, 2, 8000));
     for (const auto& e : fs::directory_iterator(root / "MAIN/AREA")) {
-        if (e.path().extension() == ".MHD") EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+        if (e.path().extension() == ".MHD") {
+            EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+        }
     }
 }
 
