@@ -416,6 +416,24 @@ TEST_F(MessageEditors, AnIdleCallerIsEndedInEveryEditorAndNothingIsSaved) {
     }
 }
 
+// A caller silent at "Which editor?" is ended there: the default answer does not
+// open an editor that would wait again.
+TEST_F(MessageEditors, AnIdleCallerAtTheEditorChoiceGetsNoEditor) {
+    InChild([&] {
+        node::NodeCfg.InactivityCheck = 1;
+        node::MainCfg.InactivityTime = 30;
+        SharedInput.TimeChecks = TimeChecksAll;
+        CallWarnings = 0;
+        EXPECT_FALSE(EditMessage(NewHeader(), area));
+        EXPECT_TRUE(CallWarnings & CallMustEnd);
+        const std::string out = Caller();
+        EXPECT_NE(out.find(SystemText(171)), std::string::npos);
+        EXPECT_EQ(out.find("F2=save"), std::string::npos);
+        EXPECT_EQ(out.find(SystemText(750)), std::string::npos);
+        EXPECT_EQ(Headers(), 0u);
+    });
+}
+
 TEST_F(MessageEditors, FullScreenTypingPast78WrapsTheWordWithoutALineBreak) {
     std::string words;
     for (int i = 0; i < 16; ++i) words += "word ";
