@@ -171,7 +171,7 @@ void EnterMsg() {
         }
         name = luma::NiceCase(name);
         if (name.empty() && allowAll) name = SystemText(735);
-        if (name.empty() || !ComCarrier()) {
+        if (name.empty() || !CallGoesOn()) {
             WriteStat(StatusInMenus);
             return;
         }
@@ -185,7 +185,7 @@ void EnterMsg() {
     }
     std::string subject = TakeWord();
     if (subject.empty()) subject = ComReadLine(SystemText(702), "", SubjectMax, HelpNo(702), SharedInput);
-    if (Trim(subject).empty() || !ComCarrier()) {
+    if (Trim(subject).empty() || !CallGoesOn()) {
         WriteStat(StatusInMenus);
         return;
     }

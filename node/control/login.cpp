@@ -531,6 +531,8 @@ void Login() {
     WriteStat(StatusLoggingOff);
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
     CurrentUserRecNo = -1;
+    // The prompts of the sysop between calls are no part of the call that ended.
+    ResetCallWarnings();
 }
 
 }  // namespace node

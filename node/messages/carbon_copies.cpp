@@ -9,6 +9,7 @@
 #include "node/global/system_texts.h"
 #include "node/messages/editor_keys.h"
 #include "node/messages/message_buffer.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/prompts.h"
 
@@ -22,7 +23,7 @@ void SendCarbonCopies(::AreaCfg& area) {
     o.Mask = 0;
     for (;;) {
         const std::string name = ComReadLine(SystemText(715), "", 30, HelpNo(715), o);
-        if (name.empty() || !ComCarrier()) return;
+        if (name.empty() || !CallGoesOn()) return;
         ::LocalUsr receiver{};
         receiver.Name = name;
         std::int32_t recNo = -1;

@@ -8,6 +8,7 @@
 #include "node/messages/message_buffer.h"
 #include "node/messages/quoting.h"
 #include "node/terminal/call_watch.h"
+#include "node/terminal/com_line.h"
 #include "node/terminal/prompts.h"
 
 namespace node {

@@ -26,8 +26,12 @@ void QuoteText(const std::string& prefix) {
         }
         const bool wrapped = line.Next < MsgBuffer.Length && MsgBuffer.Text[line.Next - 1] != '\r';
         if (wrapped) {
-            if (!MsgBuffer.Insert(line.Next, '\r')) return;
-            pos = line.Next + 1;
+            // A line whose only blank is the prefix's own would break right after the
+            // prefix and come back as long as before: break inside the word instead.
+            std::size_t cut = line.Next;
+            if (cut <= line.Start + prefix.size()) cut = line.Start + DisplayWidth;
+            if (!MsgBuffer.Insert(cut, '\r')) return;
+            pos = cut + 1;
         } else {
             pos = line.Next;
         }

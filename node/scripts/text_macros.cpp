@@ -154,10 +154,14 @@ void WaitForAnyKey() {
     std::uint8_t key = 0;
     bool extended = false;
     bool warned = false;
+    if (!CallGoesOn()) {
+        MacroContinue = false;
+        return;
+    }
     ResetActivityTime();
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return;
-        if (CheckInactivity(warned)) {
+        if (CallWatchEnds(warned)) {
             MacroContinue = false;
             return;
         }

@@ -37,6 +37,8 @@ bool IsChoice(std::string_view choices, char key) {
 char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choices, std::uint16_t help) {
     TermTrace("ZCom.ComReadKey");
     const char fallback = UpCase(defaultKey);
+    // A call that is ending asks nothing more.
+    if (!CallGoesOn()) return NoAnswer;
     char current = fallback;
     for (;;) {
         LineCount = 0;
@@ -52,7 +54,7 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
                 // default, which may be "yes" to something that writes.
                 if (!ComCarrier()) return NoAnswer;
                 WaitForKeys(WatchInterval());
-                if (CheckInactivity(warned)) return NoAnswer;
+                if (CallWatchEnds(warned)) return NoAnswer;
             }
             if (extended) continue;
             const char k = UpCase(static_cast<char>(key));

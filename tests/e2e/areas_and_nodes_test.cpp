@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/area_records.h"
+#include "common/config_records.h"
 #include "common/node_records.h"
 #include "common/user_records.h"
 #include "support/board_calls_fixture.h"
@@ -263,6 +264,55 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     bob.Type("Q");
     ASSERT_TRUE(ann.WaitFor("\x1B[17HQ", 8000)) << ann.Transcript();
     bob.Hangup();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ann.TypeLine("G Y");
+    EXPECT_TRUE(ann.WaitClosed(8000)) << ann.Transcript();
+}
+
+// A caller who says nothing in a chat between nodes does not hold his node: after
+// the board's inactivity time (1 second here, so the goodbye comes 11 seconds into the
+// silence; node 1 does not watch inactivity) his call ends, and the other caller's
+// chat ends with it.
+TEST_F(AreasAndNodes, IdleCallerInANodeChatIsEndedAndTheOtherGoesBackToHisMenu) {
+    {
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        MainCfg cfg{};
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.InactivityTime = 1;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    ConfigureNode(1);
+    ConfigureNode(2);
+    {
+        std::fstream f(root / "MAIN/NODES.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        for (int n = 1; n <= 2; ++n) {
+            NodeCfg cfg{};
+            f.seekg(256 * n);
+            f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+            cfg.InactivityCheck = n == 2 ? 1 : 0;
+            f.seekp(256 * n);
+            f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+        }
+    }
+    ASSERT_TRUE(RunNode(1));
+    TestCaller ann;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(RunNode(2));
+    TestCaller bob;
+    ASSERT_TRUE(bob.Connect(port));
+    Register(bob, "Bob Other", "pw");
+    ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
+    ann.TypeLine("chat talk 2");
+    ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("chat talk 1");
+    ASSERT_TRUE(ann.WaitFor("ESC ends the chat", 8000)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Are you still there?", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("No keys for too long", 15000)) << bob.Transcript();
+    EXPECT_TRUE(bob.WaitClosed(5000)) << bob.Transcript();
     ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
     ann.TypeLine("G Y");
     EXPECT_TRUE(ann.WaitClosed(8000)) << ann.Transcript();

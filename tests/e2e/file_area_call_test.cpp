@@ -415,6 +415,10 @@ TEST_F(FileAreaCall, ViewOfAZipAnArjAndAGif) {
     ASSERT_TRUE(c.WaitFor("2 files")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     EXPECT_EQ(c.Screen().find("inner-one.txt", arj), std::string::npos) << c.Transcript();
+    // The listings name the archive alone, never the folder the board keeps it in.
+    EXPECT_NE(c.Screen().find("Archive:  PACK.ZIP"), std::string::npos) << c.Transcript();
+    EXPECT_NE(c.Screen().find("Processing archive: PACK.ARJ"), std::string::npos) << c.Transcript();
+    EXPECT_EQ(c.Screen().find(root.string()), std::string::npos) << c.Transcript();
     c.TypeLine("V PIC.GIF");
     ASSERT_TRUE(c.WaitFor("GIF89a, 320 x 200 pixels, 256 colours")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();

@@ -256,7 +256,8 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     // The prompt that follows may have gone to rz; the node's log tells the end.
     ASSERT_TRUE(WaitForFileText(Log(1), "Downloaded scratchpad!", 10000)) << c.Transcript();
     ASSERT_TRUE(fs::exists(callerDir / "SCRATCH.ZIP")) << c.Transcript();
-    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -j -o SCRATCH.ZIP";
+    // The archive holds the pad under its bare name, not the board's folders.
+    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -o SCRATCH.ZIP";
     ASSERT_EQ(std::system(unzip.c_str()), 0);
     EXPECT_EQ(ReadFile((callerDir / "SCRATCH.001").string()), padText);
     EXPECT_EQ(fs::file_size(pad), 0u);
@@ -323,6 +324,42 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     ASSERT_TRUE(bob.WaitFor("Secret words")) << bob.Transcript();
     bob.TypeLine("G Y");
     EXPECT_TRUE(bob.WaitClosed(8000));
+}
+
+// A caller who stops typing in the full-screen editor is warned after the board's
+// inactivity time (1 second here, so the goodbye comes 11 seconds into the silence),
+// the call ends with nothing saved, and the node takes the next caller.
+TEST_F(MessageCommands, IdleCallerInTheEditorIsEndedAndTheNodeWaitsAgain) {
+    {
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        MainCfg cfg{};
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.InactivityTime = 1;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Ida Idle", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("r");
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    c.TypeLine("e All \"Left unfinished\"");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("F\r");
+    ASSERT_TRUE(c.WaitFor("F2=save")) << c.Transcript();
+    c.Type("Half a sent");
+    ASSERT_TRUE(c.WaitFor("Are you still there?", 8000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("No keys for too long", 15000)) << c.Transcript();
+    EXPECT_TRUE(c.WaitClosed(5000)) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("Your message is saved"), std::string::npos) << c.Transcript();
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    for (const auto& e : fs::directory_iterator(root / "MAIN/AREA")) {
+        if (e.path().extension() == ".MHD") {
+            EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+        }
+    }
 }
 
 }  // namespace
