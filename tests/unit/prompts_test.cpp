@@ -354,8 +354,8 @@ TEST_F(Prompts, InactivityWarnsThenEndsTheCall) {
     EXPECT_TRUE(CallWarnings & CallMustEnd);
 }
 
-// Once the call must end, every prompt returns at once with its default, asking and
-// showing nothing, so no command goes on as if the caller had answered and the menu
+// Once the call must end, every prompt returns at once, asking and showing nothing and
+// answering nothing (a one-key question gives no key, never its default), so no command goes on as if the caller had answered and the menu
 // does not wait a full period again.
 TEST_F(Prompts, AnEndingCallIsAskedNothingMore) {
     node::NodeCfg.InactivityCheck = 1;
@@ -368,7 +368,7 @@ TEST_F(Prompts, AnEndingCallIsAskedNothingMore) {
     Type("y\r");  // keys that come too late answer nothing
     const std::uint32_t start = plat::NowMs();
     EXPECT_EQ(ReadLine(o, 40, "All"), "");
-    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'N');
+    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), NoAnswer);
     EXPECT_FALSE(More());
     std::uint8_t key = 0;
     bool extended = false;
@@ -391,7 +391,7 @@ TEST_F(Prompts, OneKeyChoicesAndThePagePromptWatchInactivityAndTimeLeft) {
         LoginTime = SecondsOfDay() - 120;  // on line for two minutes with one left
         cap.line->writes.clear();
         if (page) EXPECT_FALSE(More());
-        else EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'N');
+        else EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), NoAnswer);
         EXPECT_NE(Caller().find(SystemText(173)), std::string::npos) << page;
         EXPECT_TRUE(CallWarnings & CallMustEnd) << page;
     }
