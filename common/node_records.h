@@ -21,7 +21,7 @@ typedef struct NodeStat {
     uint8_t NodeNo;          /* the node that wrote the record */
     uint16_t Status;         /* what the node is doing */
     int16_t ComPort;         /* copies of the node's NodeCfg */
-    uint8_t Reserved5[4];
+    uint32_t ProcessId;      /* the node process that wrote the record; 0: not known */
     uint16_t InitBaud;
     uint8_t Activity;        /* ACTIVITY_* */
     uint8_t Reserved12;
@@ -42,7 +42,8 @@ typedef struct NodeStat {
     uint16_t ConnectSpeed;   /* the link: bps, 0 for a local session */
     uint8_t ErrorCorrected;
     uint8_t Available;       /* the caller takes node messages and chat */
-    uint8_t Reserved142[114];
+    uint64_t ProcessStart;   /* when that process started (clock ticks since boot) */
+    uint8_t Reserved150[106];
 } NodeStat;
 
 #define NODEMSG_SIZE 128
@@ -73,6 +74,7 @@ LUMA_STATIC_ASSERT(sizeof(NodeStat) == NODESTAT_SIZE, "NodeStat size");
 LUMA_FIELD(NodeStat, NodeNo, 0, 1);
 LUMA_FIELD(NodeStat, Status, 1, 2);
 LUMA_FIELD(NodeStat, ComPort, 3, 2);
+LUMA_FIELD(NodeStat, ProcessId, 5, 4);
 LUMA_FIELD(NodeStat, InitBaud, 9, 2);
 LUMA_FIELD(NodeStat, Activity, 11, 1);
 LUMA_FIELD(NodeStat, LockBaud, 13, 1);
@@ -92,6 +94,7 @@ LUMA_FIELD(NodeStat, TermFlags, 137, 1);
 LUMA_FIELD(NodeStat, ConnectSpeed, 138, 2);
 LUMA_FIELD(NodeStat, ErrorCorrected, 140, 1);
 LUMA_FIELD(NodeStat, Available, 141, 1);
+LUMA_FIELD(NodeStat, ProcessStart, 142, 8);
 
 LUMA_STATIC_ASSERT(sizeof(NodeMsg) == NODEMSG_SIZE, "NodeMsg size");
 LUMA_FIELD(NodeMsg, SenderNode, 0, 1);

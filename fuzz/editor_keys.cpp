@@ -10,6 +10,7 @@
 #include "node/control/node_state.h"
 #include "node/messages/line_editor.h"
 #include "node/messages/message_buffer.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/clock.h"
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         capture += std::string(lineLength, 'w') + "\r";
     node::TypeAhead.clear();
     node::LineCount = 0;
+    node::CallWarnings = 0;  // each run is a call of its own
     node::MsgBuffer = node::MessageBuffer{};
     fuzzline::Current().input = (data[0] & 1) ? keys + capture : capture + keys;
     ::AreaCfg area{};

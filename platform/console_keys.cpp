@@ -161,7 +161,13 @@ KeyDecode DecodeConsoleKey(std::span<const std::uint8_t> b, bool final, bool utf
             used = 2;
             return Extended({24, 24, 24, 24}, 1, key);
         }
-        key.Char = 27;  // a broken sequence: the ESC stands alone, the rest is typed text
+        if (i > 2) {
+            // Cut short or broken off by a byte that cannot belong to it: the sequence
+            // goes whole, and the byte that broke it is the next key.
+            used = i;
+            return KeyDecode::Skip;
+        }
+        key.Char = 27;  // "ESC [" or "ESC O" and a byte that starts nothing: the ESC stands alone
         used = 1;
         return KeyDecode::Key;
     }

@@ -82,6 +82,27 @@ bool IsPlainFileNoFollow(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+}  // namespace
+
+bool GiveBoardFileMode(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const mode_t wanted = 0666 & ~ProcessUmask();
+    if ((st.st_mode & 07777) == wanted) return true;
+    return ::chmod(path.c_str(), wanted) == 0;
+}
+
 bool RemoveDirContents(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -31,6 +31,12 @@ std::string FindFileNoCase(const std::string& dir, std::string_view name);
 // device or pipe.
 bool IsPlainFileNoFollow(const std::string& path);
 
+// Gives a plain file (never a link) the mode the board's own files get: read and
+// write as the process's umask allows (0644 under the usual umask), never execute,
+// setuid, setgid or sticky bits, whatever mode it arrived with.  False when path is
+// no plain file or its mode cannot be set.
+bool GiveBoardFileMode(const std::string& path);
+
 // Removes everything dir holds (folders with their contents; links themselves, never
 // what they point to) and keeps dir.  False when something could not be removed.
 bool RemoveDirContents(const std::string& dir);

@@ -8,9 +8,14 @@
 // process, which is how the keeper knows its nodes.  When the last node is gone, the
 // keeper removes its Unix socket and ends.
 //
+// A keeper that is gone (killed, or stopped together with the node that started it) is
+// replaced: every node looks at its link now and then, and the first to find it
+// closed starts a new keeper on the socket it holds - every node of the port holds
+// it - while the others join that one.  A node that starts meanwhile waits for them.
+//
 // A free node waits in accept() on the shared socket, so the kernel hands each caller
 // to exactly one free node.  A caller left waiting longer than kBusyAfterMs means no
-// node is free: the keeper then tells him so with the busy text.
+// node is free: the keeper then tells him, and every caller queued with him, so.
 //
 // Starting and stopping a keeper happen under a lock on the work directory (flock), so
 // two nodes never start two keepers, and a keeper never ends while a node joins.
@@ -152,8 +157,9 @@ int ReceiveFd(int link) {
             if (::poll(&waiting, 1, 0) <= 0) {
                 queuedSince = 0;
             } else if (Since(queuedSince) >= kBusyAfterMs) {
-                int caller = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                if (caller >= 0) TurnAway(caller);
+                // No node took a caller for the whole wait: every node is busy, and
+                // every caller queued now hears so at once.
+                for (int caller; (caller = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) TurnAway(caller);
                 queuedSince = 0;
             }
         }
@@ -168,11 +174,10 @@ int ReceiveFd(int link) {
     }
 }
 
-// Starts the keeper of a port (the caller holds the directory lock).
-bool StartKeeper(const std::string& dir, int dirFd, const Endpoint& ep, const std::string& name, std::string& error,
+// Starts the keeper of a port on the listening socket listenFd (the caller holds the
+// directory lock; the socket stays the caller's too).
+bool StartKeeper(const std::string& dir, int dirFd, int listenFd, const std::string& name, std::string& error,
                  int& errNo) {
-    UniqueFd listener = BindListener(ep, false, error, errNo);
-    if (!listener) return false;
     sockaddr_un addr{};
     if (!UnixAddress(dir, dirFd, name, addr)) {
         errNo = ENAMETOOLONG;
@@ -208,7 +213,7 @@ bool StartKeeper(const std::string& dir, int dirFd, const Endpoint& ep, const st
         // Only the two sockets and the directory stay open, as 3 to 5.  The directory
         // is opened anew: the lock belongs to an open directory, and the node's is not
         // the keeper's.
-        int keep[3] = {listener.Get(), unixFd.Get(), ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        int keep[3] = {listenFd, unixFd.Get(), ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         for (int i = 0; i < 3; ++i) keep[i] = ::fcntl(keep[i], F_DUPFD_CLOEXEC, 10);
         for (int i = 0; i < 3; ++i) ::dup2(keep[i], 3 + i);
         ::close_range(6, ~0U, 0);
@@ -240,6 +245,48 @@ bool Join(const std::string& dir, int dirFd, const std::string& name, Membership
     return true;
 }
 
+UniqueFd OpenDir(const std::string& dir, std::string& error, int& errNo) {
+    UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd) {
+        errNo = errno;
+        error = "cannot open " + dir + ": " + std::strerror(errNo);
+    }
+    return dirFd;
+}
+
+void LockDir(int dirFd) {
+    while (::flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// The keeper of a member's port has gone (killed, or ended with the node that started
+// it): the port is kept by a new one, which another node may have started already;
+// else this node starts it on the socket it holds, which every node of the port shares.
+void ReplaceKeeper(const std::string& dir, const std::string& name, Membership& m) {
+    std::string error;
+    int errNo = 0;
+    UniqueFd dirFd = OpenDir(dir, error, errNo);
+    if (!dirFd) return;
+    LockDir(dirFd.Get());
+    Membership renewed;
+    m.link.Reset();  // the old link is of no use, whatever comes
+    if (Join(dir, dirFd.Get(), name, renewed) ||
+        (StartKeeper(dir, dirFd.Get(), m.listener.Get(), name, error, errNo) && Join(dir, dirFd.Get(), name, renewed))) {
+        // The socket handed over is the one this node holds; the node goes on with
+        // its own descriptor of it.
+        m.link = std::move(renewed.link);
+    }
+    ::flock(dirFd.Get(), LOCK_UN);
+}
+
+bool KeeperGone(int link) {
+    pollfd p{link, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    char junk[64];
+    const ssize_t n = ::recv(link, junk, sizeof junk, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 }  // namespace
 
 int SharedListener(const std::string& dir, const Endpoint& ep, std::string& error, int& errNo) {
@@ -247,26 +294,45 @@ int SharedListener(const std::string& dir, const Endpoint& ep, std::string& erro
     const std::string key = dir + "\n" + name;
     auto it = g_members.find(key);
     if (it != g_members.end()) return it->second.listener.Get();
-    UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dirFd) {
-        errNo = errno;
-        error = "cannot open " + dir + ": " + std::strerror(errNo);
-        return -1;
-    }
-    while (::flock(dirFd.Get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
+    UniqueFd dirFd = OpenDir(dir, error, errNo);
+    if (!dirFd) return -1;
+    // While the other nodes of the port hold its socket but have not yet replaced a
+    // keeper that has gone, the port cannot be listened on anew: wait for them.
+    const Ms start = Now();
     Membership m;
-    bool ok = Join(dir, dirFd.Get(), name, m) ||
-              (StartKeeper(dir, dirFd.Get(), ep, name, error, errNo) && Join(dir, dirFd.Get(), name, m));
-    ::flock(dirFd.Get(), LOCK_UN);
-    if (!ok) {
-        if (error.empty()) {
-            errNo = EIO;
-            error = "cannot reach the keeper of " + dir + "/" + name;
+    for (;;) {
+        LockDir(dirFd.Get());
+        bool ok = Join(dir, dirFd.Get(), name, m);
+        if (!ok) {
+            error.clear();
+            UniqueFd listener = BindListener(ep, false, error, errNo);
+            ok = listener && StartKeeper(dir, dirFd.Get(), listener.Get(), name, error, errNo) &&
+                 Join(dir, dirFd.Get(), name, m);
         }
-        return -1;
+        ::flock(dirFd.Get(), LOCK_UN);
+        if (ok) break;
+        if (errNo != EADDRINUSE || Since(start) >= kJoinTimeoutMs) {
+            if (error.empty()) {
+                errNo = EIO;
+                error = "cannot reach the keeper of " + dir + "/" + name;
+            }
+            return -1;
+        }
+        ::poll(nullptr, 0, static_cast<int>(kLookMs));
     }
     return g_members.emplace(key, std::move(m)).first->second.listener.Get();
+}
+
+int WatchSharedListener(const std::string& dir, const Endpoint& ep, bool& renewed) {
+    renewed = false;
+    auto it = g_members.find(dir + "\n" + SocketName(ep));
+    if (it == g_members.end()) return -1;
+    Membership& m = it->second;
+    if (!m.link || KeeperGone(m.link.Get())) {
+        ReplaceKeeper(dir, SocketName(ep), m);
+        renewed = true;
+    }
+    return m.link ? m.link.Get() : -1;
 }
 
 void LeaveSharedListener(const std::string& dir, const Endpoint& ep) {

@@ -55,6 +55,14 @@ UniqueFd BindListener(const Endpoint& ep, bool reusePort, std::string& error, in
 // (line_keeper.cpp); -1, with the reason, when it cannot be had.  The descriptor stays
 // the process's.
 int SharedListener(const std::string& dir, const Endpoint& ep, std::string& error, int& errNo);
+// Looks whether the keeper of the endpoint's socket still runs, and when it has gone
+// (killed, say, or stopped with the node that started it), sees that the port gets a
+// new one: started by this node on the socket it holds, unless another node was first.
+// The result is this node's link to the keeper (-1: none now, looked at again later),
+// renewed true when it is another descriptor than before.
+int WatchSharedListener(const std::string& dir, const Endpoint& ep, bool& renewed);
+// How often a node of a shared port looks at its keeper.
+inline constexpr Ms kKeeperLookMs = 500;
 // Gives up this process's share of the endpoint's socket (nothing when it has none):
 // when no other node holds it, the keeper closes it, and callers are refused there.
 void LeaveSharedListener(const std::string& dir, const Endpoint& ep);
@@ -147,6 +155,10 @@ private:
     Ms nextRing_ = 0;
     Ms dialDeadline_ = 0;
     Ms nextListenTry_ = 0;
+    Ms nextKeeperLook_ = 0;
+    int keeperLink_ = -1;     // the link to the port's keeper, watched for its end
+    bool keeperSaid_ = false;  // the link woke the line
+    void LookAtKeeper(Ms now);
     Ms armedAt_ = 0;        // when the timer is due; 0: disarmed, kAtOnce: fired for the inbox
     static constexpr Ms kAtOnce = 1;
     // From the last PollEvents(): the call's socket has data (or its end) waiting, the

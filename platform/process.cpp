@@ -25,6 +25,7 @@
 #include "platform/fd.h"
 #include "platform/line.h"
 #include "platform/line_pump.h"
+#include "platform/stop_request.h"
 #include "platform/telnet.h"
 
 namespace plat {
@@ -235,6 +236,7 @@ ChildEnd Supervise(pid_t pid, const ProgramRun& run, OutputSink& sink, Pump& pum
     const Ms start = Now();
     Ms deadline = run.TimeLimitMs ? start + run.TimeLimitMs : kNever;
     Ms killAt = kNever;
+    bool stopping = false;
     Ms hangUpAt = kNever;
     const bool pumping = static_cast<bool>(pump.prog);
 
@@ -261,6 +263,13 @@ ChildEnd Supervise(pid_t pid, const ProgramRun& run, OutputSink& sink, Pump& pum
             ::kill(-pid, SIGTERM);
             deadline = kNever;
             killAt = now + kTermGraceMs;
+        }
+        if (StopRequested() && !stopping) {
+            // The node is asked to stop: the program is ended as on a hang-up.
+            stopping = true;
+            ::kill(-pid, SIGTERM);
+            deadline = kNever;
+            killAt = std::min(killAt, now + kTermGraceMs);
         }
         if (pumping && pump.lost && !result.LineLost) {
             result.LineLost = true;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -181,6 +182,8 @@ void ModemCore::PollEvents() {
         const std::uint32_t what = events[i].events;
         if (fd == timer_.Get()) {
             timerFired_ = true;
+        } else if (fd == keeperLink_) {
+            keeperSaid_ = true;
         } else if (conn_ && fd == conn_.Get()) {
             connReady_ = (what & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
             connGone_ = (what & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
@@ -198,6 +201,7 @@ void ModemCore::Step() {
         armedAt_ = 0;
     }
     const Ms now = Now();
+    if (!opt_.ShareDir.empty() && (keeperSaid_ || now >= nextKeeperLook_)) LookAtKeeper(now);
     UpdateListener(now);
     switch (state_) {
     case CallState::Idle:
@@ -214,8 +218,19 @@ void ModemCore::Step() {
         ServiceDialing(now);
         break;
     }
-    connReady_ = connGone_ = timerFired_ = false;
+    connReady_ = connGone_ = timerFired_ = keeperSaid_ = false;
     FlushAnswers();
+}
+
+void ModemCore::LookAtKeeper(Ms now) {
+    nextKeeperLook_ = now + kKeeperLookMs;
+    bool renewed = false;
+    const int link = WatchSharedListener(opt_.ShareDir, ep_, renewed);
+    if (link == keeperLink_ && !renewed) return;
+    if (keeperLink_ >= 0) Unwatch(keeperLink_);
+    keeperLink_ = link;
+    // The keeper's end wakes the node at once, even while it waits for nothing else.
+    if (link >= 0) Watch(link, EPOLLIN | EPOLLRDHUP);
 }
 
 void ModemCore::UpdateListener(Ms now) {
@@ -225,6 +240,14 @@ void ModemCore::UpdateListener(Ms now) {
     } else if (!want && listen_) {
         StopListening();
     }
+}
+
+// The longest queue of callers the system allows a listening socket: callers beyond
+// a short queue would wait unanswered in the kernel, never told that all are busy.
+int ListenQueue() {
+    std::ifstream f("/proc/sys/net/core/somaxconn");
+    int n = 0;
+    return (f >> n) && n > 0 ? n : SOMAXCONN;
 }
 
 UniqueFd BindListener(const Endpoint& ep, bool reusePort, std::string& error, int& errNo) {
@@ -257,7 +280,7 @@ UniqueFd BindListener(const Endpoint& ep, bool reusePort, std::string& error, in
         if (reusePort) ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
         if (ai->ai_family == AF_INET6 && ep.host.empty())
             ::setsockopt(fd.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
-        if (::bind(fd.Get(), ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd.Get(), 16) != 0) {
+        if (::bind(fd.Get(), ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd.Get(), ListenQueue()) != 0) {
             err = errno;
             continue;
         }

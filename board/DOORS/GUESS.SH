@@ -1,6 +1,10 @@
 # The sample door: guess a number from 1 to 100 in seven tries.  It talks with the
-# caller through its standard input and output, the caller's line.
+# caller through its standard input and output, the caller's line, and greets him by
+# the first name of the drop file DORINFO1.DEF in the node's folder $7.
 secret=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 100 + 1 ))
+first=""
+[ -n "$7" ] && [ -f "$7/DORINFO1.DEF" ] && first=$(sed -n '7p' "$7/DORINFO1.DEF" | tr -cd 'A-Za-z0-9 -')
+[ -n "$first" ] && printf '\r\n  Hello, %s!' "$first"
 printf '\r\n  Guess the number!  I am thinking of a number from 1 to 100.\r\n'
 printf '  You have seven tries.  Enter alone leaves the door.\r\n'
 try=1

@@ -8,8 +8,10 @@
 000 [0;1;33mWhat is your full name? [0m
 002 I could not find "&&" among our members.
 003 Are you a new caller who wants to register? (Y/N) 
+271 Sorry, that name cannot be used. Please give your own full name.
 005 Welcome back! How is the weather in &&?
 006 Sorry, you have used up your time for today. Please call again tomorrow!
+240 You are already logged in on node &&. One login at a time, please!
 008 Password: 
 009 Sorry, that is not the right password.
 010 Your password may have up to 12 letters and digits.
@@ -282,6 +284,7 @@
 627 Send a message to which node? 
 628 Message: 
 629 You cannot send a message to yourself!
+270 Sorry, that caller has not yet read the messages you sent. Try again later.
 ----- Doors, paging, users, help
 540 List which users? 
 541 LocalNetworkCallers

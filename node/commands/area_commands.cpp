@@ -102,21 +102,7 @@ std::int32_t RangeEnd(int text, std::uint16_t help, std::int32_t shown) {
 
 }  // namespace
 
-void ReadFromLastRead() {
-    CurrentMsgNo = 0;
-    CurrentHdrRecNo = 0;
-    if (!Buffers.MessageMemory) return;
-    ::MsgHeader& hdr = *Buffers.MessageMemory;
-    hdr = ::MsgHeader{};
-    const std::int32_t lastRead = CurrentArea.Reg.LastRead;
-    if (lastRead > 0 && FindCurrentAreaMsg(hdr, lastRead)) {
-        CurrentMsgNo = hdr.MsgNo;
-        CurrentHdrRecNo = hdr.RecNo;
-    } else {
-        hdr = ::MsgHeader{};
-        hdr.MsgNo = lastRead;  // "+" goes on after it
-    }
-}
+void ReadFromLastRead() { CurrentFromLastRead(); }
 
 void Select() {
     Trace("Main.Select");
@@ -162,15 +148,14 @@ void ViewArea() {
     // Numbers beyond the area's ends exist nowhere: the walk stays within them.
     const std::int32_t from = std::max(first, firstStored);
     const std::int32_t to = std::min(last, lastStored);
-    const bool areaSysop = HaveRight(6);
     for (std::int32_t n = from; n <= to && n > 0; ++n) {
         ::MsgHeader h{};
-        if (FindCurrentAreaMsg(h, n) && IsVisible(h, areaSysop)) {
+        if (FindReadableMsg(n, h)) {
             const HeaderNames names = ResolveNames(h);
             std::string line = InsertIdx(SystemText(353), IntToStr(n), "&1");
             line = InsertIdx(line, HeaderName(names.From), "&2");
             ComPrintln(InsertIdx(line, HeaderName(names.To), "&3"));
-            ComPrintln(InsertIdx(SystemText(354), h.Subject.view(), "&1"));
+            ComPrintln(InsertIdx(SystemText(354), CallerText(h.Subject.view()), "&1"));
         }
         if (!OutputOn || !Carrier() || n == INT32_MAX) break;
     }

@@ -1,6 +1,6 @@
 // The bulletin menu: the current area's bulletins, shown, listed and downloaded.
 // Bulletin files are <bulletins>/<code><number in 4 digits>.<language letter>, the
-// code being the current area's bulletin code.
+// code being the current area's bulletin code; a download sends the same file.
 #include "common/text_case.h"
 #include "common/user_records.h"
 #include "node/commands/menu_commands.h"
@@ -12,6 +12,7 @@
 #include "node/global/system_texts.h"
 #include "node/global/user_fields.h"
 #include "node/fileareas/transfer_protocols.h"
+#include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/terminal/output.h"
 #include "node/terminal/prompts.h"
@@ -47,7 +48,9 @@ void DownloadBulletin() {
     }
     const std::string base = BulletinBase(number);
     if (base.empty()) return;
-    if (SendFiles(base)) {
+    // The bulletin as shown: the caller's language first, then the one without a letter.
+    const std::string lang = base + "." + std::string(1, UserLanguage());
+    if (SendFiles(FileExists(lang) || !FileExists(base) ? lang : base)) {
         WriteLog(BulletinCode() + " bulletin #" + IntToStr(StrToInt(number)) + " downloaded");
     } else {
         ComPrintln(SystemText(685));

@@ -9,6 +9,7 @@
 #include "node/commands/personal_settings.h"
 #include "node/control/login.h"
 #include "node/control/node_state.h"
+#include "node/control/user_name.h"
 #include "node/files/config_access.h"
 #include "node/files/usage_log.h"
 #include "node/files/user_rename.h"
@@ -25,15 +26,10 @@ namespace {
 
 constexpr std::size_t NameMin = 5;
 
-// At least five characters, at most what the record holds, no blank at the end and
-// only printable 7-bit characters.
+// A name in its stored form of at least five characters that is neither one of the
+// board's own words nor the sysop's name (in any case or spacing).
 bool Acceptable(const std::string& name) {
-    if (name.size() < NameMin || name.size() > USER_NAME_MAX || name.back() == ' ') return false;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b > 127) return false;
-    }
-    return true;
+    return name.size() >= NameMin && !ReservedUserName(name) && !IsSysopName(name);
 }
 
 }  // namespace
@@ -48,17 +44,17 @@ void ChangeUserName() {
         typed = ComReadLine(SystemText(87), "", USER_NAME_MAX, HelpNo(87), o);
         if (!SettingsCallGoesOn()) return;
     }
-    const std::string name = luma::NiceCase(typed);
+    std::string name;
+    const bool fit = NormalUserName(typed, name);
     const std::string present = CurrentUser.Name.str();
     const bool sysop = luma::UpCase(present) == luma::UpCase(MainCfg.SysOpName.view());
-    if (!Acceptable(name) || NameDenied(name) || CurrentUserRecNo < 0 ||
+    if (!fit || !Acceptable(name) || NameDenied(name) || CurrentUserRecNo < 0 ||
         !RenameLocalUser(CurrentUser, CurrentUserRecNo, name)) {
         ComPrintln(SystemText(89));
         return;
     }
     if (sysop) {
-        MainCfg.SysOpName = name;
-        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        ChangeMainCfg(MainCfg, [&name](::MainCfg& m) { m.SysOpName = name; });
         SendSysMsg(NMSG_MAIN_CONFIG, "Main Config");
     }
     WriteLog("Changed name from " + present + " to " + name);

@@ -58,11 +58,12 @@ void OpenADoor() {
     WriteStat(StatusInDoor);
     RunScript("B!OPEN." + Language());
     WriteLog("Opened door " + door + " in " + doorCode);
-    if (!WriteDropFiles()) WriteLog("Unable to write the door drop files in " + SystemPaths.WorkDir.str());
+    if (!WriteDropFiles()) WriteLog("Unable to write the door drop files in " + DropFilesDir());
     if (FileExists(DoorCommandFile)) {
         std::vector<std::string> args = DoorParamWords();
         args.push_back(door);
         args.push_back(doorCode);
+        args.push_back(DropFilesDir());  // where this node's drop files are
         RunCommandFile(DoorCommandFile, args);
     } else {
         WriteLog("DOOR.CMD not found, unable to open door!");

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "node/control/node_state.h"
+#include "node/fileareas/transfer_protocols.h"
+#include "node/support/file_routines.h"
 #include "common/text_case.h"
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
@@ -55,8 +57,8 @@ void SplitName(std::string_view name, std::string& first, std::string& last) {
 
 std::string WithSlash(std::string dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; }
 
-// Writes the file whole under a name of this node's and then puts it in place, so a
-// door started on another node at the same moment never reads half a file.
+// Writes the file whole under another name and then puts it in place, so a door never
+// reads half a file.
 bool WriteLines(const std::string& path, std::initializer_list<std::string> lines) {
     const std::string part = path + "." + IntToStr(NodeNumber, 3);
     {
@@ -154,10 +156,13 @@ bool WriteDorInfo() {
 
 }  // namespace
 
-std::string DoorSysFile() { return WithSlash(SystemPaths.WorkDir.str()) + "DOOR.SYS"; }
-std::string DorInfoFile() { return WithSlash(SystemPaths.WorkDir.str()) + "DORINFO1.DEF"; }
+// The node's own folder: doors opened on two nodes at once each read their own caller.
+std::string DropFilesDir() { return TransferDir(); }
+std::string DoorSysFile() { return WithSlash(DropFilesDir()) + "DOOR.SYS"; }
+std::string DorInfoFile() { return WithSlash(DropFilesDir()) + "DORINFO1.DEF"; }
 
 bool WriteDropFiles() {
+    EnsureDir(DropFilesDir());
     const bool doorSys = WriteDoorSys();
     return WriteDorInfo() && doorSys;
 }

@@ -1,12 +1,14 @@
 // The drop files that door programs written for other boards read: DOOR.SYS (the
 // 52-line GAP layout) and DORINFO1.DEF (the 13-line RBBS/QuickBBS layout), written
-// into the node's work directory before a door starts.
+// before a door starts into a folder of the node's own, TEMP.<nnn> in the board root,
+// which DOOR.CMD is told.
 #pragma once
 #include <string>
 
 namespace node {
 
-// The full path of each drop file in the node's work directory.
+// The node's folder of drop files, and the full path of each drop file in it.
+std::string DropFilesDir();
 std::string DoorSysFile();
 std::string DorInfoFile();
 

@@ -88,10 +88,9 @@ bool Passes(const ::MsgHeader& h, const Criteria& c) {
 // Marks every existing message the caller may see from first to last that passes.
 void MarkRange(std::int32_t first, std::int32_t last, const Criteria& c) {
     MarkProgress progress(TextNo(481));
-    const bool sysop = HaveRight(6);
     for (std::int32_t n = first; n <= last && ComCarrier(); ++n) {
         ::MsgHeader h{};
-        if (!FindCurrentAreaMsg(h, n) || !IsVisible(h, sysop)) continue;
+        if (!FindReadableMsg(n, h)) continue;
         if (!Passes(h, c)) continue;
         if (MarkMessage(n)) progress.Add(h);
     }
@@ -134,9 +133,7 @@ bool MarkSubCommand(const std::string& word) {
     }
     if (word[0] >= '1' && word[0] <= '9') {
         const std::int32_t n = StrToInt(word);
-        ::MsgHeader h{};
-        const bool visible = FindCurrentAreaMsg(h, n) && IsVisible(h, HaveRight(6));
-        if (visible && MarkMessage(n)) ComPrintln(Amp(477, IntToStr(n)));
+        if (MarkMessage(n)) ComPrintln(Amp(477, IntToStr(n)));
         else ComPrintln(SystemText(478));
     } else if (Is(word, 928)) {
         return Search();

@@ -142,7 +142,7 @@ Goodbye AskGoodbye() {
                 continue;  // a sysop hot key was served
             }
             // A caller who is gone (or silent too long) is not asked to log in again.
-            if (!ComCarrier() || CheckInactivity(warned)) return Goodbye::Hangup;
+            if (!ComCarrier() || CallWatchEnds(warned)) return Goodbye::Hangup;
             WaitForKeys(WatchInterval());
         }
         answer = static_cast<char>(key);

@@ -24,6 +24,7 @@
 #include "node/messages/message_display.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
 #include "node/terminal/prompts.h"
@@ -41,16 +42,6 @@ constexpr std::size_t NameMax = 30;
 std::string Amp(int text, const std::string& value) { return InsertIdx(SystemText(text), value, "&&"); }
 
 bool SameName(std::string_view a, std::string_view b) { return luma::UpCase(Trim(a)) == luma::UpCase(Trim(b)); }
-
-// After a command wrote a message the current one is the caller's last read again.
-void CurrentFromLastRead() {
-    ::MsgHeader h{};
-    if (CurrentArea.Reg.LastRead > 0 && Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, CurrentArea.Reg.LastRead)) {
-        Current() = h;
-        CurrentMsgNo = h.MsgNo;
-        CurrentHdrRecNo = h.RecNo;
-    }
-}
 
 // The next word when it starts with a digit; the command line keeps anything else.
 std::string NumberWord() {
@@ -152,7 +143,7 @@ std::string ReceiverWords(bool allowAll) {
 void WriteIt(const ::MsgHeader& h) {
     EditMessage(h, CurrentArea.Area);
     ClearCommandLine();
-    CurrentFromLastRead();
+    CurrentFromLastRead();  // after a command wrote a message: the caller's last read
 }
 
 }  // namespace
@@ -180,7 +171,7 @@ void EnterMsg() {
         }
         name = luma::NiceCase(name);
         if (name.empty() && allowAll) name = SystemText(735);
-        if (name.empty() || !ComCarrier()) {
+        if (name.empty() || !CallGoesOn()) {
             WriteStat(StatusInMenus);
             return;
         }
@@ -194,7 +185,7 @@ void EnterMsg() {
     }
     std::string subject = TakeWord();
     if (subject.empty()) subject = ComReadLine(SystemText(702), "", SubjectMax, HelpNo(702), SharedInput);
-    if (Trim(subject).empty() || !ComCarrier()) {
+    if (Trim(subject).empty() || !CallGoesOn()) {
         WriteStat(StatusInMenus);
         return;
     }
@@ -203,7 +194,7 @@ void EnterMsg() {
     if (!priv || !allowAll) h.MsgStatus = priv ? (MSGSTAT_PRIVATE | MSGSTAT_ALIVE) : (MSGSTAT_PUBLIC | MSGSTAT_ALIVE);
     else if (h.ToUser == MSG_TO_ALL) h.MsgStatus = MSGSTAT_PUBLIC | MSGSTAT_ALIVE;
     else h.MsgStatus = AskPrivacy(SystemTextChar(41, 1));
-    if (ComCarrier()) WriteIt(h);
+    if (CallGoesOn()) WriteIt(h);
     WriteStat(StatusInMenus);
 }
 
@@ -215,18 +206,19 @@ void ReplyMsg() {
         return;
     }
     const std::string number = NumberWord();
+    ::MsgHeader to{};
     if (!number.empty()) {
-        ::MsgHeader found{};
-        if (!ReadMsgWithAccess(StrToInt(number), found)) {
+        if (!FindReadableMsg(StrToInt(number), to)) {
             ComPrintln(SystemText(746));
             return;
         }
-        Current() = found;
-        CurrentMsgNo = found.MsgNo;
-        CurrentHdrRecNo = found.RecNo;
+        MakeCurrentMsg(to);
+    } else if (!FindReadableMsg(Current().MsgNo, to)) {
+        // The current message as it stands now, and only when the caller may read it.
+        ComPrintln(SystemText(745));
+        return;
     }
-    const ::MsgHeader& to = Current();
-    if (to.MsgNo <= 0 || (to.MsgStatus & MSGSTAT_ALIVE) == 0) {
+    if ((to.MsgStatus & MSGSTAT_ALIVE) == 0) {
         ComPrintln(SystemText(745));
         return;
     }
@@ -246,7 +238,7 @@ void ReplyMsg() {
         const std::uint8_t low = AskPrivacy(def);
         h.MsgStatus = static_cast<std::uint8_t>((h.MsgStatus & ~0x07) | low);
     }
-    if (ComCarrier()) WriteIt(h);
+    if (CallGoesOn()) WriteIt(h);
     WriteStat(StatusInMenus);
 }
 

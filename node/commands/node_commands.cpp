@@ -176,7 +176,11 @@ void SendNodeMsg() {
         msg.SenderUser = CurrentUserRecNo;
         msg.NMsgKind = NMSG_CALLER;
         msg.NMsgText = std::string_view(line).substr(0, 79);
-        SendNMsg(msg, static_cast<std::uint8_t>(target));
+        if (!SendNMsg(msg, static_cast<std::uint8_t>(target))) {
+            // The caller there has not read what this node sent before.
+            Refuse(TextNo(270));
+            return;
+        }
     }
 }
 
@@ -211,7 +215,10 @@ void NodeChatCom() {
     msg.SenderUser = -1;
     msg.NMsgKind = NMSG_CHAT_REQUEST;
     msg.NMsgText = luma::NiceCase(CurrentUserRecord()->Name.view());
-    SendNMsg(msg, static_cast<std::uint8_t>(target));
+    if (!SendNMsg(msg, static_cast<std::uint8_t>(target))) {
+        Refuse(TextNo(270));
+        return;
+    }
     WriteStat(static_cast<std::uint16_t>(ChatBase + target));
     ComPrintln(SystemText(341));
     // The wait ends with the first chat: a chat over before the time is up does not

@@ -19,6 +19,7 @@
 #include "node/global/trace.h"
 #include "node/global/user_fields.h"
 #include "node/support/number_routines.h"
+#include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/ansi_test.h"
 #include "node/terminal/call_watch.h"
@@ -97,16 +98,23 @@ void ListProtocols() {
     ComPrintln(SystemText(92));
     ComPrintLF();
     int inRow = 0;
+    int column = 1;
     for (ProtocolCfg p{}; ReadProtocol(p); ++p.RecNo) {
+        if (inRow == 0) column = 1;
         std::string entry = InsertIdx(SystemText(93), p.Name.view(), "&2");
-        ComPrint(InsertIdx(entry, std::string(1, static_cast<char>(p.Letter)), "&1"));
+        entry = InsertIdx(entry, std::string(1, static_cast<char>(p.Letter)), "&1");
+        ComPrint(entry);
         if (++inRow == ProtocolsPerRow) {
             ComPrintLF();
             inRow = 0;
             continue;
         }
-        const int right = inRow * ProtocolColumn - ConWhereX();
-        if (right > 0) ComCurRight(static_cast<std::uint8_t>(std::min(right, 255)));
+        // The caller's column is counted here (the local console's may be another):
+        // the next entry stands in its column, and never closer than one blank.
+        column += static_cast<int>(StripAnsi(entry, 1024).size());
+        const int right = std::max(inRow * ProtocolColumn - column, 1);
+        ComCurRight(static_cast<std::uint8_t>(std::min(right, 255)));
+        column += right;
     }
     if (inRow != 0) ComPrintLF();
     ComPrintLF();
@@ -168,7 +176,7 @@ void ChangeAddress() {
     if (!SettingsCallGoesOn()) return;
     const std::string postCode = AskLine(TextNo(17), u.PostCode.view(), 30, HelpNo(17), CaseName);
     if (!SettingsCallGoesOn()) return;
-    u.City = city;
+    u.City = CallerText(city);
     u.Address = address;
     u.PostCode = postCode;
     WriteLog("Changed address.");

@@ -33,12 +33,6 @@ namespace {
 
 ::MsgHeader& Current() { return *Buffers.MessageMemory; }
 
-void MakeCurrent(const ::MsgHeader& hdr) {
-    Current() = hdr;
-    CurrentMsgNo = hdr.MsgNo;
-    CurrentHdrRecNo = hdr.RecNo;
-}
-
 // The next visible message after hdr's number; hdr is kept when there is none.
 bool FindNext(::MsgHeader& hdr) {
     ::MsgHeader h = hdr;
@@ -50,15 +44,6 @@ bool FindNext(::MsgHeader& hdr) {
         }
         if (h.MsgNo == before) return false;  // no further message at all
     }
-}
-
-// Message msgNo of the current area, when it exists and the caller may see it.
-bool FindVisible(std::int32_t msgNo, ::MsgHeader& hdr) {
-    if (msgNo <= 0) return false;
-    ::MsgHeader h{};
-    if (!FindCurrentAreaMsg(h, msgNo) || !IsVisible(h, HaveRight(6))) return false;
-    hdr = h;
-    return true;
 }
 
 void Next() {
@@ -92,7 +77,7 @@ void SkipForward(std::int32_t n) {
 
 void FollowLink(std::int32_t msgNo) {
     ::MsgHeader h{};
-    if (FindVisible(msgNo, h)) ShowMsg(h);
+    if (FindReadableMsg(msgNo, h)) ShowMsg(h);
 }
 
 bool Digit1to9(char c) { return c >= '1' && c <= '9'; }
@@ -116,7 +101,8 @@ bool StepCommand(const std::string& word) {
 }  // namespace
 
 void ShowMsg(const ::MsgHeader& hdr) {
-    MakeCurrent(hdr);
+    if (!MayReadMsg(hdr)) return;
+    MakeCurrentMsg(hdr);
     LoadHeader(hdr);
     ShowBufferedMsg();
     Current() = MsgBuffer.Header;  // the received mark it may have set
@@ -125,7 +111,7 @@ void ShowMsg(const ::MsgHeader& hdr) {
 bool ShowNextMarked() {
     for (std::int32_t msgNo = NextMark(); msgNo != 0; msgNo = NextMark()) {
         ::MsgHeader h{};
-        if (!FindVisible(msgNo, h)) continue;  // killed or gone since it was marked
+        if (!FindReadableMsg(msgNo, h)) continue;  // killed or gone since it was marked
         ShowMsg(h);
         return true;
     }
@@ -149,7 +135,7 @@ bool ReadMenuCommand(const std::string& word) {
     if (StepCommand(word)) return true;
     if (word == ".") {
         ::MsgHeader h{};
-        if (Current().MsgNo > 0 && FindVisible(Current().MsgNo, h)) ShowMsg(h);
+        if (Current().MsgNo > 0 && FindReadableMsg(Current().MsgNo, h)) ShowMsg(h);
         else ComPrintln(SystemText(744));
         return true;
     }

@@ -47,10 +47,9 @@ void DumpBuffered() {
 // The marked (unread) messages of the current area; the number dumped.
 std::int32_t DumpUnread() {
     MarkProgress progress(TextNo(621));
-    const bool sysop = HaveRight(6);
     for (std::int32_t n = NextMark(); n != 0 && ComCarrier(); n = NextMark()) {
         ::MsgHeader h{};
-        if (!FindCurrentAreaMsg(h, n) || !IsVisible(h, sysop)) continue;
+        if (!FindReadableMsg(n, h)) continue;
         LoadHeader(h);
         DumpBuffered();
         progress.Add(h);

@@ -11,6 +11,7 @@
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
 #include "node/support/number_routines.h"
+#include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
@@ -21,7 +22,6 @@ namespace node {
 namespace {
 
 constexpr std::size_t NameWidth = 30;
-const std::string BackOverName(NameWidth + 1, '\b');
 
 bool Carrier() { return !ComFlagSet(RemoteOn) || ComCarrier(); }
 
@@ -54,6 +54,7 @@ void ShowAreas(bool newOnly) {
     ComPrintln(SystemText(511));
     SaveAreaReg();  // the current area counts from the caller's latest LastRead
     ::AreaCfg area{};
+    std::string backOver;
     for (std::int32_t i = 0; ReadArea(area, i) && Carrier() && OutputOn; ++i) {
         ::UsrAreaReg reg{};
         Lib.FIOREADUSRAREAREG(&reg, &area, CurrentUserRecNo);
@@ -61,12 +62,15 @@ void ShowAreas(bool newOnly) {
         if (!Lib.USRHAVEACCESS(0, &area, &reg, CurrentUserRecord()) || (newOnly && !member)) continue;
         const std::string name = PadRight(area.Name.view(), NameWidth);
         const bool netMember = (area.AreaFlags & AREAFLAG_TARNNET) != 0 && member;
-        ComPrint(InsertIdx(netMember ? SystemText(513) : SystemText(512), name, "&2"));
+        const std::string head = InsertIdx(netMember ? SystemText(513) : SystemText(512), name, "&2");
+        ComPrint(head);
+        // Back over all the line's head put on screen (its colour codes take no room).
+        backOver = std::string(StripAnsi(head, 1024).size(), '\b');
         if (member) {
             LumaLong lastRead = reg.LastRead, high = 0, fresh = 0, toMe = 0;
             Lib.FIOREADMSGSTATUS(&area, &lastRead, CurrentUserRecNo, &high, &fresh, &toMe);
             if (newOnly && fresh == 0 && toMe == 0) {
-                ComPrint(BackOverName);  // the next area's line goes over this one
+                ComPrint(backOver);  // the next area's line goes over this one
                 continue;
             }
             shown = true;
@@ -79,7 +83,7 @@ void ShowAreas(bool newOnly) {
         }
     }
     LoadAreaReg();
-    if (shown) ComPrint(std::string(NameWidth + 1, ' ') + BackOverName);
+    if (shown) ComPrint(std::string(backOver.size(), ' ') + backOver);
     else ComPrintln(SystemText(521));
 }
 

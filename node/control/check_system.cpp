@@ -12,6 +12,7 @@
 #include "node/control/check_line.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/fileareas/upload.h"
 #include "node/files/config_access.h"
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
@@ -36,12 +37,19 @@ void OpenWaiting(RecordFile& f, const std::string& name, OpenMode mode, std::uin
     f.OpenShared();
 }
 
-// Appends to an index the keys of the register records it lacks.
+// Appends to an index the keys of the register records it lacks, and makes again a
+// key that does not fit its record's name (a node ended between writing a renamed
+// user's record and its key): otherwise nobody could find that user again.
 void ExtendNameIndex(const std::string& reg, std::uint16_t regRecSize, const std::string& idx) {
     RecordFile r, x;
     OpenWaiting(r, reg, OpenMode::ReadDenyWrite, regRecSize);
     OpenWaiting(x, idx, OpenMode::ReadWriteDenyAll, sizeof(UsrIndex));
-    if (r.IsOpen() && x.IsOpen()) luma::ExtendNameIndex(r, regRecSize, x, r.RecCount());
+    if (r.IsOpen() && x.IsOpen()) {
+        std::int32_t fixed = 0;
+        luma::RepairNameIndex(r, regRecSize, x, fixed);
+        if (fixed > 0) WriteLog("$Name keys made again in " + idx + ": " + std::to_string(fixed));
+        luma::ExtendNameIndex(r, regRecSize, x, r.RecCount());
+    }
     x.Close();
     r.Close();
 }
@@ -184,6 +192,7 @@ void CheckAreaFiles(const ::AreaCfg& area) {
         RecoverGroupFiles();
         for (const char* ext : {".DIR", ".NIX", ".DIX"}) EnsureBoardFile(SystemPaths.AreaFileBase.str() + group + ext);
         FitDirIndexes();
+        FinishHalfDoneUpload();
         CheckGroupDirs(group, groupFile);
     }
     ExtendMessageIndex(base);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text_case.h"
+#include "node/control/user_name.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_convert.h"
 
@@ -30,6 +31,13 @@ std::string TrimPadding(std::string_view s) {
     while (!s.empty() && pad(s.front())) s.remove_prefix(1);
     while (!s.empty() && pad(s.back())) s.remove_suffix(1);
     return std::string(s);
+}
+
+// Bytes below 32 and DEL.
+bool HasControlBytes(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+    return false;
 }
 
 }  // namespace
@@ -136,10 +144,15 @@ bool ParseIemsiClient(std::span<const std::uint8_t> packet, IemsiClient& out) {
     out.CheckOk = ReadHexText(Text(packet.subspan(IemsiHeadSize + length, 8)), stated) && stated == IemsiCheck(covered);
 
     const IemsiFields f = SplitIemsiFields(Text(packet.subspan(IemsiHeadSize, length)));
-    std::string user = luma::NiceCase(TrimPadding(f.Field[1])).substr(0, 30);
-    out.User = ToAscii(user, 30);
-    out.Password = TrimPadding(f.Field[6]).substr(0, 12);
-    out.Options = f.Field[11];
+    // The name passes the checks of a typed name: a name with control bytes or
+    // escape sequences is no name (the caller is asked for his name instead).
+    std::string user;
+    if (NormalUserName(TrimPadding(f.Field[1]), user)) out.User = ToAscii(user, 30);
+    const std::string password = TrimPadding(f.Field[6]).substr(0, 12);
+    if (!HasControlBytes(password)) out.Password = password;
+    // Only searched for requests, but kept: control bytes are left out.
+    for (const char c : f.Field[11])
+        if (!HasControlBytes(std::string_view(&c, 1))) out.Options.push_back(c);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "common/text_case.h"
 #include "common/text_insert.h"
@@ -13,6 +14,7 @@
 #include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/control/user_name.h"
 #include "node/control/password_delay.h"
 #include "node/control/user_password.h"
 #include "node/files/config_access.h"
@@ -41,6 +43,7 @@
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
+#include "platform/stop_request.h"
 
 namespace node {
 
@@ -64,10 +67,6 @@ bool IsSysop() { return luma::UpCase(User().Name.view()) == luma::UpCase(MainCfg
 bool FirstArgIsInit() { return !CommandArgs.empty() && CommandArgs[0] == "/INIT"; }
 
 bool Carrier() { return !ComFlagSet(RemoteOn) || ComCarrier(); }
-
-// The login goes on while the caller is there and has not been ended for saying
-// nothing for too long.
-bool CallGoesOn() { return Carrier() && (CallWarnings & CallMustEnd) == 0; }
 
 InputOptions NameInput() {
     InputOptions o = SharedInput;
@@ -234,6 +233,22 @@ bool NameDenied(const std::string& name) {
     return false;
 }
 
+namespace {
+
+// The other node on which a caller of this name is on line now (a node whose process
+// lives, see ReadAllStats), or -1.
+int NodeWithCallerOnLine(const std::string& name) {
+    const std::string wanted = luma::UpCase(name);
+    const std::vector<NodeStat> all = ReadAllStats();
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        if (static_cast<int>(n) == NodeNumber || all[n].Status < StatusInMenus) continue;
+        if (luma::UpCase(all[n].UserName.view()) == wanted) return static_cast<int>(n);
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool LogOn() {
     Trace("ZMain.LogOn");
     int prompts = 0, failures = 0;
@@ -241,16 +256,26 @@ bool LogOn() {
     for (;;) {
         ++prompts;
         if (prompts >= MaxNamePrompts || failures >= MaxBadAnswers) return false;
-        InAscii();
+        // The full table: the letters of the code page are letters of a name.
+        InExtended();
+        std::string given;
         if (!Handshake.HandshakeUser.empty()) {
-            name = Handshake.HandshakeUser.str();
+            given = Handshake.HandshakeUser.str();
             Handshake.HandshakeUser = "";
         } else {
             (void)ComReadAll();
-            name = Trim(ComReadLine(SystemText(0), "", 30, HelpNo(0), NameInput()));
+            given = ComReadLine(SystemText(0), "", 30, HelpNo(0), NameInput());
         }
         if (!CallGoesOn()) return false;
-        if (name.empty()) continue;
+        if (Trim(given).empty()) continue;
+        // Typed or sent by the caller's program, the name is taken in its one stored
+        // form; control bytes and the board's own words are refused.
+        if (!NormalUserName(given, name) || ReservedUserName(name)) {
+            ComPrintln(SystemText(271));
+            ++failures;
+            name.clear();
+            continue;
+        }
         User().Name = name;
         InExtended();
         if (NameDenied(name)) {
@@ -279,11 +304,28 @@ bool LogOn() {
             }
             failures = 0;
             if (User().MinutesLeft == 0) User().MinutesLeft = User().DailyMinutes;
-            return PasswordLoop(failures) == PasswordEnd::Right;
+            if (PasswordLoop(failures) != PasswordEnd::Right) return false;
+            // One caller, one session: two would each get the day's time and the
+            // last logoff would write over the other's counters.
+            if (const int other = NodeWithCallerOnLine(name); other >= 0) {
+                ComPrintln(WithName(240, IntToStr(other)));
+                WriteLog("Already on line on node " + IntToStr(other) + ": " + User().Name.str());
+                WriteLog("$Login refused: " + User().Name.str() + " is already on line on node " + IntToStr(other));
+                return false;
+            }
+            return true;
         }
         User().Name = name;
         ComPrintLF();
         if ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) == 0) return false;
+        // Nobody registers as the sysop's look-alike: his name written otherwise than
+        // the configuration has it (the blanks elsewhere, or none).
+        if (IsSysopLookAlike(name)) {
+            ComPrintln(SystemText(271));
+            ++failures;
+            name.clear();
+            continue;
+        }
         char answer = 'Y';
         if (!FirstArgIsInit()) {
             ComPrintln(WithName(2, name));
@@ -366,7 +408,7 @@ bool Register() {
         ComPrintln(SystemText(13));
     }
     const InputOptions field = FieldInput();
-    u.City = ComReadLine(SystemText(14), "", 12, HelpNo(14), field);
+    u.City = CallerText(ComReadLine(SystemText(14), "", 12, HelpNo(14), field));
     if (!CallGoesOn()) return false;
     if (!ComFlagSet(AnsiOn)) ComPrintln(SystemText(15));
     u.Address = ComReadLine(SystemText(16), "", 30, HelpNo(16), field);
@@ -428,7 +470,7 @@ void LogOff(bool hangUp) {
     }
     LoadLanguage('E');
     InExtended();
-    Sleep(1000);
+    if (!plat::StopRequested()) Sleep(1000);  // a node asked to stop goes at once
     if (remote) {
         const std::uint32_t start = MsClock();
         while (ComCarrier() && MsSince(start) <= 10000) {
@@ -489,6 +531,8 @@ void Login() {
     WriteStat(StatusLoggingOff);
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
     CurrentUserRecNo = -1;
+    // The prompts of the sysop between calls are no part of the call that ended.
+    ResetCallWarnings();
 }
 
 }  // namespace node

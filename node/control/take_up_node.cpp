@@ -43,6 +43,7 @@
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/console.h"
+#include "platform/stop_request.h"
 
 namespace node {
 namespace {
@@ -137,7 +138,9 @@ bool StartupChecks() {
 void TakeDown(bool full) {
     if (full) {
         WriteStat(StatusDown);
-        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        // The main configuration is written back without changes of this node's own:
+        // what the sysop or another node set while this node was up stays.
+        ChangeMainCfg(MainCfg, [](::MainCfg&) {});
         ComClose(NodeCfg.LoginType != 0);
     }
     WriteLog("----> " + LongDateNow() + " <---- system down!");
@@ -282,6 +285,7 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
             int tick = 0;
             int lastDay = DayOfMonth();
             for (;;) {
+                if (plat::StopRequested()) return LoopEnd::GoDown;
                 if (DayOfMonth() != lastDay) {
                     lastDay = DayOfMonth();
                     WriteLog("");
@@ -335,7 +339,7 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
                 // kernel until one of them comes or the second is over.
                 const std::uint32_t start = MsClock();
                 std::string got;
-                while (!ConKeyPressed() && !Contains("CONNECT", previous_)) {
+                while (!ConKeyPressed() && !Contains("CONNECT", previous_) && !plat::StopRequested()) {
                     got += ComReadAll();
                     if (!got.empty() && got.back() == '\n') break;
                     const std::uint32_t spent = MsSince(start);
@@ -447,6 +451,8 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
 void TakeUpNode() {
     Trace("ZMain.TakeUpNode");
     if (!StartupChecks()) return;
+    // A service manager's stop ends a call as a hang-up does, and then the node.
+    plat::CatchStopRequest();
     WriteLog("----> " + LongDateNow() + " <---- system up!");
     Trace("");
     int h = 0, m = 0;
@@ -466,6 +472,7 @@ void TakeUpNode() {
     }
     ::NodeCfg opened = NodeCfg;  // the line as it was opened
     for (;;) {
+        if (plat::StopRequested()) break;
         // A changed configuration (read while waiting, or by a caller's prompt) that
         // names another line for this node: the old one is closed and the new opened.
         if (!SameLine(opened, NodeCfg)) {

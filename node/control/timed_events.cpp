@@ -38,8 +38,8 @@ EventResult CheckEvents() {
         if (!EventDue(e, now)) continue;
         const std::string bat = EventHandOverFile(NodeNumber);
         DeleteFile(bat);
-        e.LastRunDay = static_cast<std::uint8_t>(day);
-        SaveConfig(NodeNumber, NodeCfg, MainCfg);
+        // Only the day the event ran goes back to LUMA.CFG.
+        ChangeMainCfg(MainCfg, [k, day](::MainCfg& m) { m.Events[k - 1].LastRunDay = static_cast<std::uint8_t>(day); });
         const std::string kk = PadLeft(IntToStr(k), 2, '0');
         const std::string eventFile = SystemDir + "/EVENT" + NodeDigits(NodeNumber) + "." + kk;
         if (!FileExists(eventFile)) {

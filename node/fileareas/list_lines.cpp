@@ -66,8 +66,8 @@ std::string SizeColumn(std::int32_t size) {
 
 std::string ListLineText(const ::DirEntry& entry, int form) {
     switch (form - PairBase(form)) {
-    case 1: return Line1(entry, form) + entry.Desc1.str();
-    case 2: return Line2(entry, form) + entry.Desc2.str();
+    case 1: return Line1(entry, form) + CallerText(entry.Desc1.view());
+    case 2: return Line2(entry, form) + CallerText(entry.Desc2.view());
     case 4: return Line1(entry, form);
     case 5: return Line2(entry, form);
     default: return {};

@@ -25,7 +25,6 @@ ProtocolCfg CurrentProtocol{};
 
 namespace {
 
-constexpr std::size_t MaxListArgument = 60;
 // A transfer with nobody's time to go by (the sysop's terminal mode) may run this long.
 constexpr std::int32_t SysopTransferMinutes = 60;
 
@@ -39,7 +38,8 @@ std::string ReplaceAll(std::string text, std::string_view macro, std::string_vie
         out.append(value);
     }
     out.append(text, from, std::string::npos);
-    return out.substr(0, MaxText);
+    // Each word is one argument of the program: a path is never cut.
+    return out;
 }
 
 // The caller's own transfer program ends a moment after ours.  Until the line has been
@@ -110,7 +110,7 @@ std::vector<std::string> ExpandProtocolMacros(std::string_view tmpl, bool sendin
         const std::size_t end = std::min(tmpl.find(' ', from), tmpl.size());
         std::string word(tmpl.substr(from, end - from));
         from = end;
-        if (sending) word = ReplaceAll(word, "&l", list.substr(0, MaxListArgument));
+        if (sending) word = ReplaceAll(word, "&l", list);
         word = ReplaceAll(word, "&p", IntToStr(NodeCfg.ComPort));
         word = ReplaceAll(word, "&s", IntToStr(NodeCfg.InitBaud));
         word = ReplaceAll(word, "&n", NodeDigits(NodeNumber));

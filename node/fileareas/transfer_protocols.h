@@ -25,8 +25,8 @@ void SelectProtocol();
 // The node's transfer directory: the board root + "/TEMP." + node number in three digits.
 std::string TransferDir();
 
-// The command line of a template: "&l" (sending only, cut to 60 characters), "&p",
-// "&s", "&n", "&u", "&t", "&h" replaced in this order.  keepPort tells whether the
+// The command line of a template: "&l" (sending only), "&p", "&s", "&n", "&u", "&t",
+// "&h" replaced in this order; paths are put in whole, however long.  keepPort tells whether the
 // template held "&h".  The words of the line, as the program receives them: the
 // template is split at its blanks before the macros are replaced, so the list
 // argument and the paths stay one word each, whatever they hold.

@@ -1,6 +1,7 @@
 #include "node/fileareas/upload.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "common/text_case.h"
 #include "common/user_records.h"
 #include "node/control/node_state.h"
+#include "node/control/system_paths.h"
 #include "node/fileareas/list_lines.h"
 #include "node/fileareas/transfer_protocols.h"
 #include "node/files/current_area.h"
@@ -82,31 +84,54 @@ void StampNow(::DirEntry& e) {
 }
 
 // Copies a file into the upload directory under a passing name first, so that the
-// directory never holds part of it.
+// directory never holds part of it.  It lands with the board's own mode, whatever
+// mode the original had.
 bool PlaceCopy(const std::string& from, const std::string& target) {
     const std::string part = target + ".PART";
-    if (CopyFile(from, part) && ReplaceFile(part, target)) return true;
+    if (CopyFile(from, part) && plat::GiveBoardFileMode(part) && ReplaceFile(part, target)) return true;
     DeleteFile(part);
     return false;
 }
 
 // Moves a received file into the upload directory under its entry's name in one step,
-// so that the directory never holds part of it.
+// so that the directory never holds part of it.  The mode the caller's program gave
+// it (setuid, world-writable, unreadable ...) is replaced by the board's own first.
 bool PlaceFile(const std::string& from, const std::string& target) {
+    if (!plat::GiveBoardFileMode(from)) return false;
     if (ReplaceFile(from, target)) return true;
     if (!PlaceCopy(from, target)) return false;
     DeleteFile(from);
     return true;
 }
 
-void CountUpload(::DirEntry& e, const ::DirCfg& dir) {
-    e.EntryDirNo = dir.DirNo;
-    e.Uploader = CurrentUserRecNo;
+void CountUpload(::DirEntry& e) {
     AddDirEntry(e);
     Activity |= UploadedBit;
     ::LocalUsr& u = *CurrentUserRecord();
     if (u.Uploads < 0xFFFF) ++u.Uploads;
     u.UploadKB = static_cast<std::uint16_t>(std::min<std::int64_t>(0xFFFF, u.UploadKB + e.FileSize / 1024));
+}
+
+std::string UploadNoteFile() { return SystemPaths.WorkDir.str() + "/UPLOAD." + NodeDigits(NodeNumber); }
+
+// Puts a file into the upload directory under its entry's name and writes the entry,
+// both or neither: a note of the entry stands while they land, which the check at
+// take-up finishes (or drops) when the node is stopped in between.
+bool LandUpload(const std::string& from, bool copy, ::DirEntry& e, const ::DirCfg& dir) {
+    const std::string target = dir.DirPath.str() + "/" + DiskName(e.FileName.str());
+    StampNow(e);
+    e.FileSize = static_cast<std::int32_t>(std::clamp<std::int64_t>(FileLength(from), 0, 0x7FFFFFFF));
+    e.EntryDirNo = dir.DirNo;
+    e.Uploader = CurrentUserRecNo;
+    e.FileName = EntryFileName(e.FileName.view());
+    if (!NoteUploadLanding(e, target)) return false;
+    if (!(copy ? PlaceCopy(from, target) : PlaceFile(from, target))) {
+        DeleteFile(UploadNoteFile());
+        return false;
+    }
+    CountUpload(e);
+    DeleteFile(UploadNoteFile());
+    return true;
 }
 
 struct Received {
@@ -134,10 +159,27 @@ std::vector<Received> ReceivedFiles() {
             }
             if (!RenameFile(dir + "/" + f.Name, dir + "/" + safe)) continue;
         }
+        // The sender's mode is no business of the board's.
+        if (!plat::GiveBoardFileMode(dir + "/" + safe)) continue;
         names.push_back({safe, f.Name});
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// After a transfer that broke off: the files still being written when it ended go.
+// The receiving program gives every file it finished the time its sender gave it, and
+// removes the one it was receiving when it is told to stop; only a program that was
+// ended leaves a part, written since the transfer began.
+void DropUnfinished(std::filesystem::file_time_type transferStart) {
+    namespace fs = std::filesystem;
+    const std::string dir = TransferDir();
+    for (const plat::DirListEntry& f : plat::ListDirectory(dir)) {
+        if (!plat::IsPlainFileNoFollow(dir + "/" + f.Name)) continue;
+        std::error_code ec;
+        const fs::file_time_type t = fs::last_write_time(dir + "/" + f.Name, ec);
+        if (ec || t >= transferStart) DeleteFile(dir + "/" + f.Name);
+    }
 }
 
 }  // namespace
@@ -183,9 +225,46 @@ std::string LookUpDescription(const std::string& name) {
             at = end;
         }
         if (luma::UpCase(word) != wanted) continue;
-        return at < line.size() ? line.substr(at + 1) : std::string();
+        // The file comes from the caller: what it says is shown and kept, its control codes not.
+        return at < line.size() ? CallerText(std::string_view(line).substr(at + 1)) : std::string();
     }
     return {};
+}
+
+bool NoteUploadLanding(const ::DirEntry& entry, const std::string& target) {
+    const std::string note = UploadNoteFile();
+    const std::string part = note + ".NEW";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&entry), sizeof entry);
+        out << CurrentArea.Area.FileCode.str() << '\n' << target << '\n';
+        if (!out.flush()) return false;
+    }
+    // Written whole under another name first: a note is either all there or not at all.
+    return ReplaceFile(part, note);
+}
+
+void FinishHalfDoneUpload() {
+    const std::string note = UploadNoteFile();
+    if (!FileExists(note)) return;
+    ::DirEntry e{};
+    std::string group, target;
+    {
+        std::ifstream in(note, std::ios::binary);
+        in.read(reinterpret_cast<char*>(&e), sizeof e);
+        std::getline(in, group);
+        std::getline(in, target);
+        if (!in || group.empty() || target.empty()) group.clear();
+    }
+    // Another group's upload is finished when the check comes to that group.
+    if (!group.empty() && group != CurrentArea.Area.FileCode.str()) return;
+    ::DirEntry stored = e;
+    if (!group.empty() && plat::IsPlainFileNoFollow(target) && FileLength(target) == e.FileSize &&
+        !FindDirEntry(stored)) {
+        AddDirEntry(e);
+        WriteLog("$Upload finished at start-up: " + e.FileName.str() + " [" + group + "]");
+    }
+    DeleteFile(note);
 }
 
 void ProcessReceivedFiles() {
@@ -207,23 +286,24 @@ void ProcessReceivedFiles() {
             ComPrintln(InsertIdx(SystemText(673), e.FileName.str(), "&&"));
             const std::string answer = ComReadLine(SystemText(674), e.FileName.str(), EntryNameMax, HelpNo(674), SharedInput);
             if (!ComCarrier()) return;
-            if (Trim(answer).empty()) {
+            // Enter (nothing, or the taken name offered as it stands) skips the file.
+            const std::string renamed = Trim(answer).empty() ? "" : SafeUploadName(Trim(answer)).substr(0, EntryNameMax);
+            if (renamed.empty() || renamed == e.FileName.str()) {
                 skip = true;
                 break;
             }
-            e.FileName = SafeUploadName(Trim(answer)).substr(0, EntryNameMax);
+            e.FileName = renamed;
         }
         if (skip) continue;
         StampNow(e);
         e.FileSize = static_cast<std::int32_t>(std::min<std::int64_t>(FileLength(tdir + "/" + received), 0x7FFFFFFF));
         e.Uploader = CurrentUserRecNo;
-        e.Desc1 = ComReadLine(ListLineText(e, 4), LookUpDescription(file.SentName), 55, HelpNo(672), SharedInput);
+        e.Desc1 = CallerText(ComReadLine(ListLineText(e, 4), LookUpDescription(file.SentName), 55, HelpNo(672), SharedInput));
         if (!e.Desc1.empty() && e.Desc1.str().find('\x1B') == std::string::npos)
-            e.Desc2 = ComReadLine(ListLineText(e, 5), "", 55, HelpNo(672), SharedInput);
+            e.Desc2 = CallerText(ComReadLine(ListLineText(e, 5), "", 55, HelpNo(672), SharedInput));
         // A caller gone at the prompts leaves no entry.
         if (!ComCarrier()) return;
-        if (!PlaceFile(tdir + "/" + received, dir.DirPath.str() + "/" + DiskName(e.FileName.str()))) continue;
-        CountUpload(e, dir);
+        if (!LandUpload(tdir + "/" + received, false, e, dir)) continue;
         WriteLog(CurrentArea.Area.FileCode.str() + " " + e.FileName.str() + " uploaded!");
         WriteLog("$Upload: " + e.FileName.str() + " [" + CurrentArea.Area.FileCode.str() + "]");
     }
@@ -256,9 +336,18 @@ void UploadFiles() {
         WriteStat(StatusUploading);
         RunScript(HookName("B!UP."));
         ComPrintln(InsertIdx(SystemText(680), CurrentProtocol.Name.str(), "&&"));
-        // A transfer that failed or was cut off may have left part of a file: nothing
-        // of it is taken.
-        if (ReceiveFiles() && ComCarrier()) ProcessReceivedFiles();
+        // A transfer that failed still brought the files that arrived whole before it
+        // broke off.  A caller who is gone takes nothing: the next caller of this node
+        // is someone else.
+        const auto start = std::filesystem::file_time_type::clock::now();
+        const bool ok = ReceiveFiles();
+        if (ComCarrier()) {
+            if (!ok) {
+                ComPrintln(SystemText(685));
+                DropUnfinished(start);
+            }
+            ProcessReceivedFiles();
+        }
         EmptyTransferDir();
     } else {
         std::string word = luma::UpCase(TakeWord());
@@ -277,17 +366,16 @@ void UploadFiles() {
             return;
         }
         ComPrintln(SystemText(671));
-        e.Desc1 = ComReadLine(SystemText(672), "", 46, HelpNo(672), SharedInput);
+        e.Desc1 = CallerText(ComReadLine(SystemText(672), "", 46, HelpNo(672), SharedInput));
         RunScript(HookName("B!UP."));
         ComPrintln(InsertIdx(SystemText(680), CurrentProtocol.Name.str(), "&&"));
-        const std::string target = dir.DirPath.str() + "/" + DiskName(e.FileName.str());
         if (NodeCfg.ComPort > 0) {
             // The one file the protocol received, whatever it called it, becomes the
             // file of the name the caller typed.
             const std::int32_t start = SecondsOfDay();
             const bool ok = ReceiveFiles() && ComCarrier();
             const std::vector<Received> got = ok ? ReceivedFiles() : std::vector<Received>{};
-            if (got.size() != 1 || !PlaceFile(TransferDir() + "/" + got.front().Name, target)) {
+            if (got.size() != 1 || !LandUpload(TransferDir() + "/" + got.front().Name, false, e, dir)) {
                 EmptyTransferDir();
                 ComPrintln(SystemText(685));
                 WriteStat(StatusInMenus);
@@ -295,22 +383,16 @@ void UploadFiles() {
             }
             EmptyTransferDir();
             ComPrintln(SystemText(681));
-            StampNow(e);
-            e.FileSize = static_cast<std::int32_t>(std::min<std::int64_t>(FileLength(target), 0x7FFFFFFF));
-            CountUpload(e, dir);
             WriteLog(CurrentArea.Area.AreaCode.str() + " " + e.FileName.str() + " uploaded, " +
                      IntToStr(TransferRate(e.FileSize, start, SecondsOfDay())) + "cps.");
             WriteLog("$Upload: " + e.FileName.str() + " [" + CurrentArea.Area.FileCode.str() + "]");
         } else {
             std::string answer = ComReadLine(SystemText(670), "", 80, HelpNo(670), SharedInput);
             const std::string source = NextParam(answer);
-            if (source.empty() || !FileExists(source) || !PlaceCopy(source, target)) {
+            if (source.empty() || !FileExists(source) || !LandUpload(source, true, e, dir)) {
                 WriteStat(StatusInMenus);
                 return;
             }
-            StampNow(e);
-            e.FileSize = static_cast<std::int32_t>(std::min<std::int64_t>(FileLength(target), 0x7FFFFFFF));
-            CountUpload(e, dir);
             WriteLog(CurrentArea.Area.AreaCode.str() + " " + e.FileName.str() + " installed!");
         }
     }

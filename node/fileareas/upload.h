@@ -6,6 +6,8 @@
 #pragma once
 #include <string>
 
+#include "common/dir_records.h"
+
 namespace node {
 
 // The upload command (file menu word 916).
@@ -22,6 +24,15 @@ void ProcessReceivedFiles();
 bool AutoReceiveFiles();
 // Hands the line input the automatic receive (at take-up).
 void ConnectAutoReceive();
+
+// The note an upload writes while its file and its entry land in the current area's
+// group: the entry as it will be stored and the file's path.  False when it cannot be
+// written (nothing may land then).
+bool NoteUploadLanding(const ::DirEntry& entry, const std::string& target);
+// The check at take-up, for the current area's directory group: an upload this node
+// was stopped in half-way gets its entry when its file lies in the upload directory
+// whole and has none; otherwise it is forgotten.
+void FinishHalfDoneUpload();
 
 // The description DESCRIPT.ION of the transfer directory gives for name; "" for none.
 std::string LookUpDescription(const std::string& name);

@@ -11,6 +11,7 @@
 #include "node/global/command_input.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/support/archivers.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
@@ -25,11 +26,14 @@ namespace {
 constexpr std::uint32_t ListingTimeLimitMs = 30000;
 constexpr std::uint64_t ListingOutputLimit = 256 * 1024;
 
-// Runs the archiver on the file (the path goes as one argument, never through a
-// shell) and shows what it wrote.
+// Runs the archiver on the file (the name goes as one argument, never through a
+// shell) and shows what it wrote.  It runs in the file's folder and is given the bare
+// name, so the listing names the file and not where the board keeps it.
 void ShowListing(const std::string& program, const std::string& command, const std::string& path) {
+    const FolderAndName file = SplitPath(path);
     plat::ProgramRun run;
-    run.Args = {program, command, path};
+    run.WorkDir = file.Folder;
+    run.Args = {program, command, file.Name};
     run.OutputFile = SystemPaths.WorkTempFile.str();
     run.OutputLimit = ListingOutputLimit;
     run.TimeLimitMs = ListingTimeLimitMs;

@@ -6,6 +6,7 @@
 #include "node/control/node_state.h"
 #include "node/files/area_files.h"
 #include "node/files/current_area.h"
+#include "node/files/message_reader.h"
 #include "node/global/message_marks.h"
 
 namespace node {
@@ -53,6 +54,41 @@ std::int32_t ScanStart(std::int32_t lastRead) {
 
 bool IsVisible(const ::MsgHeader& hdr, bool areaSysop) {
     return (hdr.MsgStatus & MSGSTAT_PUBLIC) != 0 || ToCaller(hdr) || FromCaller(hdr) || areaSysop;
+}
+
+bool MayReadMsg(const ::MsgHeader& hdr) { return MayReadMsg(hdr, CurrentArea.Area); }
+
+bool MayReadMsg(const ::MsgHeader& hdr, ::AreaCfg& area) {
+    if (&area == &CurrentArea.Area) return IsVisible(hdr, HaveRight(6));
+    ::UsrAreaReg reg{};
+    Lib.FIOREADUSRAREAREG(&reg, &area, CurrentUserRecNo);
+    return IsVisible(hdr, Lib.USRHAVEACCESS(6, &area, &reg, CurrentUserRecord()) != 0);
+}
+
+bool FindReadableMsg(std::int32_t msgNo, ::MsgHeader& hdr) {
+    if (msgNo <= 0) return false;
+    ::MsgHeader h{};
+    if (!FindCurrentAreaMsg(h, msgNo) || !MayReadMsg(h)) return false;
+    hdr = h;
+    return true;
+}
+
+void MakeCurrentMsg(const ::MsgHeader& hdr) {
+    if (Buffers.MessageMemory) *Buffers.MessageMemory = hdr;
+    CurrentMsgNo = hdr.MsgNo;
+    CurrentHdrRecNo = hdr.RecNo;
+}
+
+void ClearCurrentMsg() { MakeCurrentMsg(::MsgHeader{}); }
+
+void CurrentFromLastRead() {
+    ::MsgHeader h{};
+    if (FindReadableMsg(CurrentArea.Reg.LastRead, h)) {
+        MakeCurrentMsg(h);
+        return;
+    }
+    ClearCurrentMsg();
+    if (Buffers.MessageMemory) Buffers.MessageMemory->MsgNo = CurrentArea.Reg.LastRead;  // "+" goes on after it
 }
 
 bool NextVisibleMsg(::MsgHeader& hdr) {
@@ -125,7 +161,7 @@ void ScanArea(std::int32_t& high, std::int32_t& fresh, std::int32_t& toMe, bool 
         }
     }
     if (CurrentArea.Reg.LastRead > high) CurrentArea.Reg.LastRead = high;
-    CurrentMsgNo = 0;
+    ClearCurrentMsg();
 }
 
 }  // namespace node

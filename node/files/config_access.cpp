@@ -47,6 +47,22 @@ void SaveConfig(std::uint16_t nodeNo, ::NodeCfg& nodeCfg, ::MainCfg& mainCfg) {
     Lib.FIOWRITENODECFG(&nodeCfg, &recNo);
 }
 
+void ChangeMainCfg(::MainCfg& mainCfg, const std::function<void(::MainCfg&)>& change) {
+    Require(reinterpret_cast<const void*>(Lib.FIOREADMAINCFG), "FIOREADMAINCFG");
+    Require(reinterpret_cast<const void*>(Lib.FIOWRITEMAINCFG), "FIOWRITEMAINCFG");
+    // A board without a readable LUMA.CFG (one being set up now) starts from the
+    // node's copy.
+    ::MainCfg stored{};
+    if (FileLength(SystemPaths.MainDir.str() + "/LUMA.CFG") != MAINCFG_SIZE || !Lib.FIOREADMAINCFG(&stored))
+        stored = mainCfg;
+    change(stored);
+    change(mainCfg);
+    stored.NetReqUser = "Znet Req";
+    mainCfg.NetReqUser = "Znet Req";
+    ExistsOrCreate(SystemPaths.MainDir.str() + "/LUMA.CFG");
+    Lib.FIOWRITEMAINCFG(&stored);
+}
+
 void DeleteLastNode() {
     Require(reinterpret_cast<const void*>(Lib.FIODELNODECFG), "FIODELNODECFG");
     Lib.FIODELNODECFG();

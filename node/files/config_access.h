@@ -2,6 +2,7 @@
 // of MAIN/NODES.CFG) through the library.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "common/config_records.h"
 
@@ -16,6 +17,11 @@ void LoadConfig(::MainCfg& mainCfg, ::NodeCfg& nodeCfg, std::uint16_t nodeNo);
 // Saves the main configuration (its NetReqUser set to "Znet Req"; LUMA.CFG created
 // when missing) and node nodeNo's record.
 void SaveConfig(std::uint16_t nodeNo, ::NodeCfg& nodeCfg, ::MainCfg& mainCfg);
+
+// Writes back one change the node itself makes to the main configuration: the change
+// is made to LUMA.CFG as it lies on disk now (so that what the sysop or another node
+// set since this node read it stays) and to the node's own copy mainCfg.
+void ChangeMainCfg(::MainCfg& mainCfg, const std::function<void(::MainCfg&)>& change);
 
 // Removes the last node record of NODES.CFG.
 void DeleteLastNode();

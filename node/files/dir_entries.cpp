@@ -197,19 +197,28 @@ bool ReadDirEntry(::DirEntry& entry, std::int32_t recNo) {
     return true;
 }
 
-bool FindDirEntry(::DirEntry& entry) {
-    ::DirEntry found;
-    const std::string name = luma::UpCase(entry.FileName.view());
+namespace {
+
+// Finds the entry stored under exactly this name.
+bool FindStoredName(const std::string& name, ::DirEntry& found) {
     switch (FindKeptEntry(name, found)) {
-        case KeptFind::Found:
-            BoardResult = 0;
-            entry = found;
-            return true;
+        case KeptFind::Found: BoardResult = 0; return true;
         case KeptFind::Missing: BoardResult = 0; return false;
         case KeptFind::CannotTell: break;
     }
     HeldDir dir(OpenMode::ReadDenyWrite);
-    if (FindHeldEntry(name, -1, found) < 0) return false;
+    return FindHeldEntry(name, -1, found) >= 0;
+}
+
+}  // namespace
+
+bool FindDirEntry(::DirEntry& entry) {
+    ::DirEntry found;
+    // Names are compared in the form entries keep them ("README" is "README."); an
+    // entry some older tool stored without the "." is still found under its own name.
+    const std::string stored = EntryFileName(entry.FileName.view());
+    const std::string plain = luma::UpCase(entry.FileName.view());
+    if (!FindStoredName(stored, found) && (plain == stored || !FindStoredName(plain, found))) return false;
     entry = found;
     return true;
 }
@@ -217,7 +226,8 @@ bool FindDirEntry(::DirEntry& entry) {
 bool UpdateDirEntry(const ::DirEntry& entry) {
     HeldDir dir(OpenMode::ReadWriteDenyAll);
     ::DirEntry found;
-    const std::int32_t p = FindHeldEntry(luma::UpCase(entry.FileName.view()), entry.RecNo, found);
+    std::int32_t p = FindHeldEntry(EntryFileName(entry.FileName.view()), entry.RecNo, found);
+    if (p < 0) p = FindHeldEntry(luma::UpCase(entry.FileName.view()), entry.RecNo, found);
     if (p < 0) return false;
     ::DirEntry stored = entry;
     stored.FileName = found.FileName;  // the name its key was made from

@@ -9,6 +9,7 @@
 #include "node/control/node_state.h"
 #include "node/files/board_file.h"
 #include "node/global/run_time_error.h"
+#include "platform/process_life.h"
 
 namespace node {
 namespace {
@@ -43,7 +44,19 @@ NodeStat BuildStat(std::uint16_t status) {
     rec.TermFlags = u.TermFlags;
     rec.CallTime = LoginTime;
     rec.Available = (u.StatusFlags & USRSTAT_AVAILABLE) ? 1 : 0;
+    // Who wrote it, so that the other nodes can tell a live node from the record a
+    // crashed or killed one left behind.
+    static const std::uint32_t pid = plat::OwnProcessId();
+    static const std::uint64_t started = plat::ProcessStartTime(pid);
+    rec.ProcessId = pid;
+    rec.ProcessStart = started;
     return rec;
+}
+
+// A record whose node process is gone reads as a node that is down; one that names
+// no process (written before records carried it) is taken as it stands.
+void DownWhenProcessGone(NodeStat& rec) {
+    if (rec.Status != 0 && rec.ProcessId != 0 && !plat::ProcessLives(rec.ProcessId, rec.ProcessStart)) rec.Status = 0;
 }
 
 }  // namespace
@@ -80,7 +93,10 @@ bool ReadStat(NodeStat& rec, std::uint8_t nodeNo) {
         SeekBoardRec(f, nodeNo);
         std::int32_t got = 0;
         found = ReadBoardRecs(f, std::as_writable_bytes(std::span(&r, 1)), 1, got) && got == 1;
-        if (found) rec = r;
+        if (found) {
+            DownWhenProcessGone(r);
+            rec = r;
+        }
     }
     CloseBoard(f);
     return found;
@@ -100,6 +116,7 @@ std::vector<NodeStat> ReadAllStats() {
         got = 0;
     all.resize(static_cast<std::size_t>(std::max<std::int32_t>(got, 0)));
     CloseBoard(f);
+    for (NodeStat& rec : all) DownWhenProcessGone(rec);
     return all;
 }
 

@@ -9,6 +9,8 @@
 namespace node {
 
 // Reads node's record into rec; false (rec unchanged) when NODESTAT has no such record.
+// A record whose node process is gone (crashed or killed) reads as status 0, down;
+// so do the records of ReadAllStats.
 bool ReadStat(NodeStat& rec, std::uint8_t nodeNo);
 
 // Every node's record, in node order, read under one open of NODESTAT (a snapshot

@@ -11,6 +11,12 @@
 namespace node {
 namespace {
 
+std::function<void(RenameStep)> g_hook;
+
+void Reached(RenameStep step) {
+    if (g_hook) g_hook(step);
+}
+
 // Keys read at a time while the index is searched.
 constexpr std::int32_t KeyBlock = 4096;
 
@@ -35,6 +41,8 @@ bool NameTaken(const std::string& name, std::uint16_t key, std::int32_t users) {
 
 }  // namespace
 
+void SetRenameStepHook(std::function<void(RenameStep)> hook) { g_hook = std::move(hook); }
+
 bool RenameLocalUser(::LocalUsr& user, std::int32_t recNo, std::string_view newName) {
     Trace("ZUser.RenameLocalUser");
     const std::string name = luma::NiceCase(newName.substr(0, USER_NAME_MAX));
@@ -56,12 +64,14 @@ bool RenameLocalUser(::LocalUsr& user, std::int32_t recNo, std::string_view newN
             CloseIdxFile();
             RunTimeError(ErrDiskWrite, "cannot write " + UsrFile().Name);
         }
+        Reached(RenameStep::RecordWritten);
         SeekBoardRec(IdxFile(), recNo);
         if (!WriteBoardRec(IdxFile(), key)) {
             CloseUsrFile();
             CloseIdxFile();
             RunTimeError(ErrDiskWrite, "cannot write " + IdxFile().Name);
         }
+        Reached(RenameStep::KeyWritten);
         user = stored;
         renamed = true;
     }

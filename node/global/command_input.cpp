@@ -16,10 +16,12 @@ constexpr std::uint8_t CommandInputMax = 80;
 
 std::string CommandLine;
 std::string CurrentWord;
+std::uint32_t CommandLineGeneration = 0;
 
 void GetCom(std::string_view prompt, std::uint16_t help) {
     Trace("ZGlobal.GetCom");
     CommandLine = ComReadLine(prompt, "", CommandInputMax, help, SharedInput);
+    ++CommandLineGeneration;
     if (CommandLine.size() > CommandLineMax) CommandLine.resize(CommandLineMax);
 }
 
@@ -34,6 +36,7 @@ std::uint8_t InputWidth() {
 }
 
 void ClearCommandLine() {
+    ++CommandLineGeneration;
     CommandLine.clear();
     CurrentWord.clear();
 }

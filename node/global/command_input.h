@@ -11,6 +11,9 @@ namespace node {
 // The words still to be processed (at most 255 characters) and the word taken last.
 extern std::string CommandLine;
 extern std::string CurrentWord;
+// Counts the times the command line was read from the caller or cleared: words that a
+// script put in front of it belong to the command during which it did so.
+extern std::uint32_t CommandLineGeneration;
 
 // ZGlobal.GetCom: reads a line after prompt (empty default, at most 80 characters,
 // help number help, the shared input options); the line replaces the command line.

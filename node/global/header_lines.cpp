@@ -45,14 +45,14 @@ struct NameCache {
 NameCache<::LocalUsr> LocalNames;
 NameCache<::NetUsr> NetNames;
 
-std::string LocalName(std::int32_t recNo) { return LocalNames.Get(recNo, &ReadLocalUser).Name.str(); }
+std::string LocalName(std::int32_t recNo) { return CallerText(LocalNames.Get(recNo, &ReadLocalUser).Name.view()); }
 
 // A network user's name followed by its board's address "@a.b.c" (at most 14 characters).
 std::string NetName(std::int32_t recNo) {
     const ::NetUsr& u = NetNames.Get(recNo, &ReadNetUser);
     const int c = u.NetAddress[2] + 256 * u.NetAddress[3];
     const std::string address = "@" + IntToStr(u.NetAddress[0]) + "." + IntToStr(u.NetAddress[1]) + "." + IntToStr(c);
-    return u.Name.str() + address.substr(0, 14);
+    return CallerText(u.Name.view()) + address.substr(0, 14);
 }
 
 std::string SenderName(const ::MsgHeader& h) {
@@ -127,7 +127,7 @@ std::string HeaderLine(int line, const ::MsgHeader& h) {
             return SystemText(722) + PadRight(ReceiverName(h), NameColumn(WrittenAt(h))) + SystemText(730) +
                    StatusColumns(h.MsgStatus);
         case 5:
-            return SystemText(724) + h.Subject.str();
+            return SystemText(724) + CallerText(h.Subject.view());
         case 6:
             return (h.MsgStatus & MSGSTAT_ALIVE) ? SystemText(731) : SystemText(727);
         default:

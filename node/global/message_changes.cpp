@@ -15,6 +15,7 @@
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/output.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/prompts.h"
 
 namespace node {
@@ -24,15 +25,6 @@ namespace {
 constexpr std::uint8_t NumberInputMax = 80;
 
 ::MsgHeader& Current() { return *Buffers.MessageMemory; }
-
-// Message msgNo of the current area into hdr; false when there is none.
-bool Find(std::int32_t msgNo, ::MsgHeader& hdr) {
-    if (msgNo <= 0) return false;
-    ::MsgHeader h{};
-    if (!Lib.FIOFINDMSGNO(&h, &CurrentArea.Area, msgNo)) return false;
-    hdr = h;
-    return true;
-}
 
 // The caller wrote hdr here, as a local user.
 bool OwnMessage(const ::MsgHeader& hdr) {
@@ -47,39 +39,26 @@ std::int32_t NumberOrCurrent() {
     return Current().MsgNo;
 }
 
-// A message the caller may read: it exists and is visible to the caller.
-bool FindReadable(std::int32_t msgNo, ::MsgHeader& hdr) { return Find(msgNo, hdr) && IsVisible(hdr, HaveRight(6)); }
-
-// After a change or move the caller stands on the last message read.
-void BackToLastRead() {
-    Current().MsgNo = CurrentArea.Reg.LastRead;
-    ::MsgHeader h{};
-    if (Find(CurrentArea.Reg.LastRead, h)) {
-        Current() = h;
-        CurrentMsgNo = h.MsgNo;
-        CurrentHdrRecNo = h.RecNo;
-    }
-}
-
 }  // namespace
 
 void KillMsg() {
     Trace("ZGlobal.KillMsg");
     if (!Buffers.MessageMemory) return;
-    if (!Trim(CommandLine).empty()) Current().MsgNo = StrToInt(TakeWord());
+    // Only a message that is killed becomes current: a refusal, a "no" or a number
+    // that names nothing the caller may read leaves the current message alone.
+    const std::int32_t msgNo = Trim(CommandLine).empty() ? Current().MsgNo : StrToInt(TakeWord());
     ::MsgHeader h{};
-    if (!Find(Current().MsgNo, h)) return;
-    Current() = h;
+    if (!FindReadableMsg(msgNo, h)) return;
     if (!HaveRight(6) && !OwnMessage(h)) {
         ComPrintln(SystemText(150));
         return;
     }
     const std::string choices = SystemText(40);
     const char answer = ComReadKey(InsertIdx(SystemText(161), IntToStr(h.MsgNo), "&&"), FirstChar(choices), choices, 0);
-    if (!YesNo(std::string(1, answer))) return;
+    if (!CallGoesOn() || !YesNo(std::string(1, answer))) return;
     h.MsgStatus = static_cast<std::uint8_t>(h.MsgStatus & ~MSGSTAT_ALIVE);
     Lib.FIOUPDATEMSGHEADER(&h, &CurrentArea.Area);
-    Current() = h;
+    MakeCurrentMsg(h);
     ComPrintln(SystemText(160));
     WriteLog("Msg# " + IntToStr(h.MsgNo) + ", killed");
 }
@@ -89,19 +68,20 @@ void UnkillMsg() {
     if (!Buffers.MessageMemory) return;
     if (Trim(CommandLine).empty()) {
         CommandLine = ComReadLine(SystemText(162), "", NumberInputMax, 0, SharedInput);
+        if (!CallGoesOn()) return;  // a caller gone answered nothing
     }
     // The number typed selects the message to restore; no number, the current one.
     const std::string word = TakeWord();
     const std::int32_t msgNo = word.empty() ? Current().MsgNo : StrToInt(word);
     ::MsgHeader h{};
-    if (!Find(msgNo, h)) return;
+    if (!FindReadableMsg(msgNo, h)) return;
     if (!HaveRight(6) && !OwnMessage(h)) {
         ComPrintln(SystemText(150));
         return;
     }
     h.MsgStatus = static_cast<std::uint8_t>(h.MsgStatus | MSGSTAT_ALIVE);
     Lib.FIOUPDATEMSGHEADER(&h, &CurrentArea.Area);
-    Current() = h;
+    MakeCurrentMsg(h);
     ComPrintln(InsertIdx(SystemText(163), IntToStr(h.MsgNo), "&&"));
     WriteLog("Msg# " + IntToStr(h.MsgNo) + ", unkilled");
 }
@@ -109,7 +89,7 @@ void UnkillMsg() {
 void EditMsg() {
     if (!Buffers.MessageMemory) return;
     ::MsgHeader h{};
-    if (FindReadable(NumberOrCurrent(), h)) {
+    if (FindReadableMsg(NumberOrCurrent(), h)) {
         if ((HaveRight(6) || OwnMessage(h)) && Alive(h)) {
             LoadHeader(h);
             LoadText(CurrentArea.Area);
@@ -119,13 +99,13 @@ void EditMsg() {
             ComPrintln(SystemText(150));
         }
     }
-    BackToLastRead();
+    CurrentFromLastRead();
 }
 
 void MoveMsg() {
     if (!Buffers.MessageMemory) return;
     ::MsgHeader h{};
-    if (!FindReadable(NumberOrCurrent(), h)) {
+    if (!FindReadableMsg(NumberOrCurrent(), h)) {
         ComPrintln(SystemText(478));
         return;
     }
@@ -135,12 +115,14 @@ void MoveMsg() {
     }
     const std::string target =
         luma::UpCase(ComReadLine(SystemText(166), "", NumberInputMax, HelpNo(165), SharedInput));
+    if (!CallGoesOn()) return;
     const std::string yes = SystemText(40);
     ::AreaCfg area{};
     for (LumaLong k = 0; Lib.FIOREADAREACFG(&area, k); ++k) {
         if (!WildMatch(luma::UpCase(area.Name.view()), target + "*")) continue;
         const char answer = ComReadKey(InsertIdx(SystemText(167), area.Name.view(), "&&"), SystemTextChar(41, 1),
                                        yes, HelpNo(167));
+        if (!CallGoesOn()) return;
         if (UpCase(answer) != UpCase(FirstChar(yes))) continue;
         // Killed where it stood, then written anew into the target area.
         LoadHeader(h);
@@ -151,7 +133,7 @@ void MoveMsg() {
         moved.MsgNo = moved.ReplyTo = moved.FirstReply = moved.ReplyStamp = moved.NextReply = 0;
         MsgBuffer.Mode = ModeNew;
         SaveMessage(area);
-        BackToLastRead();
+        CurrentFromLastRead();
         return;
     }
 }

@@ -1,6 +1,6 @@
 #include "node/global/message_marks.h"
 
-#include "node/control/library_binding.h"
+#include "node/files/area_scan.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 
@@ -16,11 +16,11 @@ std::int32_t NextMark() {
 
 bool MarkMessage(std::int32_t msgNo) {
     if (!Buffers.MessageMemory) return false;
-    ::MsgHeader& hdr = *Buffers.MessageMemory;
-    hdr.MsgNo = msgNo;
+    // Only a message the caller may read is marked and becomes current; any other
+    // number leaves the current message as it was.
     ::MsgHeader found{};
-    if (msgNo <= 0 || !Lib.FIOFINDMSGNO(&found, &CurrentArea.Area, msgNo)) return false;
-    hdr = found;
+    if (!FindReadableMsg(msgNo, found)) return false;
+    MakeCurrentMsg(found);
     if (!Buffers.MessageMarks) return true;
     const std::int32_t count = MarkCount();
     if (static_cast<std::size_t>(count) < MarkEntries)

@@ -10,8 +10,9 @@ namespace node {
 // list (the index then stays).
 std::int32_t NextMark();
 
-// Makes msgNo the current header's number and looks it up in the current area; false
-// when there is no such message.  Otherwise the number is added at the end of the
+// Looks msgNo up in the current area; false, with the current message unchanged,
+// when there is no such message or the caller may not read it.  Otherwise it becomes
+// the current message and the number is added at the end of the
 // list (again, when it is there already; not at all when the list is full) and the
 // answer is true.
 bool MarkMessage(std::int32_t msgNo);

@@ -16,8 +16,11 @@
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
+#include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
 #include "node/terminal/prompts.h"
+#include "node/terminal/terminal_state.h"
 
 namespace node {
 namespace {
@@ -53,10 +56,40 @@ std::string AreaNameOfCode(std::string_view code) {
     return area.Name.str();
 }
 
+// Prints a line of the waiting messages unless the showing has stopped; it stops at a
+// No at the page prompt, when the carrier is gone and when the call must end (the
+// caller was silent too long at the page prompt, or his time is up).
+void Say(std::string_view line, bool& stopped) {
+    if (stopped) return;
+    ComPrintln(line);
+    if (!OutputOn || !ComCarrier() || (CallWarnings & CallMustEnd)) stopped = true;
+}
+
 // The heading of a message from a caller on another node.
-void ShowSenderHeading(const NodeMsg& msg) {
+void ShowSenderHeading(const NodeMsg& msg, bool& stopped) {
     std::string line = InsertIdx(SystemText(625), luma::NiceCase(LocalUserName(msg.SenderUser)), "&1");
-    ComPrintln(InsertIdx(line, IntToStr(msg.SenderNode), "&2"));
+    Say(InsertIdx(line, IntToStr(msg.SenderNode), "&2"), stopped);
+}
+
+// One system message, printed through Say; false only for kind 255.
+bool ShowOneSystemMessage(const NodeMsg& msg, bool& stopped) {
+    const std::uint8_t kind = msg.NMsgKind;
+    if (kind == NMSG_MAIN_CONFIG) {
+        if (msg.NMsgText.view() == "Main Config") LoadConfig(MainCfg, NodeCfg, NodeNumber);
+        return false;
+    }
+    Say(InsertIdx(SystemText(400), IntToStr(msg.SenderNode), "&&"), stopped);
+    switch (kind) {
+        case NMSG_LOGIN: Say(InsertIdx(SystemText(401), msg.NMsgText.view(), "&&"), stopped); break;
+        case NMSG_LOGOFF: Say(InsertIdx(SystemText(402), msg.NMsgText.view(), "&&"), stopped); break;
+        case NMSG_CHAT_REQUEST:
+            Say(InsertIdx(SystemText(403), msg.NMsgText.view(), "&&"), stopped);
+            ChatRequestNode = msg.SenderNode;
+            break;
+        case NMSG_NEW_MAIL: Say(MessageNoticeLine(msg.NMsgText.view()), stopped); break;
+        default: break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -103,23 +136,8 @@ std::string MessageNoticeLine(std::string_view text) {
 }
 
 bool ShowSystemMessage(const NodeMsg& msg) {
-    const std::uint8_t kind = msg.NMsgKind;
-    if (kind == NMSG_MAIN_CONFIG) {
-        if (msg.NMsgText.view() == "Main Config") LoadConfig(MainCfg, NodeCfg, NodeNumber);
-        return false;
-    }
-    ComPrintln(InsertIdx(SystemText(400), IntToStr(msg.SenderNode), "&&"));
-    switch (kind) {
-        case NMSG_LOGIN: ComPrintln(InsertIdx(SystemText(401), msg.NMsgText.view(), "&&")); break;
-        case NMSG_LOGOFF: ComPrintln(InsertIdx(SystemText(402), msg.NMsgText.view(), "&&")); break;
-        case NMSG_CHAT_REQUEST:
-            ComPrintln(InsertIdx(SystemText(403), msg.NMsgText.view(), "&&"));
-            ChatRequestNode = msg.SenderNode;
-            break;
-        case NMSG_NEW_MAIL: ComPrintln(MessageNoticeLine(msg.NMsgText.view())); break;
-        default: break;
-    }
-    return true;
+    bool stopped = false;
+    return ShowOneSystemMessage(msg, stopped);
 }
 
 bool TakeConfigNotice() {
@@ -139,16 +157,27 @@ bool ShowNodeMessages() {
     ComPrintLF();
     std::int32_t previousSender = -1;
     bool first = true;
+    bool stopped = false;
     do {
         if (msg.SenderUser == -1) {
-            if (!ShowSystemMessage(msg)) return false;
+            if (!ShowOneSystemMessage(msg, stopped)) return false;
         } else {
-            if (first || msg.SenderUser != previousSender) ShowSenderHeading(msg);
-            ComPrintln(msg.NMsgText.view());
+            if (first || msg.SenderUser != previousSender) ShowSenderHeading(msg, stopped);
+            Say(CallerText(msg.NMsgText.view()), stopped);
         }
         previousSender = msg.SenderUser;
         first = false;
-    } while (GetNMsg(msg));
+    } while (!stopped && GetNMsg(msg));
+    if (stopped) {
+        // The rest are dropped unseen: left waiting they would be shown again at the
+        // next prompt, page by page.  What they order is still done.
+        DropNMsgs([](const NodeMsg& m) {
+            if (m.SenderUser != -1) return;
+            if (m.NMsgKind == NMSG_MAIN_CONFIG && m.NMsgText.view() == "Main Config")
+                LoadConfig(MainCfg, NodeCfg, NodeNumber);
+            if (m.NMsgKind == NMSG_CHAT_REQUEST) ChatRequestNode = m.SenderNode;
+        });
+    }
     return true;
 }
 

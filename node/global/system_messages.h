@@ -27,7 +27,10 @@ std::string MessageNoticeText(std::int32_t msgNo, std::int32_t fromUser, std::in
 std::string MessageNoticeLine(std::string_view text);
 
 // Shows the node messages waiting for this node; true when something was shown.  A
-// "Main Config" notice reloads the configuration and ends the showing (false).
+// "Main Config" notice reloads the configuration and ends the showing (false).  A No
+// at the page prompt, a lost carrier or the end of the call stops the showing; the
+// messages not yet shown are then dropped (a configuration notice or chat request
+// among them still takes effect).
 bool ShowNodeMessages();
 
 // Shows one system message; false only for kind 255, which reloads the main and

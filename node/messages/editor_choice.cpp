@@ -7,6 +7,7 @@
 #include "node/messages/line_editor.h"
 #include "node/messages/message_buffer.h"
 #include "node/messages/quoting.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/prompts.h"
 
@@ -16,12 +17,12 @@ bool EditMessage(const ::MsgHeader& header, ::AreaCfg& area) {
     const bool ansi = (CurrentUserRecord()->TermFlags & TERM_ANSI) != 0;
     const std::string choices = ansi ? SystemText(42) : SystemText(43);
     const char answer = ComReadKey(SystemText(759), choices.empty() ? 0 : choices[0], choices, HelpNo(759));
-    if (!ComCarrier()) return false;
+    if (!CallGoesOn()) return false;
     if (answer == SystemTextChar(42, 1)) {
         bool quoted = false;
         if (MsgBuffer.Mode == ModeReply) {
             const char quote = ComReadKey(SystemText(710), SystemTextChar(41, 1), SystemText(41), HelpNo(710));
-            if (!ComCarrier()) return false;
+            if (!CallGoesOn()) return false;
             if (quote != SystemTextChar(41, 1)) quoted = QuoteMessage(header, area);
         }
         if (!quoted && MsgBuffer.Mode != ModeLoaded) {

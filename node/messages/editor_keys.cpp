@@ -3,19 +3,13 @@
 #include "node/support/text_routines.h"
 #include "node/global/system_texts.h"
 #include "node/support/number_routines.h"
-#include "node/terminal/com_line.h"
-#include "node/terminal/key_source.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/output.h"
 
 namespace node {
 
 bool WaitEditorKey(std::uint8_t& key, bool& extended, std::uint32_t pollMs, void (*idle)()) {
-    for (;;) {
-        if (ComGetKey(key, extended)) return true;
-        if (!ComCarrier()) return false;
-        if (idle) idle();
-        WaitForKeys(pollMs);
-    }
+    return WaitCallKey(key, extended, pollMs, idle);
 }
 
 void EditorBell() { ComPrint("\a"); }

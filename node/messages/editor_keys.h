@@ -5,8 +5,10 @@
 
 namespace node {
 
-// Waits for a key, polling every pollMs milliseconds; false when the carrier is lost
-// first.  idle, when given, runs on every poll without a key.
+// Waits for a key, polling every pollMs milliseconds, with the inactivity and
+// time-left rules of every prompt; false when the carrier is lost or the call must
+// end (at once when it already must).  idle, when given, runs on every poll without
+// a key.
 bool WaitEditorKey(std::uint8_t& key, bool& extended, std::uint32_t pollMs, void (*idle)() = nullptr);
 
 // A key that cannot act here.

@@ -17,7 +17,9 @@
 #include "node/messages/message_buffer.h"
 #include "node/messages/message_save.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/key_source.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/output.h"
 #include "node/terminal/prompts.h"
@@ -38,6 +40,18 @@ struct EditorRun {
     std::uint8_t ShownMinute = 0;
 };
 EditorRun Run;
+
+// Keys applied at most before the screen is brought up to date.
+constexpr int KeysPerUpdate = 4096;
+
+// A key that cannot act rings the bell once with the next screen update, however
+// many such keys a paste brought.
+bool BellDue = false;
+void Bell() { BellDue = true; }
+void RingBell() {
+    if (BellDue) EditorBell();
+    BellDue = false;
+}
 
 bool Separator(std::uint8_t c) { return c == ' ' || c == '\r'; }
 
@@ -158,12 +172,12 @@ void Idle() {
 }
 
 void MoveLeft() {
-    if (MsgBuffer.EditPos == 0) EditorBell();
+    if (MsgBuffer.EditPos == 0) Bell();
     else --MsgBuffer.EditPos;
 }
 
 void MoveRight() {
-    if (MsgBuffer.EditPos >= MsgBuffer.Length) EditorBell();
+    if (MsgBuffer.EditPos >= MsgBuffer.Length) Bell();
     else ++MsgBuffer.EditPos;
 }
 
@@ -171,7 +185,7 @@ void MoveUp() {
     const auto lines = AllLines();
     const std::size_t i = CursorLine(lines);
     if (i == 0) {
-        EditorBell();
+        Bell();
         return;
     }
     const std::size_t column = MsgBuffer.EditPos - lines[i].Start;
@@ -182,7 +196,7 @@ void MoveDown() {
     const auto lines = AllLines();
     const std::size_t i = CursorLine(lines);
     if (i + 1 >= lines.size()) {
-        EditorBell();
+        Bell();
         return;
     }
     const std::size_t column = MsgBuffer.EditPos - lines[i].Start;
@@ -194,7 +208,7 @@ void MoveDown() {
 void WordLeft() {
     std::size_t p = MsgBuffer.EditPos;
     if (p == 0) {
-        EditorBell();
+        Bell();
         return;
     }
     const auto& t = MsgBuffer.Text;
@@ -206,7 +220,7 @@ void WordLeft() {
 void WordRight() {
     std::size_t p = MsgBuffer.EditPos;
     if (p >= MsgBuffer.Length) {
-        EditorBell();
+        Bell();
         return;
     }
     const auto& t = MsgBuffer.Text;
@@ -226,7 +240,7 @@ void DeleteRow() {
 void TypeCharacter(std::uint8_t c) {
     if (!MsgBuffer.InsertMode && MsgBuffer.EditPos < MsgBuffer.Length) MsgBuffer.Erase(MsgBuffer.EditPos, 1);
     if (!MsgBuffer.Insert(MsgBuffer.EditPos, c)) {
-        EditorBell();
+        Bell();
         return;
     }
     ++MsgBuffer.EditPos;
@@ -249,7 +263,7 @@ std::string AskFileName(std::string_view prompt, std::string_view suggested) {
     InputOptions o = SharedInput;
     o.CaseMode = CaseAsTyped;
     o.Mask = 0;
-    o.TimeChecks = 0;
+    o.TimeChecks = TimeChecksNoMessages;
     return ComReadLine(prompt, suggested, 78, 0, o);
 }
 
@@ -315,9 +329,9 @@ void EditSubject() {
     InputOptions o = SharedInput;
     o.CaseMode = CaseAsTyped;
     o.Mask = 0;
-    o.TimeChecks = 0;
+    o.TimeChecks = TimeChecksNoMessages;
     const std::string subject = ComReadLine("", MsgBuffer.Header.Subject.view(), 60, 0, o);
-    if (ComCarrier()) MsgBuffer.Header.Subject = subject;
+    if (CallGoesOn()) MsgBuffer.Header.Subject = subject;
 }
 
 // Options 3 and 4 are confirmed first; the "no" answer means going on editing.
@@ -326,7 +340,8 @@ bool Confirmed(int option) {
     ComPrint("\x1B[0m\x1B[K");
     const char answer =
         ComReadKey(SystemText(option == 3 ? 411 : 410), SystemTextChar(40, 1), SystemText(41), 0);
-    return answer != SystemTextChar(41, 1);
+    // A caller gone at the question confirmed nothing.
+    return CallGoesOn() && answer != NoAnswer && answer != SystemTextChar(41, 1);
 }
 
 // The save menu at the status line.
@@ -348,10 +363,10 @@ MenuChoice SaveMenu() {
         }
         if (chosen == 0) continue;
         if ((chosen == 3 || chosen == 4) && !Confirmed(chosen)) chosen = 1;
-        if (!ComCarrier()) return MenuChoice::Gone;
+        if (!CallGoesOn()) return MenuChoice::Gone;
         if (chosen == 2) {
             EditSubject();
-            if (!ComCarrier()) return MenuChoice::Gone;
+            if (!CallGoesOn()) return MenuChoice::Gone;
             selected = 1;
             continue;
         }
@@ -372,6 +387,76 @@ bool SaveAndTell(::AreaCfg& area, std::uint8_t row, const char* clear, bool copi
     return true;
 }
 
+enum class KeyOutcome { Editing, Saved, NotSaved };
+
+// One key of the editor; the screen follows when no more keys wait.
+KeyOutcome EditKey(::AreaCfg& area, std::uint8_t key, bool extended) {
+    if (extended) {
+        switch (key) {
+            case KeyLeft: MoveLeft(); break;
+            case KeyRight: MoveRight(); break;
+            case KeyUp: MoveUp(); break;
+            case KeyDown: MoveDown(); break;
+            case KeyHome: {
+                const auto lines = AllLines();
+                MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[CursorLine(lines)].Start);
+                break;
+            }
+            case KeyEnd: {
+                const auto lines = AllLines();
+                MsgBuffer.EditPos = static_cast<std::uint16_t>(LineEnd(lines[CursorLine(lines)]));
+                break;
+            }
+            case KeyPgUp: {
+                const auto lines = AllLines();
+                MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[std::min(Run.Top, lines.size() - 1)].Start);
+                break;
+            }
+            case KeyPgDn: {
+                const auto lines = AllLines();
+                const std::size_t last = std::min(Run.Top + EditRows - 1, lines.size() - 1);
+                MsgBuffer.EditPos = static_cast<std::uint16_t>(LineEnd(lines[last]));
+                break;
+            }
+            case KeyCtrlLeft: WordLeft(); break;
+            case KeyCtrlRight: WordRight(); break;
+            case KeyIns: MsgBuffer.InsertMode = !MsgBuffer.InsertMode; break;
+            case KeyDel:
+                if (MsgBuffer.EditPos >= MsgBuffer.Length) Bell();
+                else MsgBuffer.Erase(MsgBuffer.EditPos, 1);
+                break;
+            case KeyCtrlEnd: DeleteRow(); break;
+            case KeyF1: ShowHelpScreen(); break;
+            case KeyF2: return SaveAndTell(area, FirstTextRow, "\x1B[J", true) ? KeyOutcome::Saved : KeyOutcome::NotSaved;
+            case KeyAltW:
+                if (ComFlagSet(KeyLocal)) WriteLocalFile();
+                break;
+            case KeyAltR:
+                if (ComFlagSet(KeyLocal)) ReadLocalFile();
+                break;
+            default: break;
+        }
+    } else if (key == 8) {
+        if (MsgBuffer.EditPos == 0) {
+            Bell();
+        } else {
+            --MsgBuffer.EditPos;
+            MsgBuffer.Erase(MsgBuffer.EditPos, 1);
+        }
+    } else if (key == '\r' || key >= 32) {
+        TypeCharacter(key);
+    } else if (key == 27) {
+        switch (SaveMenu()) {
+            case MenuChoice::Gone: return KeyOutcome::NotSaved;
+            case MenuChoice::Continue: break;
+            case MenuChoice::Save:
+                return SaveAndTell(area, LastScreenRow, "\x1B[K", false) ? KeyOutcome::Saved : KeyOutcome::NotSaved;
+            case MenuChoice::Drop: ComPrint("\x1B[2J"); return KeyOutcome::NotSaved;
+        }
+    }
+    return KeyOutcome::Editing;
+}
+
 }  // namespace
 
 bool FullScreenEditor(::AreaCfg& area) {
@@ -388,68 +473,26 @@ bool FullScreenEditor(::AreaCfg& area) {
         bool extended = false;
         LineCount = 0;
         if (!WaitEditorKey(key, extended, KeyPollMs, &Idle)) return false;
-        if (extended) {
-            switch (key) {
-                case KeyLeft: MoveLeft(); break;
-                case KeyRight: MoveRight(); break;
-                case KeyUp: MoveUp(); break;
-                case KeyDown: MoveDown(); break;
-                case KeyHome: {
-                    const auto lines = AllLines();
-                    MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[CursorLine(lines)].Start);
-                    break;
-                }
-                case KeyEnd: {
-                    const auto lines = AllLines();
-                    MsgBuffer.EditPos = static_cast<std::uint16_t>(LineEnd(lines[CursorLine(lines)]));
-                    break;
-                }
-                case KeyPgUp: {
-                    const auto lines = AllLines();
-                    MsgBuffer.EditPos = static_cast<std::uint16_t>(lines[std::min(Run.Top, lines.size() - 1)].Start);
-                    break;
-                }
-                case KeyPgDn: {
-                    const auto lines = AllLines();
-                    const std::size_t last = std::min(Run.Top + EditRows - 1, lines.size() - 1);
-                    MsgBuffer.EditPos = static_cast<std::uint16_t>(LineEnd(lines[last]));
-                    break;
-                }
-                case KeyCtrlLeft: WordLeft(); break;
-                case KeyCtrlRight: WordRight(); break;
-                case KeyIns: MsgBuffer.InsertMode = !MsgBuffer.InsertMode; break;
-                case KeyDel:
-                    if (MsgBuffer.EditPos >= MsgBuffer.Length) EditorBell();
-                    else MsgBuffer.Erase(MsgBuffer.EditPos, 1);
-                    break;
-                case KeyCtrlEnd: DeleteRow(); break;
-                case KeyF1: ShowHelpScreen(); break;
-                case KeyF2: return SaveAndTell(area, FirstTextRow, "\x1B[J", true);
-                case KeyAltW:
-                    if (ComFlagSet(KeyLocal)) WriteLocalFile();
-                    break;
-                case KeyAltR:
-                    if (ComFlagSet(KeyLocal)) ReadLocalFile();
-                    break;
-                default: break;
-            }
-        } else if (key == 8) {
-            if (MsgBuffer.EditPos == 0) {
-                EditorBell();
-            } else {
-                --MsgBuffer.EditPos;
-                MsgBuffer.Erase(MsgBuffer.EditPos, 1);
-            }
-        } else if (key == '\r' || key >= 32) {
-            TypeCharacter(key);
-        } else if (key == 27) {
-            switch (SaveMenu()) {
-                case MenuChoice::Gone: return false;
-                case MenuChoice::Continue: break;
-                case MenuChoice::Save: return SaveAndTell(area, LastScreenRow, "\x1B[K", false);
-                case MenuChoice::Drop: ComPrint("\x1B[2J"); return false;
-            }
+        if (ComFlagSet(SysopBreak)) {
+            // A warning or the sysop wrote over the screen.
+            SetComFlag(SysopBreak, false);
+            Redraw();
         }
+        // Keys typed ahead (a paste) are all applied before the screen is brought up
+        // to date once, so a long paste costs about what its text costs.
+        for (int applied = 1;; ++applied) {
+            const bool dialogue = extended ? (key == KeyF1 || key == KeyF2 || key == KeyAltW || key == KeyAltR)
+                                           : key == 27;
+            if (dialogue && applied > 1) {
+                // What was typed before it shows first.
+                RingBell();
+                UpdateScreen();
+            }
+            const KeyOutcome outcome = EditKey(area, key, extended);
+            if (outcome != KeyOutcome::Editing) return outcome == KeyOutcome::Saved;
+            if (applied >= KeysPerUpdate || !ComGetKey(key, extended)) break;
+        }
+        RingBell();
         UpdateScreen();
     }
 }

@@ -5,6 +5,7 @@
 #include "node/messages/editor_keys.h"
 #include "node/messages/message_buffer.h"
 #include "node/messages/message_save.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/output.h"
@@ -55,7 +56,7 @@ bool LineEditor(::AreaCfg& area) {
             }
         } else if (!extended && key == 27) {
             const char answer = ComReadKey(SystemText(755), SystemTextChar(757, 1), SystemText(756), 0);
-            if (!ComCarrier()) return false;
+            if (!CallGoesOn()) return false;
             if (answer == SystemTextChar(757, 1)) continue;
             if (answer == SystemTextChar(757, 2)) return SaveAndTell(area);
             if (answer == SystemTextChar(757, 3)) ComPrintLF();

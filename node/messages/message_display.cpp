@@ -73,7 +73,7 @@ void ShowBufferedMsg() {
             if (q && (!quoted || pos == 0)) ComPrint(SystemText(732));
             else if (!q && quoted) ComPrint(SystemText(731));
             quoted = q;
-            ComPrintln(std::string_view(reinterpret_cast<const char*>(text.data()) + l.Start, l.Length));
+            ComPrintln(CallerText(std::string_view(reinterpret_cast<const char*>(text.data()) + l.Start, l.Length)));
             if (l.Next <= pos) break;
             pos = l.Next;
         }
@@ -118,9 +118,8 @@ bool SearchBufferedText(std::string_view wanted) {
 }
 
 bool ReadMsgWithAccess(std::int32_t msgNo, ::MsgHeader& hdr) {
-    if (msgNo <= 0) return false;
     ::MsgHeader h{};
-    if (!FindCurrentAreaMsg(h, msgNo) || !IsVisible(h, HaveRight(6))) return false;
+    if (!FindReadableMsg(msgNo, h)) return false;
     hdr = h;
     LoadHeader(h);
     return true;

@@ -1,6 +1,7 @@
 #include "node/messages/quoting.h"
 
 #include "node/control/library_binding.h"
+#include "node/files/area_scan.h"
 #include "node/global/header_lines.h"
 #include "node/messages/message_buffer.h"
 
@@ -25,8 +26,12 @@ void QuoteText(const std::string& prefix) {
         }
         const bool wrapped = line.Next < MsgBuffer.Length && MsgBuffer.Text[line.Next - 1] != '\r';
         if (wrapped) {
-            if (!MsgBuffer.Insert(line.Next, '\r')) return;
-            pos = line.Next + 1;
+            // A line whose only blank is the prefix's own would break right after the
+            // prefix and come back as long as before: break inside the word instead.
+            std::size_t cut = line.Next;
+            if (cut <= line.Start + prefix.size()) cut = line.Start + DisplayWidth;
+            if (!MsgBuffer.Insert(cut, '\r')) return;
+            pos = cut + 1;
         } else {
             pos = line.Next;
         }
@@ -34,8 +39,10 @@ void QuoteText(const std::string& prefix) {
 }
 
 bool QuoteMessage(const ::MsgHeader& reply, ::AreaCfg& area) {
+    // Only a message the caller may read is quoted.
     ::MsgHeader quoted{};
-    if (reply.ReplyTo <= 0 || !Lib.FIOFINDMSGNO(&quoted, &area, reply.ReplyTo)) return false;
+    if (reply.ReplyTo <= 0 || !Lib.FIOFINDMSGNO(&quoted, &area, reply.ReplyTo) || !MayReadMsg(quoted, area))
+        return false;
     LoadHeader(quoted);
     LoadText(area);
     const std::string writer = ResolveNames(quoted).From;

@@ -17,7 +17,8 @@ std::string QuotePrefix(const std::string& writer);
 void QuoteText(const std::string& prefix);
 
 // Loads the text of the message reply answers (its ReplyTo) into the buffer under the
-// reply's header and quotes it.  False when that message cannot be read.
+// reply's header and quotes it.  False when that message cannot be read or the caller
+// may not read it.
 bool QuoteMessage(const ::MsgHeader& reply, ::AreaCfg& area);
 
 }  // namespace node

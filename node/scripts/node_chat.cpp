@@ -22,6 +22,7 @@
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/key_source.h"
@@ -219,7 +220,7 @@ std::string StatusLineOf(const NodeMsg& msg) {
             default: break;
         }
     }
-    return InsertIdx(InsertIdx(SystemText(347), IntToStr(msg.SenderNode), "&1"), msg.NMsgText.view(), "&2");
+    return InsertIdx(InsertIdx(SystemText(347), IntToStr(msg.SenderNode), "&1"), CallerText(msg.NMsgText.view()), "&2");
 }
 
 // Draws the split screen; the row of the own window's last line comes back.
@@ -277,6 +278,11 @@ bool NodeChat(unsigned own, unsigned other) {
     const int lines = CurrentUserRecord()->ScreenLines >= ShortestScreen ? CurrentUserRecord()->ScreenLines : 24;
     ChatScreen screen(lines, DrawScreen(lines, own, other));
     std::uint32_t lastMessages = MsClock();
+    // A caller who types nothing does not hold the node for ever: the inactivity and
+    // time-left rules of every prompt apply to this caller's own keys.
+    ResetActivityTime();
+    bool warned = false;
+    std::uint32_t lastLook = MsClock();
     for (bool going = true; going;) {
         std::uint8_t b = 0;
         while (going && pipes.ReadByte(b)) {
@@ -293,6 +299,7 @@ bool NodeChat(unsigned own, unsigned other) {
         std::uint8_t key = 0;
         bool extended = false;
         while (going && ComGetKey(key, extended)) {
+            ResetActivityTime();
             if (const std::uint8_t sent = ChatKey(key, extended); sent != 0) {
                 if (!pipes.SendByte(sent) || sent == Esc) going = false;
                 else screen.Own(sent);
@@ -300,6 +307,13 @@ bool NodeChat(unsigned own, unsigned other) {
             }
         }
         if (!going || !ComCarrier()) break;
+        if (MsSince(lastLook) >= WatchInterval()) {
+            lastLook = MsClock();
+            if (CallWatchEnds(warned)) {
+                (void)pipes.SendByte(Esc);  // the other side's chat ends too
+                break;
+            }
+        }
         if (plat::ConsoleKeyReady()) continue;
         if (plat::WaitChatPipe(pipes.InFd(), {CallerInputFd(), plat::ConsoleInputFd()}, PollPause()) ==
             plat::PipeWait::Closed) {

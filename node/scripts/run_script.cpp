@@ -1,5 +1,6 @@
 #include "node/scripts/run_script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -31,6 +32,44 @@ int Depth = 0;
 // Lines executed by the outermost script and every script it started: the limit holds
 // for them together, so scripts that start each other in a loop end as well.
 std::uint32_t Steps = 0;
+// A script that leaves words for the menu ("@exit NAME") hands the command over: the
+// scripts those words start before the caller types a new line go on counting its
+// steps, so a script that starts itself again that way ends too.
+bool HandOver = false;
+std::uint32_t HandOverGeneration = 0;
+
+void HandedOver() {
+    HandOver = true;
+    HandOverGeneration = CommandLineGeneration;
+}
+
+namespace fs = std::filesystem;
+
+// A script's path as the node opens it: relative ones from the board directory.
+fs::path BoardPath(const std::string& path) {
+    fs::path p = fs::path(SystemDir) / path;
+    p = p.lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+}
+
+// True when p lies inside dir (not dir itself).
+bool Below(const fs::path& dir, const fs::path& p) {
+    const fs::path rel = p.lexically_relative(dir);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+// A path that a value helped to make (written as the script line has it, path with the
+// values filled in): true when it leads to a place inside the board directory and inside
+// the directory written before the first code ("BULLETS/" of "BULLETS/&1"), so that no
+// value climbs out with ".." or names an absolute path elsewhere.
+bool ValuePathAllowed(const std::string& written, const std::string& path) {
+    if (path.empty()) return false;
+    const fs::path p = BoardPath(path);
+    const std::string before = written.substr(0, written.find('&'));
+    const auto slash = before.find_last_of('/');
+    const fs::path dir = BoardPath(slash == std::string::npos ? "" : before.substr(0, slash + 1));
+    return Below(BoardPath(""), p) && Below(dir, p);
+}
 
 bool TouchesFiles(const std::string& command) {
     for (const char* c : {"@file", "@delfile", "@iffile", "@show", "@run", "@rundos", "@send", "@receive"})
@@ -81,23 +120,48 @@ public:
             }
             const std::string& raw = lines_[next_++];
             if (debug_) WriteLog("$" + raw);
-            const std::string line = ExpandMacros(raw);
-            if (line.empty() || line.front() != '@') {
+            // A line is a command as written: what its codes fill in (a caller's answer,
+            // his name) is only ever text or one argument, never a command of its own.
+            if (raw.empty() || raw.front() != '@') {
+                const std::string line = ExpandMacros(raw);
                 if (output_ && CallerThere()) ComPrintln(line);
                 continue;
             }
-            std::string rest = line;
+            std::string rest = raw;
             const std::string command = NextParam(rest);
-            Execute(command, rest, raw);
+            Execute(command, rest);
         }
     }
 
 private:
     void End() { ended_ = true; }
 
+    // The arguments come from the line as written: a word is taken first and its codes
+    // are filled in after, so a value is always one word however many blanks or quotes
+    // it holds.
+    static std::string Word(std::string& rest) { return ExpandMacros(NextParam(rest)); }
+    // The rest of the line as written, its codes filled in.
+    static std::string Text(const std::string& rest) { return ExpandMacros(rest); }
+
+    // The file that a path argument as written names, its codes filled in.  When a
+    // value went into it, it must lead to a place inside the board directory and inside
+    // the directory written before the code; false (and a log line) when it does not.
+    bool PathOf(const std::string& written, std::string& path) const {
+        bool filled = false;
+        path = Trim(ExpandMacros(written, filled));
+        if (Usable(written, path, filled)) return true;
+        path.clear();
+        return false;
+    }
+    bool Usable(const std::string& written, const std::string& path, bool filled) const {
+        if (!filled || ValuePathAllowed(written, path)) return true;
+        WriteLog("$Err: Script " + name_ + " path " + path + " made with a value leads out of its folder, not used");
+        return false;
+    }
+
     // The variable named by the next word; 0 (and a log line) when it is not 1 to 9.
     std::size_t TakeVariable(std::string& rest) {
-        const std::string word = NextParam(rest);
+        const std::string word = Word(rest);
         const std::int32_t n = StrToInt(word);
         if (n >= 1 && n <= static_cast<std::int32_t>(ScriptVariableCount)) return static_cast<std::size_t>(n);
         WriteLog("$Err: Variable number " + word + " in script " + name_ + " is not 1 to 9, command ignored");
@@ -139,8 +203,8 @@ private:
 
     void Arithmetic(char op, std::string& rest) {
         const std::size_t v = TakeVariable(rest);
-        const std::int64_t a = StrToInt(NextParam(rest));
-        const std::int64_t b = StrToInt(NextParam(rest));
+        const std::int64_t a = StrToInt(Word(rest));
+        const std::int64_t b = StrToInt(Word(rest));
         if (v == 0) return;
         std::int64_t r = 0;
         switch (op) {
@@ -155,7 +219,7 @@ private:
     }
 
     void If(std::string& rest) {
-        const std::string w1 = NextParam(rest), w2 = NextParam(rest), w3 = NextParam(rest), w4 = NextParam(rest);
+        const std::string w1 = Word(rest), w2 = Word(rest), w3 = Word(rest), w4 = Word(rest);
         if (w4.empty()) {
             if (luma::UpCase(w1) == luma::UpCase(w2)) JumpTo(w3, "If");
             return;
@@ -181,9 +245,9 @@ private:
     }
 
     void Select(std::string& rest) {
-        std::string keys = luma::UpCase(NextParam(rest));
+        std::string keys = luma::UpCase(Word(rest));
         if (keys.empty()) return;
-        const char key = ComReadKey(rest + " ", keys.front(), keys, 0);
+        const char key = ComReadKey(Text(rest) + " ", keys.front(), keys, 0);
         if (!CallerThere()) {
             End();
             return;
@@ -200,8 +264,8 @@ private:
     }
 
     void Set(std::string& rest) {
-        const std::string what = NextParam(rest);
-        const std::string value = luma::UpCase(NextParam(rest));
+        const std::string what = Word(rest);
+        const std::string value = luma::UpCase(Word(rest));
         if (what == "menu") {
             if (value.size() == 1 && std::string_view("$BCFMRU").find(value[0]) != std::string_view::npos)
                 CurrentMenu = value[0];
@@ -230,14 +294,8 @@ private:
         CommandLine = (words + " " + CommandLine).substr(0, MaxText);
     }
 
-    // The unexpanded words after the command word of the line.
-    static std::string RawRest(const std::string& raw) {
-        std::string rest = raw;
-        NextParam(rest);
-        return rest;
-    }
-
-    void Execute(const std::string& command, std::string& rest, const std::string& raw) {
+    // rest: the line as written after the command word.
+    void Execute(const std::string& command, std::string& rest) {
         if (!ScriptFilesAndPrograms && TouchesFiles(command)) return;
         if (command == "@+") return Arithmetic('+', rest);
         if (command == "@-") return Arithmetic('-', rest);
@@ -248,13 +306,13 @@ private:
             const std::size_t v = TakeVariable(rest);
             if (v == 0) return;
             if (command == "@assign") {
-                SetText(v, rest);
+                SetText(v, Text(rest));
             } else if (command == "@Case") {
                 SetText(v, luma::NiceCase(TextOf(v)));
             } else if (command == "@CASE") {
                 SetText(v, luma::UpCase(TextOf(v)));
             } else {
-                const std::string answer = ComReadLine(rest + " ", "", 80, 0, SharedInput);
+                const std::string answer = ComReadLine(Text(rest) + " ", "", 80, 0, SharedInput);
                 if (!CallerThere()) return End();
                 SetText(v, answer);
             }
@@ -271,72 +329,81 @@ private:
             return;
         }
         if (command == "@select") return Select(rest);
-        if (command == "@goto") return JumpTo(NextParam(rest), "Goto");
+        if (command == "@goto") return JumpTo(Word(rest), "Goto");
         if (command == "@if") return If(rest);
         if (command == "@ifcommand") {
-            const std::string word = NextParam(rest), pattern = NextParam(rest), label = NextParam(rest);
+            const std::string word = Word(rest), pattern = Word(rest), label = Word(rest);
             if (AbbreviationOf(word, pattern)) JumpTo(label, "Ifcommand");
             return;
         }
         if (command == "@iffile") {
-            const std::string path = NextParam(rest), label = NextParam(rest);
-            if (!path.empty() && FileExists(path)) JumpTo(label, "Iffile");
+            std::string path;
+            const bool usable = PathOf(NextParam(rest), path);
+            const std::string label = Word(rest);
+            if (usable && !path.empty() && FileExists(path)) JumpTo(label, "Iffile");
             return;
         }
         if (command == "@command") {
-            PutInFrontOfCommandLine(rest);
+            PutInFrontOfCommandLine(Text(rest));
             Menu(1);
             return;
         }
         if (command == "@exit") {
-            if (!Trim(rest).empty()) PutInFrontOfCommandLine(rest);
+            const std::string words = Text(rest);
+            if (!Trim(words).empty()) {
+                PutInFrontOfCommandLine(words);
+                HandedOver();
+            }
             return End();
         }
         if (command == "@delfile") {
-            for (std::string path = NextParam(rest); !path.empty(); path = NextParam(rest))
-                if (FileExists(path)) DeleteFile(path);
+            for (std::string written = NextParam(rest); !written.empty(); written = NextParam(rest)) {
+                std::string path;
+                if (PathOf(written, path) && FileExists(path)) DeleteFile(path);
+            }
             return;
         }
         if (command == "@file") {
             outFile_.clear();
-            const std::string path = Trim(rest);
-            if (!path.empty() && ExistsOrCreate(path)) outFile_ = path;
+            std::string path;
+            if (PathOf(Trim(rest), path) && !path.empty() && ExistsOrCreate(path)) outFile_ = path;
             return;
         }
         if (command == "@write" || command == "@writeln") {
             if (outFile_.empty()) return;
             int error = 0;
-            plat::AppendToFile(outFile_, command == "@write" ? rest : rest + "\r\n", error);
+            plat::AppendToFile(outFile_, command == "@write" ? Text(rest) : Text(rest) + "\r\n", error);
             return;
         }
         if (command == "@show") {
-            ComShowFile(Trim(rest));
+            std::string path;
+            if (PathOf(Trim(rest), path)) ComShowFile(path);
             return;
         }
-        if (command == "@log") return WriteLog(rest);
-        if (command == "@run" || command == "@rundos") {
-            // The words are taken from the line as written, so what a value holds
-            // never changes which program runs or how its arguments split.
-            std::string rawRest = raw;
-            if (NextParam(rawRest) != command) {
-                WriteLog("$Err: Script " + name_ + " made a program command out of a value, not run");
-                return;
-            }
-            if (command == "@run") {
-                ScriptRun(rawRest);
-            } else {
-                ScriptRunShell(rawRest);
-            }
-            return;
+        if (command == "@log") {
+            // Only a "$" of the script's own sends the line to the sysop log.
+            const std::string text = Text(rest);
+            const bool toSysop = !rest.empty() && rest.front() == '$';
+            return WriteLog(!toSysop && !text.empty() && text.front() == '$' ? " " + text : text);
         }
+        if (command == "@run") return ScriptRun(rest);
+        if (command == "@rundos") return ScriptRunShell(rest);
         if (command == "@send") {
-            const std::string list = NextParam(rest), letter = NextParam(rest);
+            // The list is a file name, or "@" and the path of a list file.
+            const std::string written = NextParam(rest);
+            bool filled = false;
+            const std::string list = ExpandMacros(written, filled);
+            const bool listFile = !list.empty() && list.front() == '@';
+            if (!Usable(listFile && !written.empty() && written.front() == '@' ? written.substr(1) : written,
+                        listFile ? list.substr(1) : list, filled))
+                return;
+            const std::string letter = Word(rest);
             WithProtocol(letter, [&] { ScriptSendFiles(list); });
             return;
         }
         if (command == "@receive") {
             NextParam(rest);
-            const std::string letter = NextParam(rest);
+            const std::string letter = Word(rest);
             WithProtocol(letter, [] { ScriptReceiveFiles(); });
             return;
         }
@@ -382,7 +449,7 @@ bool RunScript(const std::string& name) {
         WriteLog("$Err: Script " + name + " not run, scripts nested too deep");
         return true;
     }
-    if (Depth == 0) Steps = 0;
+    if (Depth == 0 && !(HandOver && HandOverGeneration == CommandLineGeneration)) Steps = 0;
     ++Depth;
     Script(name, ReadLines(file)).Run();
     --Depth;

@@ -1,8 +1,8 @@
 #include "node/scripts/script_programs.h"
 
-#include <vector>
-
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "node/control/node_state.h"
 #include "node/files/area_scan.h"
@@ -16,8 +16,6 @@
 namespace node {
 
 namespace {
-
-std::string QuoteValue(std::string_view value) { return ShellQuote(value); }
 
 // A program that never ends must not hold the node: it may run for the caller's time
 // left (at least a minute), before a login for ten minutes.
@@ -42,40 +40,76 @@ void RunWithAreaHandedOver(const std::vector<std::string>& args) {
     }
 }
 
-}  // namespace
+// Where each position of a command processor line stands: outside quotes, inside
+// double quotes or inside single quotes.
+enum class Quoting : std::uint8_t { None, Double, Single };
 
-std::string ShellQuote(std::string_view text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
+std::vector<Quoting> QuotingOf(std::string_view line) {
+    std::vector<Quoting> at(line.size(), Quoting::None);
+    Quoting q = Quoting::None;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        at[i] = q;
+        const char c = line[i];
+        if (q == Quoting::Single) {
+            if (c == '\'') q = Quoting::None;
+        } else if (c == '\\') {
+            if (i + 1 < line.size()) at[i + 1] = q;
+            ++i;  // the escaped character
+        } else if (c == '"') {
+            q = q == Quoting::Double ? Quoting::None : Quoting::Double;
+        } else if (c == '\'' && q == Quoting::None) {
+            q = Quoting::Single;
         }
     }
-    return quoted + "'";
+    return at;
 }
+
+}  // namespace
 
 void ScriptRun(const std::string& rawRest) {
     std::string rest = rawRest;
     std::vector<std::string> args;
     while (!Trim(rest).empty()) {
         const std::string word = NextParam(rest);
-        args.push_back(ExpandMacros(word));
+        bool filled = false;
+        args.push_back(ExpandMacros(word, filled));
+        // Which program runs is the script's own word, never a value.
+        if (filled && args.size() == 1) {
+            WriteLog("$Err: Script program name " + word + " is made of a value, not run");
+            return;
+        }
     }
     if (args.empty() || args.front().empty()) return;
     RunWithAreaHandedOver(args);
 }
 
 void ScriptRunShell(const std::string& rawRest) {
+    // Each value becomes an argument of the command processor after the line, and the
+    // line refers to it as a positional parameter, quoted to suit where the code stood:
+    // the shell never reads a value as syntax.
+    const std::vector<Quoting> quoting = QuotingOf(rawRest);
+    std::vector<std::string> values;
+    const MacroValueFilter toParameter = [&](std::size_t at, const std::string& value) {
+        values.push_back(value);
+        const std::string ref = "${" + std::to_string(values.size()) + "}";
+        switch (quoting[at]) {
+            case Quoting::Double: return ref;
+            case Quoting::Single: return "'\"" + ref + "\"'";
+            case Quoting::None: break;
+        }
+        return "\"" + ref + "\"";
+    };
     bool whole = true;
-    const std::string text = ExpandMacrosFiltered(rawRest, &QuoteValue, whole);
+    const std::string text = ExpandMacrosFiltered(rawRest, toParameter, whole);
     if (!whole) {
         WriteLog("$Err: Script command line too long with its values, not run");
         return;
     }
     if (Trim(text).empty()) return;
-    RunWithAreaHandedOver(plat::CommandProcessorArgs(text));
+    std::vector<std::string> args = plat::CommandProcessorArgs(text);
+    args.push_back("rundos");  // $0
+    args.insert(args.end(), values.begin(), values.end());
+    RunWithAreaHandedOver(args);
 }
 
 }  // namespace node

@@ -2,21 +2,20 @@
 // through the command processor.
 #pragma once
 #include <string>
-#include <string_view>
 
 namespace node {
 
 // Runs the program of the unexpanded rest of a "@run" line: its words are taken first
 // and each is expanded on its own, so a value (a caller's answer in "&1") is always
-// exactly one argument.  Waits for the program.
+// exactly one argument.  The program's own word may hold no code.  Waits for the
+// program.
 void ScriptRun(const std::string& rawRest);
 
-// Runs the unexpanded rest of a "@rundos" line through the command processor; every
-// value the macros put in is quoted for the shell, so it stays one word and never
-// becomes shell syntax.  A line that does not fit with its quoted values is not run.
+// Runs the unexpanded rest of a "@rundos" line through the command processor: every
+// code on the line becomes a reference to a positional parameter ("${1}" for the first
+// value, quoted to suit the quotes around the code) and the values follow the line as
+// the processor's arguments, so no value is ever read as shell syntax.  A line that
+// does not fit with its references is not run.
 void ScriptRunShell(const std::string& rawRest);
-
-// text in single quotes for a POSIX shell.
-std::string ShellQuote(std::string_view text);
 
 }  // namespace node

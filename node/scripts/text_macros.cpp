@@ -154,10 +154,14 @@ void WaitForAnyKey() {
     std::uint8_t key = 0;
     bool extended = false;
     bool warned = false;
+    if (!CallGoesOn()) {
+        MacroContinue = false;
+        return;
+    }
     ResetActivityTime();
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return;
-        if (CheckInactivity(warned)) {
+        if (CallWatchEnds(warned)) {
             MacroContinue = false;
             return;
         }
@@ -212,7 +216,7 @@ namespace {
 
 // The expansion; each inserted value goes through filter when one is given.  whole
 // turns false when a filtered value did not fit whole within the 255 characters.
-std::string Expand(std::string_view line, std::string (*filter)(std::string_view), bool& whole) {
+std::string Expand(std::string_view line, const MacroValueFilter* filter, bool& whole) {
     MacroContinue = true;
     whole = true;
     Expansion out;
@@ -231,7 +235,7 @@ std::string Expand(std::string_view line, std::string (*filter)(std::string_view
         i += run - (run % 2);
         if (run % 2 == 0) continue;
 
-        ++i;  // the "&" of the code
+        const std::size_t at = i++;  // the "&" of the code
         const CodeMatch m = MatchCode(line.substr(i));
         if (m.Complete) {
             i += m.Text.size();
@@ -239,7 +243,7 @@ std::string Expand(std::string_view line, std::string (*filter)(std::string_view
                 if (filter == nullptr) {
                     out.Add(Value(m.Text));
                 } else {
-                    const std::string v = filter(Value(m.Text));
+                    const std::string v = (*filter)(at, Value(m.Text));
                     if (out.Room() < v.size()) whole = false;
                     out.Add(v);
                 }
@@ -263,8 +267,18 @@ std::string ExpandMacros(std::string_view line) {
     return Expand(line, nullptr, whole);
 }
 
-std::string ExpandMacrosFiltered(std::string_view line, std::string (*filter)(std::string_view), bool& whole) {
-    return Expand(line, filter, whole);
+std::string ExpandMacros(std::string_view line, bool& filled) {
+    filled = false;
+    const MacroValueFilter noting = [&filled](std::size_t, const std::string& value) {
+        filled = true;
+        return value;
+    };
+    bool whole = true;
+    return Expand(line, &noting, whole);
+}
+
+std::string ExpandMacrosFiltered(std::string_view line, const MacroValueFilter& filter, bool& whole) {
+    return Expand(line, &filter, whole);
 }
 
 void ConnectTextMacros() { Hooks.ExpandMacros = &ExpandShownLine; }

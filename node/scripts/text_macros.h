@@ -7,6 +7,7 @@
 // as it is, and no value can make the expansion go on for ever.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,15 @@ extern bool MacroContinue;
 // asks the page prompt, "&!w" waits for a key.
 std::string ExpandMacros(std::string_view line);
 
-// The same expansion with every inserted value passed through filter first (a value
-// quoted for the shell).  whole is false when a filtered value was cut at the length
-// limit, so the line must not be used.
-std::string ExpandMacrosFiltered(std::string_view line, std::string (*filter)(std::string_view), bool& whole);
+// The same expansion with filled set when some code put in a value (even an empty
+// one): the text then holds something that the line's writer did not write.
+std::string ExpandMacros(std::string_view line, bool& filled);
+
+// The same expansion with every value replaced by what filter makes of it; filter is
+// given the position of the code's "&" in line and the value.  whole is false when a
+// filtered value did not fit within the 255 characters, so the line must not be used.
+using MacroValueFilter = std::function<std::string(std::size_t at, const std::string& value)>;
+std::string ExpandMacrosFiltered(std::string_view line, const MacroValueFilter& filter, bool& whole);
 
 // Lets ComShowFile expand the lines of the files it shows.
 void ConnectTextMacros();

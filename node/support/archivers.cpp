@@ -1,5 +1,7 @@
 #include "node/support/archivers.h"
 
+#include <filesystem>
+
 #include "node/control/node_state.h"
 #include "node/support/file_routines.h"
 #include "platform/process.h"
@@ -11,6 +13,16 @@ namespace {
 constexpr std::uint64_t ArchiverOutputLimit = 256 * 1024;
 
 }  // namespace
+
+FolderAndName SplitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    FolderAndName r;
+    r.Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    r.Name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A name that starts like an option stays a name for the archiver.
+    if (r.Name.starts_with('-')) r.Name = "./" + r.Name;
+    return r;
+}
 
 ArchiverCall ArchiverFor(std::uint8_t arcFormat) {
     switch (arcFormat) {
@@ -27,10 +39,17 @@ bool PackFile(const ArchiverCall& call, const std::string& archive, const std::s
               const std::string& outputFile, std::uint32_t timeLimitMs) {
     if (call.Extension.empty() || call.Program.empty()) return false;
     DeleteFile(archive);  // an old archive is never sent for a new one
+    // The archiver runs in the file's folder and is given its bare name, so that the
+    // archive holds the name alone and not where the board keeps it.
+    const FolderAndName source = SplitPath(file);
+    std::error_code ec;
+    const std::string archivePath = std::filesystem::absolute(archive, ec).string();
+    if (ec) return false;
     plat::ProgramRun run;
+    run.WorkDir = source.Folder;
     // The command processor sees the names as its arguments $1 and $2 only.
-    run.Args = {plat::CommandProcessor(), "-c", call.Program + call.Options + "\"$1\" \"$2\"", "archiver", archive,
-                file};
+    run.Args = {plat::CommandProcessor(), "-c", call.Program + call.Options + "\"$1\" \"$2\"", "archiver",
+                archivePath, source.Name};
     run.OutputFile = outputFile;
     run.OutputLimit = ArchiverOutputLimit;
     run.TimeLimitMs = timeLimitMs;

@@ -18,10 +18,19 @@ struct ArchiverCall {
 };
 ArchiverCall ArchiverFor(std::uint8_t arcFormat);
 
+// The folder of a path ("." when it names none) and the file's bare name, which is
+// made "./name" when it starts with "-".  Archivers run in the folder and see the name.
+struct FolderAndName {
+    std::string Folder;
+    std::string Name;
+};
+FolderAndName SplitPath(const std::string& path);
+
 // How long an archiver may run (ms).
 inline constexpr std::uint32_t ArchiverTimeLimitMs = 120000;
 
-// Packs file into archive (any old archive of that name is removed first); output
+// Packs file into archive under its bare name, running in the file's folder (any old
+// archive of that name is removed first); output
 // of the archiver goes to outputFile.  True when the archive exists afterwards.
 bool PackFile(const ArchiverCall& call, const std::string& archive, const std::string& file,
               const std::string& outputFile, std::uint32_t timeLimitMs = ArchiverTimeLimitMs);

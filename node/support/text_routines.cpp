@@ -129,4 +129,36 @@ bool NameMatch(std::string_view pattern, std::string_view name, char mode) {
     }
 }
 
+std::string CallerText(std::string_view text, bool keepCr) {
+    constexpr char Esc = '\x1B';
+    constexpr std::size_t MaxColourCode = 16;  // "ESC [0;1;5;37;44m" and then some
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == static_cast<unsigned char>(Esc) && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t j = i + 2;
+            while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
+            if (j < text.size() && text[j] == 'm' && j - i < MaxColourCode) {
+                out.append(text.substr(i, j - i + 1));  // a colour: the board's own code
+                i = j;
+                continue;
+            }
+            // Any other sequence goes whole: parameters and intermediates, then one final.
+            while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x20 &&
+                   static_cast<unsigned char>(text[j]) <= 0x3F)
+                ++j;
+            if (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x40 &&
+                static_cast<unsigned char>(text[j]) <= 0x7E)
+                i = j;
+            else
+                i = j - 1;
+            continue;
+        }
+        if (c == '\r' && keepCr) out += '\r';
+        else if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+    }
+    return out;
+}
+
 }  // namespace node

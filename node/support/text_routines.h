@@ -69,4 +69,12 @@ bool WildMatch(std::string_view name, std::string_view pattern);
 // ignoring case; a, f, w: the same with case.  Any other mode: false.
 bool NameMatch(std::string_view pattern, std::string_view name, char mode);
 
+// Text a caller supplied (a description, a subject, a message's text, a name, a city,
+// a node message, a chat line), made fit for other callers' screens: every control
+// character goes (ESC, BEL, BS, LF, DEL ...; a cursor or screen sequence "ESC [ ...
+// letter" whole), except the board's own colour codes, "ESC [" digits and ";" then
+// "m", and, with keepCr, CR, which separates the lines of a message's text.  Bytes of
+// 128 and above are the code page's letters and stay.
+std::string CallerText(std::string_view text, bool keepCr = false);
+
 }  // namespace node

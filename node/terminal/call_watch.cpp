@@ -1,5 +1,6 @@
 #include "node/terminal/call_watch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "node/control/node_state.h"
@@ -9,8 +10,11 @@
 #include "node/support/number_routines.h"
 #include "node/support/text_convert.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/key_source.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
+#include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 
 namespace node {
@@ -98,6 +102,32 @@ bool CheckTimeLeft() {
         break;
     }
     return false;
+}
+
+bool CallGoesOn() { return ComCarrier() && (CallWarnings & CallMustEnd) == 0; }
+
+bool CallWatchEnds(bool& warned) {
+    if (SharedInput.TimeChecks == TimeChecksOff) return false;
+    if (CheckInactivity(warned)) return true;
+    return SharedInput.TimeChecks != TimeChecksIdleOnly && CheckTimeLeft();
+}
+
+bool WaitCallKey(std::uint8_t& key, bool& extended, std::uint32_t pollMs, void (*idle)()) {
+    if (!CallGoesOn()) return false;
+    ResetActivityTime();
+    bool warned = false;
+    const std::uint32_t every = WatchInterval();
+    std::uint32_t lastLook = MsClock();
+    for (;;) {
+        if (ComGetKey(key, extended)) return true;
+        if (!ComCarrier()) return false;
+        if (idle) idle();
+        WaitForKeys(std::min(pollMs, every));
+        if (MsSince(lastLook) >= every) {
+            lastLook = MsClock();
+            if (CallWatchEnds(warned)) return false;
+        }
+    }
 }
 
 }  // namespace node

@@ -10,6 +10,7 @@
 #include "node/terminal/translation_tables.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/stop_request.h"
 #include "platform/wait.h"
 
 namespace node {
@@ -91,7 +92,8 @@ void ComSwapDTR() {
 
 void ComWait2Sent() { TermTrace("ZCom.ComWait2Sent"); }
 
-bool ComCarrier() { return !ComFlagSet(RemoteOn) || PortCarrier(); }
+// A stop asked of the node (SIGTERM) ends the call as a lost carrier does.
+bool ComCarrier() { return !plat::StopRequested() && (!ComFlagSet(RemoteOn) || PortCarrier()); }
 
 bool ComReadByte(std::uint8_t& b) { return ComFlagSet(RemoteOn) && PortReadByte(b); }
 

@@ -1,5 +1,8 @@
 #include "node/terminal/key_source.h"
 
+#include <string>
+#include <string_view>
+
 #include "node/control/node_state.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_buffers.h"
@@ -27,22 +30,8 @@ void MapControlKey(std::uint8_t& key, bool& extended) {
     }
 }
 
-// The byte after "ESC [" or "ESC O"; 0 when it ends no known sequence.
+// The final byte of "ESC [ ... f" or "ESC O f" as a plain key; 0 for none we know.
 std::uint8_t SequenceKey(std::uint8_t lead, std::uint8_t last) {
-    if (lead == '[') {
-        switch (last) {
-            case 'A': return KeyUp;
-            case 'B': return KeyDown;
-            case 'C': return KeyRight;
-            case 'D': return KeyLeft;
-            case 'H': return KeyHome;
-            case 'F': return KeyEnd;
-            case 'K': return KeyEnd;
-            case 'L': return KeyCtrlHome;
-            case 'M': return KeyCtrlPgUp;
-            default: return 0;
-        }
-    }
     switch (last) {
         case 'A': return KeyUp;
         case 'B': return KeyDown;
@@ -50,6 +39,17 @@ std::uint8_t SequenceKey(std::uint8_t lead, std::uint8_t last) {
         case 'D': return KeyLeft;
         case 'H': return KeyHome;
         case 'F': return KeyEnd;
+        default: break;
+    }
+    if (lead == '[') {
+        switch (last) {
+            case 'K': return KeyEnd;
+            case 'L': return KeyCtrlHome;
+            case 'M': return KeyCtrlPgUp;
+            default: return 0;
+        }
+    }
+    switch (last) {
         case 'P': return KeyF1;  // xterm's F1 and F2
         case 'Q': return KeyF2;
         case ';': return KeyF1;
@@ -59,17 +59,54 @@ std::uint8_t SequenceKey(std::uint8_t lead, std::uint8_t last) {
 }
 
 // The number of a VT-style editing key, "ESC [ n ~", as xterm and Linux consoles send
-// for Home, Insert, Delete, End, Page Up and Page Down; 0 for any other number.
-std::uint8_t EditingKey(std::uint8_t digit) {
-    switch (digit) {
-        case '1': case '7': return KeyHome;
-        case '2': return KeyIns;
-        case '3': return KeyDel;
-        case '4': case '8': return KeyEnd;
-        case '5': return KeyPgUp;
-        case '6': return KeyPgDn;
+// for Home, Insert, Delete, End, Page Up and Page Down (and F1, F2); 0 for any other.
+std::uint8_t EditingKey(unsigned number) {
+    switch (number) {
+        case 1: case 7: return KeyHome;
+        case 2: return KeyIns;
+        case 3: return KeyDel;
+        case 4: case 8: return KeyEnd;
+        case 5: return KeyPgUp;
+        case 6: return KeyPgDn;
+        case 11: return KeyF1;
+        case 12: return KeyF2;
         default: return 0;
     }
+}
+
+// Set while the rest of an over-long sequence is still coming: its bytes are dropped.
+bool SkippingSequence = false;
+// Bytes of a sequence read in one go; a longer one is dropped over the next fetches.
+constexpr int kSequenceBytes = 32;
+
+bool ParameterByte(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
+bool FinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// The key a whole "ESC [ parameters final" or "ESC O final" stands for, 0 for none.
+// The second parameter of xterm's modified keys (2 Shift, 3 Alt, 5 Ctrl, ...) makes
+// Ctrl-Left and Ctrl-Right the word keys; any other modified key is its plain key.
+std::uint8_t ControlSequenceKey(std::uint8_t lead, std::string_view params, std::uint8_t final) {
+    unsigned numbers[2] = {0, 0};
+    std::size_t n = 0;
+    for (const char c : params) {
+        if (c >= '0' && c <= '9') {
+            if (n < 2 && numbers[n] < 1000) numbers[n] = numbers[n] * 10 + static_cast<unsigned>(c - '0');
+        } else if (c == ';') {
+            ++n;
+        } else {
+            return 0;  // private markers and intermediates: no key of ours
+        }
+    }
+    if (lead == '[' && final == '~') return n <= 1 ? EditingKey(numbers[0]) : 0;
+    if (lead == '[' && final == 'Z' && params.empty()) return '\t';  // Shift-Tab
+    const std::uint8_t plain = SequenceKey(lead, final);
+    if (plain == 0 || n > 1) return 0;
+    // "ESC [ 1 ; m f", and "ESC O m f" of older xterms.
+    const unsigned modifier = n == 1 ? numbers[1] : (lead == 'O' ? numbers[0] : 0);
+    const bool ctrl = modifier > 1 && ((modifier - 1) & 4) != 0;
+    if (ctrl && plain == KeyLeft) return KeyCtrlLeft;
+    if (ctrl && plain == KeyRight) return KeyCtrlRight;
+    return plain;
 }
 
 // An ordinary byte from the line: control keys mapped, printable ones translated.
@@ -116,6 +153,61 @@ bool LocalKey(std::uint8_t& key, bool& extended) {
     return true;
 }
 
+// The rest of a key that began with ESC.  False when the bytes were a sequence no key
+// stands for: they are dropped whole, so no part of one ever arrives as typed text.
+bool EscapeKey(std::uint8_t& key, bool& extended) {
+    std::uint8_t lead = 0;
+    if (!ComWaitByte(EscapeWaitMs(), lead)) return true;  // ESC alone
+    AddRecentKey(lead);
+    if (lead != '[' && lead != 'O') {
+        key = lead;
+        TranslateByte(key, extended);
+        return true;
+    }
+    std::string params;
+    for (int read = 0;; ++read) {
+        std::uint8_t b = 0;
+        if (!ComWaitByte(EscapeWaitMs(), b)) {
+            if (read > 0) return false;  // a sequence cut short
+            key = lead;                  // "ESC [" or "ESC O" and silence: the byte as typed
+            TranslateByte(key, extended);
+            return true;
+        }
+        AddRecentKey(b);
+        if (lead == '[' && read == 0 && b == '[') {
+            // The Linux console's F1 and F2, "ESC [ [ A" and "ESC [ [ B".
+            std::uint8_t f = 0;
+            if (!ComWaitByte(EscapeWaitMs(), f)) return false;
+            AddRecentKey(f);
+            if (f != 'A' && f != 'B') return false;
+            key = f == 'A' ? KeyF1 : KeyF2;
+            extended = true;
+            return true;
+        }
+        // "ESC O" takes one byte after an optional modifier digit; ";" and "<" are keys there.
+        const bool parameter = lead == '[' ? ParameterByte(b) : (b >= '0' && b <= '9' && params.empty());
+        if (parameter) {
+            if (read + 1 >= kSequenceBytes) {
+                SkippingSequence = true;
+                return false;
+            }
+            params += static_cast<char>(b);
+            continue;
+        }
+        if (lead == '[' ? !FinalByte(b) : (b < 0x20 || b > 0x7E)) {
+            // A control byte breaks the sequence off: the sequence goes, the byte is a key.
+            key = b;
+            TranslateByte(key, extended);
+            return true;
+        }
+        const std::uint8_t code = ControlSequenceKey(lead, params, b);
+        if (code == 0) return false;
+        key = code;
+        extended = code != '\t';
+        return true;
+    }
+}
+
 }  // namespace
 
 std::uint32_t EscapeWaitMs() {
@@ -153,36 +245,18 @@ bool ComGetKey(std::uint8_t& key, bool& extended) {
     }
     AddRecentKey(b);
     key = b;
-    if (b == 27) {
-        std::uint8_t lead = 0;
-        if (ComWaitByte(EscapeWaitMs(), lead)) {
-            AddRecentKey(lead);
-            std::uint8_t last = 0;
-            if ((lead == '[' || lead == 'O') && ComWaitByte(EscapeWaitMs(), last)) {
-                AddRecentKey(last);
-                std::uint8_t tilde = 0;
-                if (lead == '[' && EditingKey(last) != 0 && ComWaitByte(EscapeWaitMs(), tilde)) {
-                    AddRecentKey(tilde);
-                    if (tilde == '~') {
-                        key = EditingKey(last);
-                        extended = true;
-                    } else {
-                        // Not a key we know: the byte after the number arrives as typed.
-                        key = tilde;
-                        TranslateByte(key, extended);
-                    }
-                } else if (const std::uint8_t code = SequenceKey(lead, last); code != 0) {
-                    key = code;
-                    extended = true;
-                } else {
-                    // No sequence we know: the last byte arrives once, as typed.
-                    key = last;
-                    TranslateByte(key, extended);
-                }
-            } else {
-                key = lead;
-                TranslateByte(key, extended);
-            }
+    if (SkippingSequence) {
+        // The tail of a sequence too long to be a key.
+        if (!ParameterByte(b)) SkippingSequence = false;
+        if (ParameterByte(b) || FinalByte(b)) {
+            KeyFrom(false, true);
+            return false;
+        }
+        TranslateByte(key, extended);
+    } else if (b == 27) {
+        if (!EscapeKey(key, extended)) {
+            KeyFrom(false, true);
+            return false;
         }
     } else {
         TranslateByte(key, extended);

@@ -16,12 +16,13 @@ namespace {
 // said nothing for the board's inactivity time (the call must then end, as at every
 // other prompt: a silent caller never holds the line at a listing's page prompt).
 bool WaitKey(std::uint8_t& key, bool& extended) {
+    if (!CallGoesOn()) return false;
     ResetActivityTime();
     bool warned = false;
     while (!TermGetKey(key, extended)) {
         if (!ComCarrier()) return false;
         WaitForKeys(WatchInterval());
-        if (CheckInactivity(warned)) return false;
+        if (CallWatchEnds(warned)) return false;
     }
     return true;
 }
@@ -38,6 +39,7 @@ bool More() {
         Showing() { showing = true; }
         ~Showing() { showing = false; }
     } scope;
+    if (!CallGoesOn()) return false;  // a call that is ending shows no more
     if (ConWhereX() < 80) ComPrint(" \b");
     std::string colour = ANSIColorStr();
     ComPrint(TermSystemText(125));

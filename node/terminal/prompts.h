@@ -11,7 +11,7 @@ namespace node {
 struct InputOptions {
     std::uint8_t CaseMode = 0;     // 0 as typed, 1 name case, 2 upper case
     std::uint8_t Mask = 0;         // 0 echo; else this character is shown (and no history)
-    std::uint8_t TimeChecks = 1;   // 0 none; 2 inactivity only; else node messages, inactivity, time left
+    std::uint8_t TimeChecks = 1;   // 0 none; 2 inactivity only; 3 no node messages; else all
     std::uint8_t MinWords = 0;     // Enter is refused below this many words
     std::uint8_t MaxWords = 255;   // a space is refused at this many words
     std::uint8_t EscapeEnds = 0;   // ESC ends the input (and is appended) instead of restoring
@@ -26,6 +26,9 @@ static_assert(sizeof(InputOptions) == 8);
 inline constexpr std::uint8_t TimeChecksOff = 0;
 inline constexpr std::uint8_t TimeChecksAll = 1;
 inline constexpr std::uint8_t TimeChecksIdleOnly = 2;
+// Inactivity and time left, but no node messages over a screen that cannot take them
+// (the full-screen editor's own fields).
+inline constexpr std::uint8_t TimeChecksNoMessages = 3;
 
 inline constexpr std::uint8_t CaseAsTyped = 0;
 inline constexpr std::uint8_t CaseName = 1;
@@ -43,7 +46,9 @@ extern bool InsertMode;
 // One-key choice.  choices holds the answer words run together, each starting with
 // its key in upper case ("YesNo"); the current answer word is shown after the prompt.
 // CR takes the shown answer, ESC the default; "?" shows help <help> (when above 0).
-// A lost carrier or an inactive caller gives the default key.
+// A lost carrier or an inactive caller gives NoAnswer, which is no choice's key, so
+// that a call that ends at a question never answers it with the default.
+inline constexpr char NoAnswer = 0;
 char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choices, std::uint16_t help);
 
 // Line editor with cursor keys, insert and overwrite, history, masking, word limits

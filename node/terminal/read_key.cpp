@@ -37,6 +37,8 @@ bool IsChoice(std::string_view choices, char key) {
 char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choices, std::uint16_t help) {
     TermTrace("ZCom.ComReadKey");
     const char fallback = UpCase(defaultKey);
+    // A call that is ending asks nothing more.
+    if (!CallGoesOn()) return NoAnswer;
     char current = fallback;
     for (;;) {
         LineCount = 0;
@@ -48,9 +50,11 @@ char ComReadKey(std::string_view prompt, char defaultKey, std::string_view choic
             std::uint8_t key = 0;
             bool extended = false;
             while (!ComGetKey(key, extended)) {
-                if (!ComCarrier()) return fallback;
+                // A caller who is gone or idle answered nothing: no key, never the
+                // default, which may be "yes" to something that writes.
+                if (!ComCarrier()) return NoAnswer;
                 WaitForKeys(WatchInterval());
-                if (CheckInactivity(warned)) return fallback;
+                if (CallWatchEnds(warned)) return NoAnswer;
             }
             if (extended) continue;
             const char k = UpCase(static_cast<char>(key));

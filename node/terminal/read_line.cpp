@@ -136,7 +136,8 @@ private:
             }
             lastCheck = MsClock();
             const bool allChecks = o_.TimeChecks != TimeChecksOff && o_.TimeChecks != TimeChecksIdleOnly;
-            if (allChecks && PollNodeMessages && PollNodeMessages()) SetComFlag(SysopBreak, true);
+            const bool messages = allChecks && o_.TimeChecks != TimeChecksNoMessages;
+            if (messages && PollNodeMessages && PollNodeMessages()) SetComFlag(SysopBreak, true);
             int year = 0, month = 0, day = 0;
             GetDate(year, month, day);
             if (day != g_lastDay) {
@@ -333,6 +334,8 @@ private:
 std::string ComReadLine(std::string_view prompt, std::string_view defaultText, std::uint8_t maxLength,
                         std::uint16_t help, const InputOptions& options) {
     TermTrace("ZCom.ComReadLine");
+    // A call that is ending asks nothing more.
+    if (!CallGoesOn()) return {};
     LineEditor editor(prompt, defaultText, maxLength, help, options);
     return editor.Run();
 }

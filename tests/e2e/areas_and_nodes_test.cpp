@@ -3,6 +3,8 @@
 // chat request; the who list with both callers; a chat between the two nodes with
 // keys both ways, ended by ESC or by the other caller hanging up; and choosing areas,
 // among them an external one whose AREA.CMD gets the caller's line.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include <thread>
 
 #include "common/area_records.h"
+#include "common/config_records.h"
 #include "common/node_records.h"
+#include "common/user_records.h"
 #include "support/board_calls_fixture.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
@@ -24,6 +28,15 @@ class AreasAndNodes : public BoardCalls {
 protected:
     // The area name in the menu prompt: "[Name] Main (? menu, G bye): ".
     static std::string PromptIn(const std::string& area) { return area + "\x1B[0;1;32m]"; }
+
+    // A known caller logs in: name, password.
+    void LogIn(TestCaller& c, const char* name, const char* password) {
+        ASSERT_TRUE(c.Connect(port));
+        Enter(c);
+        c.TypeLine(name);
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine(password);
+    }
 
     // Appends an external area (copied from record 3) named name with code code.
     void AddExternalArea(const char* name, const char* code) {
@@ -69,6 +82,71 @@ protected:
             .write(reinterpret_cast<const char*>(&m), sizeof m);
     }
 };
+
+// A caller on line on one node cannot log in on another at the same time.  Once his
+// node has died (killed, no logoff) its record reads as a node that is down: he logs
+// in again, the who list leaves the dead node out, and nobody can message it.
+TEST_F(AreasAndNodes, ASecondLoginOfACallerOnLineIsRefusedUntilHisNodeHasDied) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller ann;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(StartNode(2));
+    {
+        TestCaller again;
+        LogIn(again, "ann example", "pw");
+        ASSERT_TRUE(again.WaitFor("You are already logged in on node 1.")) << again.Transcript();
+        EXPECT_TRUE(again.WaitClosed(8000)) << again.Transcript();
+    }
+    EXPECT_TRUE(WaitForFileText((root / "MAIN/USAGELOG.SYS").string(),
+                                "Login refused: Ann Example is already on line on node 1", 3000));
+
+    ASSERT_EQ(::kill(nodes[0]->Pid(), SIGKILL), 0);
+    nodes[0]->Stop();
+    TestCaller back;
+    LogIn(back, "ann example", "pw");
+    ASSERT_TRUE(back.WaitFor(MainPrompt, 8000)) << back.Transcript();
+    back.TypeLine("chat who");
+    ASSERT_TRUE(back.WaitFor("Chat (? for menu): ")) << back.Transcript();
+    EXPECT_TRUE(std::regex_search(back.Screen(), std::regex(R"(  2  [ 0-9]{5}[0-9M ]  In the menus       Ann Example)")))
+        << back.Transcript();
+    EXPECT_FALSE(std::regex_search(back.Screen(), std::regex(R"(\n  1  )"))) << back.Transcript();
+    back.TypeLine("node 1 are you there?");
+    ASSERT_TRUE(back.WaitFor("Sorry, there is nobody on that node.")) << back.Transcript();
+}
+
+// Stopping a node during a call (SIGTERM, what systemctl stop sends) ends the call as
+// a hang-up does: the caller is logged off with his record saved, the node goes down,
+// and its next start does not wait on a node found active.
+TEST_F(AreasAndNodes, SigtermDuringACallLogsTheCallerOffAndTheNextStartDoesNotWait) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller ann;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_EQ(::kill(nodes[0]->Pid(), SIGTERM), 0);
+    EXPECT_TRUE(ann.WaitClosed(5000)) << ann.Transcript();
+    for (int waited = 0; waited < 5000 && nodes[0]->Alive(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(nodes[0]->Alive());
+    EXPECT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example", 100)) << ReadFile(Log(1));
+    EXPECT_TRUE(WaitForFileText(Log(1), "system down!", 100)) << ReadFile(Log(1));
+    LocalUsr u{};
+    bool found = false;
+    std::ifstream users(root / "MAIN/LOCALUSR.REG", std::ios::binary);
+    while (!found && users.read(reinterpret_cast<char*>(&u), sizeof u)) found = u.Name.str() == "Ann Example";
+    ASSERT_TRUE(found);
+    EXPECT_EQ(u.TimesCalled, 1);  // counted at login, written at logoff
+    NodeStat s{};
+    std::ifstream stat(root / "MAIN/NODESTAT", std::ios::binary);
+    stat.seekg(static_cast<std::streamoff>(sizeof s));
+    ASSERT_TRUE(stat.read(reinterpret_cast<char*>(&s), sizeof s));
+    EXPECT_EQ(s.Status, 0);
+
+    ASSERT_TRUE(RunNode(1));
+    EXPECT_EQ(ReadFile(Out(1)).find("already found active"), std::string::npos) << ReadFile(Out(1));
+}
 
 TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoListsBothAndAChatIsAnswered) {
     ASSERT_TRUE(StartNode(1));
@@ -186,6 +264,55 @@ TEST_F(AreasAndNodes, ANodeMessageReachesTheOtherCallerUnlessHeIsUnavailableWhoL
     bob.Type("Q");
     ASSERT_TRUE(ann.WaitFor("\x1B[17HQ", 8000)) << ann.Transcript();
     bob.Hangup();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
+    ann.TypeLine("G Y");
+    EXPECT_TRUE(ann.WaitClosed(8000)) << ann.Transcript();
+}
+
+// A caller who says nothing in a chat between nodes does not hold his node: after
+// the board's inactivity time (1 second here, so the goodbye comes 11 seconds into the
+// silence; node 1 does not watch inactivity) his call ends, and the other caller's
+// chat ends with it.
+TEST_F(AreasAndNodes, IdleCallerInANodeChatIsEndedAndTheOtherGoesBackToHisMenu) {
+    {
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        MainCfg cfg{};
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.InactivityTime = 1;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    ConfigureNode(1);
+    ConfigureNode(2);
+    {
+        std::fstream f(root / "MAIN/NODES.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        for (int n = 1; n <= 2; ++n) {
+            NodeCfg cfg{};
+            f.seekg(256 * n);
+            f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+            cfg.InactivityCheck = n == 2 ? 1 : 0;
+            f.seekp(256 * n);
+            f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+        }
+    }
+    ASSERT_TRUE(RunNode(1));
+    TestCaller ann;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(RunNode(2));
+    TestCaller bob;
+    ASSERT_TRUE(bob.Connect(port));
+    Register(bob, "Bob Other", "pw");
+    ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
+    ann.TypeLine("chat talk 2");
+    ASSERT_TRUE(bob.WaitFor("Ann Example would like to chat with you.", 8000)) << bob.Transcript();
+    bob.TypeLine("chat talk 1");
+    ASSERT_TRUE(ann.WaitFor("ESC ends the chat", 8000)) << ann.Transcript();
+    ASSERT_TRUE(bob.WaitFor("ESC ends the chat", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("Are you still there?", 8000)) << bob.Transcript();
+    ASSERT_TRUE(bob.WaitFor("No keys for too long", 15000)) << bob.Transcript();
+    EXPECT_TRUE(bob.WaitClosed(5000)) << bob.Transcript();
     ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ", 8000)) << ann.Transcript();
     ann.TypeLine("G Y");
     EXPECT_TRUE(ann.WaitClosed(8000)) << ann.Transcript();

@@ -2,6 +2,7 @@
 // wrong passwords, refused names, two nodes at once and callers who drop the line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -744,6 +745,35 @@ TEST_F(CallerLogin, RepeatedWrongPasswordsSlowTheAnswersDownAndTheRightOneStillW
     d.TypeLine("G Y");  // already at the main menu's prompt
     d.WaitClosed(8000);
     EXPECT_EQ(ReadFile((root / "MAIN/PWFAILS.DAT").string()).find("BOB EXAMPLE"), std::string::npos);
+}
+
+// Names are taken in their stored form: the sysop's name with other blanks and case
+// finds his own record (the password is asked), while "All" and the sysop's name
+// written together are refused with a new name prompt, not registered.
+TEST_F(CallerLogin, BoardWordsAndTheSysopsLookAlikeAreRefusedAndBlanksDoNotMakeANewName) {
+    ASSERT_TRUE(StartNode(1));
+    AddSysopRecord();
+    MainCfg cfg{};
+    std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+    std::string spaced = "  ", together;
+    for (const char ch : cfg.SysOpName.str()) {
+        spaced += ch == ' ' ? std::string("   ") : std::string(1, static_cast<char>(std::toupper(ch)));
+        if (ch != ' ') together += ch;
+    }
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Enter(c);
+    for (const std::string& refused : {std::string("all"), together}) {
+        c.TypeLine(refused);
+        ASSERT_TRUE(c.WaitFor("that name cannot be used")) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor("full name?")) << c.Transcript();
+    }
+    c.TypeLine(spaced);
+    ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("register?"), std::string::npos) << c.Transcript();
+    c.Hangup();
+    ASSERT_TRUE(WaitForFileText(Log(1), "Login: " + cfg.SysOpName.str()));
+    EXPECT_EQ(ReadFile(Log(1)).find("Registered new user!"), std::string::npos);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ protected:
 TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFiles) {
     WriteCommandFile("DOORS/HELLO.SH",
                      "{ echo \"args $*\"\n"
-                     "  tr -d '\\r' < MAIN/DOOR.SYS | wc -l\n"
-                     "  tr -d '\\r' < MAIN/DOOR.SYS | sed -n '1p;10p;11p;20p'\n"
-                     "  tr -d '\\r' < MAIN/DORINFO1.DEF | sed -n '4p;7p;8p;9p'\n"
+                     "  tr -d '\\r' < \"$7/DOOR.SYS\" | wc -l\n"
+                     "  tr -d '\\r' < \"$7/DOOR.SYS\" | sed -n '1p;10p;11p;20p'\n"
+                     "  tr -d '\\r' < \"$7/DORINFO1.DEF\" | sed -n '4p;7p;8p;9p'\n"
                      "  [ -t 0 ] && echo 'a terminal'\n"
                      "} > DOOR.OUT\n"
                      "printf '[door: say something] '\n"
@@ -63,7 +63,7 @@ TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFil
     ASSERT_TRUE(c.WaitFor(MainPrompt, 8000)) << c.Transcript();
 
     const std::string out = ReadFile((root / "DOOR.OUT").string());
-    EXPECT_TRUE(std::regex_match(out, std::regex("args 1 001 5 [0-9]+ HELLO MAIN\n"
+    EXPECT_TRUE(std::regex_match(out, std::regex("args 1 001 5 [0-9]+ HELLO MAIN /.*/TEMP\\.001\n"
                                                  "52\n"
                                                  "COM5:\nAnn Example\nSpringfield\nGR\n"
                                                  "COM5\nANN\nEXAMPLE\nSpringfield\n"
@@ -73,6 +73,7 @@ TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFil
 
     // The sample door; Enter alone leaves it.
     c.TypeLine("open guess");
+    ASSERT_TRUE(c.WaitFor("Hello, ANN!", 8000)) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Guess the number!", 8000)) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Try 1: ")) << c.Transcript();
     c.TypeLine("0");  // never the number
@@ -89,6 +90,32 @@ TEST_F(DoorsAndPaging, ADoorTalksOnTheCallersLineAndFindsItsParametersAndDropFil
     ASSERT_TRUE(c.WaitFor("Ann Example                    Springfield")) << c.Transcript();
     HangUp(c);
     EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
+}
+
+// Two callers in doors on two nodes at the same time: each door reads its own
+// caller's drop file, written after both doors had opened.
+TEST_F(DoorsAndPaging, DoorsOpenOnTwoNodesAtOnceEachReadTheirOwnCaller) {
+    WriteCommandFile("DOORS/WHO.SH",
+                     "printf '[door open] '\n"
+                     "read line\n"
+                     "echo \"[drop file: $(tr -d '\\r' < \"$7/DOOR.SYS\" | sed -n 10p)]\"\n");
+    ASSERT_TRUE(StartNode(1));
+    TestCaller ann, bob;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ASSERT_TRUE(StartNode(2));
+    ASSERT_TRUE(bob.Connect(port));
+    Register(bob, "Bob Example", "pw");
+    ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
+    ann.TypeLine("open who");
+    ASSERT_TRUE(ann.WaitFor("[door open] ", 8000)) << ann.Transcript();
+    bob.TypeLine("open who");
+    ASSERT_TRUE(bob.WaitFor("[door open] ", 8000)) << bob.Transcript();
+    ann.TypeLine("");
+    bob.TypeLine("");
+    EXPECT_TRUE(ann.WaitFor("[drop file: Ann Example]", 8000)) << ann.Transcript();
+    EXPECT_TRUE(bob.WaitFor("[drop file: Bob Example]", 8000)) << bob.Transcript();
 }
 
 TEST_F(DoorsAndPaging, ADoorThatHangsEndsWhenTheCallerDropsAndTheNodeWaitsAgain) {

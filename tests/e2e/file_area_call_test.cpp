@@ -3,6 +3,7 @@
 // byte-identical; the counters of the caller and the files and the node log follow.
 // An entry whose name leads out of its directory serves nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -149,16 +150,24 @@ TEST_F(FileAreaCall, FileListsByMaskKeywordAndDate) {
     EXPECT_EQ(CountText(ReadFile(Log(1)), "Scanning for new files"), 2);
 }
 
-// A batch upload with a DESCRIPT.ION: its descriptions are offered, a name already
-// taken is renamed at the caller's word, names the board cannot keep are made safe,
-// and the files land in the upload directory with their entries.
+// A batch upload with a DESCRIPT.ION: its descriptions are offered without the control
+// codes it carried, a name already taken is renamed at the caller's word or skipped
+// with Enter (README stands for the entry README.), names the board cannot keep are
+// made safe, and the files land in the upload directory with their entries and the
+// board's own mode, whatever mode they were sent with.
 TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     ASSERT_TRUE(WriteRandomFile(AtCaller("new1.txt"), 2000, 21));
     ASSERT_TRUE(WriteRandomFile(AtCaller("ONE.BIN"), 500, 22));
     ASSERT_TRUE(WriteRandomFile(AtCaller(".hidden"), 10, 23));
     ASSERT_TRUE(WriteRandomFile(AtCaller("averyveryverylongname.text"), 100, 24));
+    ASSERT_TRUE(WriteRandomFile(AtCaller("readme"), 300, 25));
+    ASSERT_TRUE(WriteRandomFile(OnBoard("README"), 200, 26));
+    AddEntry("README.", 200);
+    fs::permissions(AtCaller("new1.txt"), static_cast<fs::perms>(04755));
+    fs::permissions(AtCaller("ONE.BIN"), fs::perms::all);
+    fs::permissions(AtCaller("averyveryverylongname.text"), fs::perms::none);
     std::ofstream(AtCaller("DESCRIPT.ION"), std::ios::binary)
-        << "new1.txt Nice file\r\n\"averyveryverylongname.text\";Long one\r\n";
+        << "new1.txt Nice file\r\n\"averyveryverylongname.text\";Long \aone\x1B[2J\x1B[5;5H\r\n";
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
@@ -168,7 +177,8 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     c.TypeLine("Up");
     ASSERT_TRUE(c.WaitFor("Start your upload with ZModem.")) << c.Transcript();
-    EXPECT_EQ(c.RunLocal({"sz", "-q", "new1.txt", "ONE.BIN", ".hidden", "averyveryverylongname.text", "DESCRIPT.ION"},
+    EXPECT_EQ(c.RunLocal({"sz", "-q", "new1.txt", "ONE.BIN", ".hidden", "averyveryverylongname.text", "readme",
+                          "DESCRIPT.ION"},
                          callerDir.string(), 30000),
               0)
         << c.Transcript();
@@ -196,10 +206,15 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     c.TypeLine("Renamed one");
     ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
     c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("A file named README exists already.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("New name: ")) << c.Transcript();
+    c.TypeLine("");  // Enter skips it
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     c.TypeLine("M");
     HangUp(c);
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Uma Uploader", 8000)) << ReadFile(Log(1));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
 
     struct Want {
         const char* entry;
@@ -224,10 +239,16 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
         std::string disk = w.entry;
         if (disk.back() == '.') disk.pop_back();  // no extension: no dot on disk
         EXPECT_TRUE(SameFile(AtCaller(w.sent), OnBoard(disk.c_str()))) << w.entry;
+        EXPECT_EQ(static_cast<unsigned>(fs::status(OnBoard(disk.c_str())).permissions()), 0666u & ~mask) << w.entry;
         EXPECT_NE(ReadFile(Log(1)).find(std::string("MAIN ") + w.entry + " uploaded!"), std::string::npos) << w.entry;
     }
     // The file already there is the board's own, untouched.
     EXPECT_FALSE(SameFile(AtCaller("ONE.BIN"), OnBoard("ONE.BIN")));
+    EXPECT_FALSE(SameFile(AtCaller("readme"), OnBoard("README")));
+    int readmes = 0;
+    for (const DirEntry& e : ReadRecords<DirEntry>((root / "MAIN/AREA/AREAMAIN.DIR").string()))
+        readmes += e.FileName.str().rfind("README", 0) == 0;
+    EXPECT_EQ(readmes, 1);
     EXPECT_EQ(+u.Uploads, 4);
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
     EXPECT_FALSE(fs::exists(root / "UPLOADS/DESCRIPT.ION"));
@@ -258,6 +279,40 @@ TEST_F(FileAreaCall, UploadCutOffHalfWayLeavesNothing) {
     EXPECT_FALSE(fs::exists(root / "UPLOADS/big.bin"));
     EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
     EXPECT_EQ(+StoredUser("Cut Off").Uploads, 0);
+}
+
+// The caller's sz is stopped in the middle of the second file while the call goes on:
+// the caller is told, the first file, which arrived whole, is described and entered,
+// and nothing of the second is kept.
+TEST_F(FileAreaCall, BatchUploadBrokenOffKeepsTheFilesThatArrived) {
+    ASSERT_TRUE(WriteRandomFile(AtCaller("first.txt"), 4000, 32));
+    // Far more than goes over the line before the caller stops his program (and no
+    // room on disk: a file with a hole).
+    std::ofstream(AtCaller("big.bin")).close();
+    fs::resize_file(AtCaller("big.bin"), std::uintmax_t{1} << 30);
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Half Way", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("Up");
+    ASSERT_TRUE(c.WaitFor("Start your upload with ZModem.")) << c.Transcript();
+    EXPECT_NE(c.RunLocal({"sz", "-q", "first.txt", "big.bin"}, callerDir.string(), 600), 0);
+    // The caller's terminal breaks the transfer off the way ZModem programs do.
+    c.Type(std::string(10, '\x18') + std::string(10, '\b'));
+    ASSERT_TRUE(c.WaitFor("Sorry, the transfer did not complete.", 30000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("FIRST.TXT")) << c.Transcript();
+    c.TypeLine("Made it");
+    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    EXPECT_EQ(StoredEntry("FIRST.TXT").Desc1.str(), "Made it");
+    EXPECT_TRUE(SameFile(AtCaller("first.txt"), OnBoard("FIRST.TXT")));
+    EXPECT_EQ(StoredEntry("BIG.BIN").FileName.str(), "");
+    EXPECT_FALSE(fs::exists(root / "UPLOADS/BIG.BIN"));
+    EXPECT_TRUE(fs::is_empty(root / "TEMP.001"));
 }
 
 // The caller's sz started at a prompt: the protocol's start sequence makes the node
@@ -360,6 +415,10 @@ TEST_F(FileAreaCall, ViewOfAZipAnArjAndAGif) {
     ASSERT_TRUE(c.WaitFor("2 files")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     EXPECT_EQ(c.Screen().find("inner-one.txt", arj), std::string::npos) << c.Transcript();
+    // The listings name the archive alone, never the folder the board keeps it in.
+    EXPECT_NE(c.Screen().find("Archive:  PACK.ZIP"), std::string::npos) << c.Transcript();
+    EXPECT_NE(c.Screen().find("Processing archive: PACK.ARJ"), std::string::npos) << c.Transcript();
+    EXPECT_EQ(c.Screen().find(root.string()), std::string::npos) << c.Transcript();
     c.TypeLine("V PIC.GIF");
     ASSERT_TRUE(c.WaitFor("GIF89a, 320 x 200 pixels, 256 colours")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
@@ -369,6 +428,47 @@ TEST_F(FileAreaCall, ViewOfAZipAnArjAndAGif) {
     c.TypeLine("V NONE.ZIP");
     ASSERT_TRUE(c.WaitFor("Sorry, there is no such file.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+}
+
+// A board deep in the file system: the paths of the send list, of its files and of a
+// bulletin are longer than DOS's 60 characters of a command's list argument, and a
+// download and a bulletin download send them whole.
+class DeepBoardFileAreaCall : public FileAreaBoard {
+protected:
+    DeepBoardFileAreaCall() { rootTemplate = "/tmp/a_board_deep_down_for_the_send_lists_test_e2e.XXXXXX"; }
+};
+
+TEST_F(DeepBoardFileAreaCall, DownloadAndBulletinDownloadSendTheirFiles) {
+    // As deep as the board's path table allows (MAIN/AREA in 67 characters).
+    ASSERT_EQ(root.string().size(), 57u);
+    // A bulletin of the caller's first area, named as the shipped ones are.
+    std::string code;
+    for (const AreaCfg& a : ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string()))
+        if (a.AreaCode.str() == "0INF") code = a.BullCode.str();
+    ASSERT_FALSE(code.empty());
+    const std::string bulletin = code + "0001.E";
+    ASSERT_TRUE(WriteRandomFile((root / "BULLETS" / bulletin).string(), 3000, 61));
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Deep Diver", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("D one");
+    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    Receive(c);
+    EXPECT_TRUE(SameFile(OnBoard("ONE.BIN"), AtCaller("ONE.BIN")));
+    // The bulletin as the board shows it, language letter and all.
+    c.TypeLine("M");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("B");
+    ASSERT_TRUE(c.WaitFor("Bulletins (? menu): ")) << c.Transcript();
+    c.TypeLine("D 1");
+    EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Bulletins (? menu): ", 30000)) << c.Transcript();
+    EXPECT_TRUE(SameFile((root / "BULLETS" / bulletin).string(), AtCaller(bulletin.c_str())));
+    EXPECT_TRUE(WaitForFileText(Log(1), code + " bulletin #1 downloaded", 5000)) << ReadFile(Log(1));
 }
 
 }  // namespace

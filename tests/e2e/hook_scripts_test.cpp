@@ -2,7 +2,8 @@
 // hook writes its name to one output file), those around a download and an upload
 // too; the shipped greeting, questionnaire and NEWS word work on a board made by the
 // node program; a caller's word runs the general menu-word script; a script sends and
-// receives files with real lrzsz at the caller.
+// receives files with real lrzsz at the caller; a caller's answers never become
+// script commands.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -111,12 +112,16 @@ TEST_F(HookScripts, DownloadAndUploadHooksRunAroundTheirTransfers) {
 
 // A menu word's script sends a file of the board to the caller ("@send") and takes one
 // from him ("@receive") with the caller's protocol and real lrzsz on his side; what it
-// receives waits in the node's transfer directory and enters no file area.
-TEST_F(HookScripts, ScriptSendsAndReceivesFilesWithTheCaller) {
+// receives waits in the node's transfer directory and enters no file area.  The
+// caller's answers to a script's questions are text: answers that read like script
+// commands are shown as they are, and neither show a file nor delete one.
+TEST_F(HookScripts, ScriptSendsReceivesAndAsksTheCaller) {
     std::ofstream(root / "SCRIPTS/G-GETONE.E", std::ios::binary)
         << "Here it comes.\r\n@send " << OnBoard("ONE.BIN") << "\r\n@file SCRIPT.TXT\r\n@writeln sent\r\n";
     std::ofstream(root / "SCRIPTS/G-PUTONE.E", std::ios::binary)
         << "Send it now.\r\n@receive any\r\n@file SCRIPT.TXT\r\n@writeln received\r\n";
+    std::ofstream(root / "SCRIPTS/G-ASK.E", std::ios::binary)
+        << "@input 1 Your wish?\r\n&1\r\n@input 2 And another?\r\n&2\r\nWishes noted.\r\n";
     ASSERT_TRUE(WriteRandomFile(AtCaller("SCRIPT.BIN"), 20000, 71));
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
@@ -138,6 +143,15 @@ TEST_F(HookScripts, ScriptSendsAndReceivesFilesWithTheCaller) {
     EXPECT_TRUE(SameFile(AtCaller("SCRIPT.BIN"), (root / "TEMP.001/SCRIPT.BIN").string()));
     EXPECT_FALSE(fs::exists(root / "UPLOADS/SCRIPT.BIN"));
     EXPECT_EQ(StoredEntry("SCRIPT.BIN").FileName.str(), "");
+
+    c.TypeLine("ask");
+    ASSERT_TRUE(c.WaitFor("Your wish? ")) << c.Transcript();
+    c.TypeLine("@show /etc/passwd");
+    ASSERT_TRUE(c.WaitFor("And another? ")) << c.Transcript();
+    c.TypeLine("@delfile SCRIPTS/G-ASK.E");
+    ASSERT_TRUE(c.WaitFor("Wishes noted.")) << c.Transcript();
+    EXPECT_EQ(c.Transcript().find("root:"), std::string::npos) << c.Transcript();
+    EXPECT_TRUE(fs::exists(root / "SCRIPTS/G-ASK.E"));
 }
 
 }  // namespace

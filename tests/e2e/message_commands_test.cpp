@@ -1,15 +1,20 @@
 // Callers writing and reading messages on a telnet node: the line editor and the
 // full-screen editor, a reply with quoting, reading by number and with Enter through
 // the new messages, search and mark, kill and unkill, the scratch pad dumped and
-// downloaded packed as ZIP, and a private message kept from a third caller.
+// downloaded packed as ZIP, and private messages kept from a third caller whatever
+// command and message number he tries, in his area and after Enter took him on to the
+// next area with news; a hang-up at the kill question kills nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/area_records.h"
+#include "common/message_records.h"
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/board_calls_fixture.h"
@@ -32,6 +37,14 @@ protected:
         for (auto& r : area.AccessRights) r |= RIGHT_WRITE;
         f.seekp(0);
         f.write(reinterpret_cast<const char*>(&area), sizeof area);
+        // "Main Board" takes private messages too; callers join it only by selecting it.
+        for (std::streamoff at = 0; f.seekg(at), f.read(reinterpret_cast<char*>(&area), sizeof area);
+             at += sizeof area) {
+            if (area.AreaCode.str() != "MAIN") continue;
+            area.AreaFlags = static_cast<std::uint8_t>((area.AreaFlags | AREAFLAG_PRIVATE) & ~AREAFLAG_AUTO_JOIN);
+            f.seekp(at);
+            f.write(reinterpret_cast<const char*>(&area), sizeof area);
+        }
         // Downloads with the board's ZModem entry through its own transfer driver.
         ProtocolCfg z{};
         z.Letter = 'Z';
@@ -76,6 +89,43 @@ protected:
     }
 
     static std::string Since(const TestCaller& c, std::size_t mark) { return c.Screen().substr(mark); }
+
+    // A message written with the line editor at the read prompt; "private" answers the
+    // privacy question (asked only for a message to one person where both kinds are
+    // allowed).
+    static void Write(TestCaller& c, const std::string& enter, const std::string& text, const std::string& saved,
+                      const char* privacy = nullptr) {
+        c.TypeLine(enter);
+        if (privacy != nullptr) {
+            ASSERT_TRUE(c.WaitFor("Is this a private message? ")) << c.Transcript();
+            c.Type(std::string(privacy) + "\r");
+        }
+        ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+        c.Type("L\r");
+        ASSERT_TRUE(c.WaitFor("Line editor:")) << c.Transcript();
+        c.Type(text + "\x1A");
+        ASSERT_TRUE(c.WaitFor(saved)) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    }
+
+    // Every command that takes a message number, given private message n of others,
+    // and every one that works on the current message, shows nothing of it; each is
+    // followed by a reply without number, which must find nothing to reply to (and so
+    // nothing to quote).
+    static void NothingOfPrivate(TestCaller& c, const std::string& n) {
+        const std::string none = "Sorry, there is no such message.", noCurrent = "There is no current message.";
+        const std::vector<std::pair<std::string, std::string>> steps{
+            {n, "There is no message #" + n + "."},  // read by number
+            {"k " + n, ""},      {"ed " + n, ""},  {"rep " + n, none}, {"mo " + n, none},
+            {"mark " + n, none}, {"un " + n, ""},  {"hea " + n + " " + n, ""},
+            {"d c", noCurrent},  {".", noCurrent}, {"<", ""},          {"k", ""},
+            {"ed", ""}};
+        for (const auto& [line, answer] : steps) {
+            Command(c, line, answer.empty() ? line : answer);  // "": the command says nothing
+            Command(c, "rep", "There is nothing to reply to.");
+            if (::testing::Test::HasFailure()) return;  // the rest would only wait for what cannot come
+        }
+    }
 
     // A line typed at the read prompt; waits for the next read prompt.
     static void Command(TestCaller& c, const std::string& line, const std::string& expect) {
@@ -196,6 +246,11 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     EXPECT_NE(padText.find("Subject : Line words"), std::string::npos) << padText;
     EXPECT_NE(padText.find("Hello from the line editor\r\nSecond line\r\n"), std::string::npos) << padText;
 
+    // In "Main Board": #1 private to Bob, #2 public.
+    Command(c, "a main", "a main");
+    Write(c, "e Bob Second \"Boxed subject\"", "Boxed secret", "saved as #1.", "Y");
+    Write(c, "e All \"Box news\"", "Box words", "saved as #2.");
+
     const fs::path callerDir = root / "caller";
     fs::create_directories(callerDir);
     c.TypeLine("transfer");
@@ -205,7 +260,8 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     // The prompt that follows may have gone to rz; the node's log tells the end.
     ASSERT_TRUE(WaitForFileText(Log(1), "Downloaded scratchpad!", 10000)) << c.Transcript();
     ASSERT_TRUE(fs::exists(callerDir / "SCRATCH.ZIP")) << c.Transcript();
-    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -j -o SCRATCH.ZIP";
+    // The archive holds the pad under its bare name, not the board's folders.
+    const std::string unzip = "cd '" + callerDir.string() + "' && unzip -q -o SCRATCH.ZIP";
     ASSERT_EQ(std::system(unzip.c_str()), 0);
     EXPECT_EQ(ReadFile((callerDir / "SCRATCH.001").string()), padText);
     EXPECT_EQ(fs::file_size(pad), 0u);
@@ -227,9 +283,43 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     const std::string seen = Since(third, mark);
     EXPECT_EQ(seen.find("Secret words"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("Bob only"), std::string::npos) << seen;
-    third.TypeLine("G Y");
-    EXPECT_TRUE(third.WaitClosed(8000));
+
+    // Nor through any other command.  In "Main Board", which he joins now, Bob's #1.
+    Command(third, "a main", "a main");
+    NothingOfPrivate(third, "1");
+    ASSERT_FALSE(HasFailure());
+    // Back in the first area he reads #2 there; Enter finds nothing more to read and
+    // takes him on to "Main Board", with its news.  Nothing stays current there: the
+    // #2 he read is not the #2 of this area.
+    Command(third, "a info", "a info");
+    Command(third, "2", "Helo woRld");
+    third.TypeLine("");
+    ASSERT_TRUE(third.WaitFor("There are no more messages to read here.")) << third.Transcript();
+    ASSERT_TRUE(third.WaitFor("Main Board")) << third.Transcript();
+    ASSERT_TRUE(third.WaitFor(ReadPrompt)) << third.Transcript();
+    Command(third, "rep", "There is nothing to reply to.");
+    NothingOfPrivate(third, "1");
+    ASSERT_FALSE(HasFailure());
+    Command(third, "", "Box words");  // what he may read he still reads
+    const std::string tried = Since(third, mark);
+    for (const char* hidden : {"Secret words", "Bob only", "Boxed subject", "Boxed secret", "Bob Second"})
+        EXPECT_EQ(tried.find(hidden), std::string::npos) << hidden << "\n" << third.Transcript();
+
+    // He hangs up when asked whether to kill his own message: it stays.
+    Write(third, "e All \"Cid words\"", "Mine", "saved as #3.");
+    third.TypeLine("k 3");
+    ASSERT_TRUE(third.WaitFor("Kill message #3? ")) << third.Transcript();
+    third.Hangup();
     ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    std::ifstream mhd(root / "MAIN/AREA/AREAMAIN.MHD", std::ios::binary);
+    MsgHeader h{};
+    bool found = false;
+    while (mhd.read(reinterpret_cast<char*>(&h), sizeof h)) {
+        if (h.MsgNo != 3) continue;
+        found = true;
+        EXPECT_EQ(h.MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE) << "killed by the hang-up";
+    }
+    EXPECT_TRUE(found);
 
     // Bob reads it.
     TestCaller bob;
@@ -238,6 +328,42 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     ASSERT_TRUE(bob.WaitFor("Secret words")) << bob.Transcript();
     bob.TypeLine("G Y");
     EXPECT_TRUE(bob.WaitClosed(8000));
+}
+
+// A caller who stops typing in the full-screen editor is warned after the board's
+// inactivity time (1 second here, so the goodbye comes 11 seconds into the silence),
+// the call ends with nothing saved, and the node takes the next caller.
+TEST_F(MessageCommands, IdleCallerInTheEditorIsEndedAndTheNodeWaitsAgain) {
+    {
+        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        MainCfg cfg{};
+        f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        cfg.InactivityTime = 1;
+        f.seekp(0);
+        f.write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Ida Idle", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("r");
+    ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
+    c.TypeLine("e All \"Left unfinished\"");
+    ASSERT_TRUE(c.WaitFor("Which editor? ")) << c.Transcript();
+    c.Type("F\r");
+    ASSERT_TRUE(c.WaitFor("F2=save")) << c.Transcript();
+    c.Type("Half a sent");
+    ASSERT_TRUE(c.WaitFor("Are you still there?", 8000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("No keys for too long", 15000)) << c.Transcript();
+    EXPECT_TRUE(c.WaitClosed(5000)) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("Your message is saved"), std::string::npos) << c.Transcript();
+    ASSERT_TRUE(WaitForStatus(1, 2, 8000));
+    for (const auto& e : fs::directory_iterator(root / "MAIN/AREA")) {
+        if (e.path().extension() == ".MHD") {
+            EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+        }
+    }
 }
 
 }  // namespace

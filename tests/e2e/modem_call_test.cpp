@@ -1,7 +1,10 @@
 // Callers on the virtual modem: the answer, the greeting, echo, hang-up, several nodes
 // on one port, a real telnet program, lost connections, hostile option traffic and
 // callers who leave input behind.
+#include <signal.h>
 #include <sys/socket.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -225,6 +228,38 @@ TEST_F(ModemCall, SharedPortOutlivesTheFirstNodeAndIsGoneWithTheLast) {
     EXPECT_TRUE(gone) << "the keeper of the port did not end";
     TestCaller late;
     EXPECT_FALSE(late.Connect(port, 0));  // nobody listens any more
+}
+
+// The keeper of the port in dir: the process that holds dir open as its descriptor 5.
+int KeeperOf(const std::filesystem::path& dir) {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ec;
+        const auto held = std::filesystem::read_symlink(e.path() / "fd/5", ec);
+        if (!ec && held == dir) return std::atoi(e.path().filename().c_str());
+    }
+    return 0;
+}
+
+// The keeper killed, and the node that started it stopped, while two other nodes of
+// the port run: one of them starts a new keeper on the socket they hold, and a node
+// started afterwards takes callers.
+TEST_F(ModemCall, AKilledKeeperIsReplacedAndANodeStartedAfterwardsTakesCallers) {
+    ASSERT_TRUE(StartNode("A"));
+    ASSERT_TRUE(StartNode("B"));
+    ASSERT_TRUE(StartNode("C"));
+    const int keeper = KeeperOf(nodeDir);
+    ASSERT_NE(keeper, 0);
+    ASSERT_EQ(::kill(keeper, SIGKILL), 0);
+    nodes[0].second->Stop();
+    ASSERT_TRUE(StartNode("D"));
+    nodes[1].second->Stop();
+    nodes[2].second->Stop();
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port, 2000));
+    ASSERT_TRUE(c.WaitFor("Welcome to node D", 3000)) << c.Transcript();
+    const int replaced = KeeperOf(nodeDir);
+    EXPECT_NE(replaced, 0);
+    EXPECT_NE(replaced, keeper);
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ TEST_F(SettingsCall, EverySettingFromTheLineAndThePromptsSurvivesANewLogin) {
     // Protocol, archive format and language: on the line, then at the prompts.
     Command(c, "Pro x", "Your file protocol is now XModem.");
     c.TypeLine("Pro");
+    // The list keeps its entries apart in their columns.
+    ASSERT_TRUE(c.WaitFor("(K) Kermit")) << c.Transcript();
+    const std::string list = c.Screen().substr(c.Screen().rfind("(X) XModem"));
+    EXPECT_NE(list.find("(X) XModem\x1B[15C(Z) ZModem\x1B[16C(K) Kermit"), std::string::npos) << Printable(list);
     Answer(c, "Which file protocol? ", "k\r");
     ASSERT_TRUE(c.WaitFor("Your file protocol is now Kermit.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(UtilPrompt)) << c.Transcript();

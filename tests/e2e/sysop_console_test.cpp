@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -300,7 +301,7 @@ TEST_F(SysopConsole, CarrierLossEndsTheChat) {
 TEST_F(SysopConsole, ADoorOpenedInALocalSessionRunsOnTheConsole) {
     std::ofstream(root / "DOOR.CMD", std::ios::binary | std::ios::trunc)
         << "[ -t 0 ] && echo '[door on a terminal]'\n"
-           "echo \"[$(head -n 1 MAIN/DOOR.SYS | tr -d '\\r')]\"\n"
+           "echo \"[$(head -n 1 \"$7/DOOR.SYS\" | tr -d '\\r')]\"\n"
            "printf '[door asks] '\nread line\necho \"[door heard $line]\"\n";
     ASSERT_TRUE(StartConsoleNode(1));
     Settle();
@@ -321,6 +322,20 @@ TEST_F(SysopConsole, ADoorOpenedInALocalSessionRunsOnTheConsole) {
         if (*keys) SysopTypes(keys);
     }
     EXPECT_TRUE(WaitForFileText(Log(1), "Opened door HI in MAIN"));
+}
+
+// The sysop changes the main configuration with tarn-cfg while the node is up, then
+// takes the node down with Esc: the change stays in LUMA.CFG.
+TEST_F(SysopConsole, AConfigurationSetWhileTheNodeIsUpOutlivesItsTakeDown) {
+    ASSERT_TRUE(StartConsoleNode(1));
+    const std::string cfg = "'" + (fs::path(BINARY_DIR) / "tarn-cfg").string() + "' --board '" + root.string() + "' ";
+    ASSERT_EQ(std::system((cfg + "main set 'Location=Set While Up' >/dev/null").c_str()), 0);
+    SysopTypes("\x1B");
+    ASSERT_TRUE(WaitForFileText(Log(1), "system down!", 8000)) << Shown();
+    nodes.back()->Stop();
+    MainCfg after{};
+    std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&after), sizeof after);
+    EXPECT_EQ(after.Location.str(), "Set While Up");
 }
 
 }  // namespace

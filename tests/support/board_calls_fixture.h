@@ -28,9 +28,12 @@ protected:
     std::vector<std::unique_ptr<ChildProgram>> nodes;
     std::uint16_t port = 0;
 
+    // Where the board is made (mkdtemp's template): a test may ask for a longer path.
+    std::string rootTemplate = "/tmp/login_e2e.XXXXXX";
+
     void SetUp() override {
-        char tmpl[] = "/tmp/login_e2e.XXXXXX";
-        root = ::mkdtemp(tmpl);
+        std::string tmpl = rootTemplate;
+        root = ::mkdtemp(tmpl.data());
         fs::create_symlink(fs::path(BINARY_DIR) / "tarn-hub", root / "TARN-HUB");
         ChildProgram first;
         ASSERT_TRUE(first.Start(Shell("./TARN-HUB </dev/null")));

@@ -4,6 +4,7 @@
 // input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -75,11 +76,16 @@ TEST_P(EachArchiver, PacksTheScratchPadSoThatItUnpacksUnchanged) {
     fs::create_directories(out);
     fs::copy_file(archive, out / archive.filename());
     ASSERT_EQ(std::system(("cd '" + out.string() + "' && " + p.Unpack + " >/dev/null 2>&1 </dev/null").c_str()), 0);
-    // Some archivers keep the folders of the name: the pad is wherever it came out.
+    // The pad comes out under its bare name: the archive holds nothing of the board's
+    // folders.  (An unpacker may give a name of a DOS archive in lower case.)
     fs::path unpacked;
-    for (const auto& e : fs::recursive_directory_iterator(out))
-        if (e.is_regular_file() && e.path().filename() == "SCRATCH.001") unpacked = e.path();
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+        std::string name = e.path().filename().string();
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (e.is_regular_file() && name == "SCRATCH.001") unpacked = e.path();
+    }
     ASSERT_FALSE(unpacked.empty()) << "nothing named SCRATCH.001 came out of the archive";
+    EXPECT_EQ(unpacked.parent_path(), out) << "the archive keeps the folders of the pad: " << unpacked;
     EXPECT_EQ(ReadText(unpacked), text);
 }
 

@@ -54,6 +54,12 @@ TEST(ConsoleKeys, TerminalSequencesBecomeScanCodes) {
         {"esc esc", "\x1B\x1B", {{27, 0}, {27, 0}}},
         {"esc then bracket alone", "\x1B[", {{27, 0}, {'[', 0}}},
         {"unknown sequence dropped", "\x1B[99~x", {{'x', 0}}},
+        {"unknown modified key dropped", "\x1B[1;5Xx", {{'x', 0}}},
+        {"sequence cut short dropped", "\x1B[1;5", {}},
+        {"ss3 modifier cut short dropped", "\x1BO5", {}},
+        {"sequence broken off by a control byte", "\x1B[1;5\rx", {{13, 0}, {'x', 0}}},
+        {"ctrl page down", "\x1B[6;5~", {{0, 118}}},
+        {"shift left is left", "\x1B[1;2D", {{0, 75}}},
         {"backspace key", "\x7F", {{8, 0}}},
         {"plain text and enter", "hi\r", {{'h', 0}, {'i', 0}, {13, 0}}},
     };

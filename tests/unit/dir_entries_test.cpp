@@ -206,6 +206,44 @@ TEST_F(DirEntriesTest, AddingStoresTheUpperCaseNameWithADotAndItsKeysAtItsPositi
     EXPECT_EQ(group.Problems().substr(0, 5), "marks");  // keys right; marks are the maintenance's
 }
 
+// A name is looked for in the form entries keep it: "readme" is the entry README., and
+// two 16-character names differing only in the last are the one entry that both are
+// stored as.  An entry an older tool kept without its "." is still found.
+TEST_F(DirEntriesTest, NamesAreFoundInTheFormTheyAreStored) {
+    DirEntry old = MakeEntry("OLDNAME", 1, 1994, 11, 5);
+    old.FileName = "OLDNAME";
+    group.StoreEntries({old});
+    EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+        testsupport::SelectGroup(group);
+        for (const char* name : {"readme", "ABCDEFGHIJKLMNOP"}) {
+            DirEntry e = MakeEntry(name, 1, 1994, 11, 5);
+            node::AddDirEntry(e);
+        }
+        const struct {
+            const char* asked;
+            const char* found;  // "" for none
+        } rows[] = {
+            {"README", "README."}, {"readme", "README."}, {"README.", "README."},
+            {"ABCDEFGHIJKLMNOQ", "ABCDEFGHIJKLMNO."}, {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO."},
+            {"OLDNAME", "OLDNAME"}, {"READM", ""},
+        };
+        for (const auto& r : rows) {
+            DirEntry e{};
+            e.FileName = r.asked;
+            EXPECT_EQ(node::FindDirEntry(e), *r.found != '\0') << r.asked;
+            EXPECT_EQ(e.FileName.str(), *r.found ? r.found : r.asked) << r.asked;
+        }
+        DirEntry counted{};
+        counted.FileName = "readme";
+        counted.DownloadCount = 7;
+        EXPECT_TRUE(node::UpdateDirEntry(counted));
+    }));
+    const auto stored = group.Entries();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].FileName.view(), "README.");
+    EXPECT_EQ(+stored[1].DownloadCount, 7);
+}
+
 TEST_F(DirEntriesTest, UpdateRewritesTheEntryAndItsDateAndMarkingDeletedKeepsIt) {
     group.StoreEntries(SearchTable());
     EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {

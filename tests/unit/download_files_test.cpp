@@ -7,10 +7,12 @@
 #include <fstream>
 
 #include "node/control/node_state.h"
+#include "node/control/system_paths.h"
 #include "node/fileareas/download.h"
 #include "node/fileareas/list_lines.h"
 #include "node/fileareas/transfer_protocols.h"
 #include "node/fileareas/upload.h"
+#include "node/files/dir_entries.h"
 #include "node/files/current_area.h"
 #include "node/global/command_input.h"
 #include "node/support/date_routines.h"
@@ -234,6 +236,51 @@ TEST_F(ReceivedFilesTest, FoldersAndLinksAreNeverFollowed) {
     EXPECT_FALSE(fs::exists(group.DirPath(1) + "/INNER.TXT"));
     EXPECT_EQ(testsupport::ReadWholeFile(board.File("SECRET.TXT")), "secret");
     EXPECT_TRUE(fs::is_empty(board.File("TEMP.001")));
+}
+
+// A node stopped while an upload lands leaves a note of it: the check at take-up gives
+// the file its entry when the file lies there whole without one, and otherwise only
+// drops the note.
+TEST_F(ReceivedFilesTest, HalfDoneUploadIsFinishedOrForgottenAtTakeUp) {
+    namespace fs = std::filesystem;
+    struct Row {
+        const char* name;
+        bool fileThere;
+        bool entryThere;
+        std::int32_t noted;  // the size the note gives
+        bool entered;        // an entry after the check
+    } rows[] = {
+        {"MOVED.TXT", true, false, 5, true},    // stopped between the move and the entry
+        {"NOTYET.TXT", false, false, 5, false},  // stopped before the move
+        {"DONE.TXT", true, true, 5, true},      // stopped after the entry: no second one
+        {"OTHER.TXT", true, false, 9, false},   // a file that is not the one noted
+    };
+    for (const Row& r : rows) {
+        const std::string target = group.DirPath(1) + "/" + r.name;
+        if (r.fileThere) std::ofstream(target) << "12345";
+        EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+            testsupport::SelectGroup(group);
+            DirEntry e = MakeEntry(r.name, 1, 2026, 12, 1);
+            e.FileSize = r.noted;
+            e.Desc1 = "Noted";
+            if (r.entryThere) node::AddDirEntry(e);
+            ASSERT_TRUE(node::NoteUploadLanding(e, target));
+        })) << r.name;
+        EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+            testsupport::SelectGroup(group);
+            const std::string note = node::SystemPaths.WorkDir.str() + "/UPLOAD.001";
+            ASSERT_TRUE(fs::exists(note));
+            node::FinishHalfDoneUpload();
+            EXPECT_FALSE(fs::exists(note));
+        })) << r.name;
+        int count = 0;
+        for (const DirEntry& e : group.Entries())
+            if (e.FileName.str() == r.name) {
+                ++count;
+                EXPECT_EQ(e.Desc1.str(), "Noted") << r.name;
+            }
+        EXPECT_EQ(count, r.entered ? 1 : 0) << r.name;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "node/control/handshake_packets.h"
+#include "node/control/user_name.h"
 #include "support/program_run.h"
 
 namespace {
@@ -161,6 +162,58 @@ TEST(IemsiPacket, ServerReplyHasLengthFieldsAndCheck) {
         for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return s;
     }());
+}
+
+// A name sent in an IEMSI packet gets the checks of a typed name: blanks collapsed,
+// control bytes and escape sequences refused (the caller is asked instead), and the
+// password and requests carry no control bytes either.
+TEST(IemsiPacket, NamesAndFieldsWithControlBytesAreNotTaken) {
+    struct Case {
+        std::string Data;
+        const char* User;
+        const char* Password;
+        const char* Options;
+    };
+    const Case cases[] = {
+        {"{  jane   doe }{}{}{}{}{pw}{}{}{}{}{NEWS}", "Jane Doe", "pw", "NEWS"},
+        {"{Evil\x1B]0;owned\x07 Name}{}{}{}{}{pw}{}{}{}{}{NE\x1BWS}", "", "pw", "NEWS"},
+        {"{Bell\x07Name}{}{}{}{}{p\rw}", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        node::IemsiClient got;
+        ASSERT_TRUE(node::ParseIemsiClient(Span(node::MakeIemsiClientPacket(c.Data)), got));
+        EXPECT_EQ(got.User, c.User) << c.Data;
+        EXPECT_EQ(got.Password, c.Password) << c.Data;
+        EXPECT_EQ(got.Options, c.Options) << c.Data;
+    }
+}
+
+TEST(UserNames, TheStoredFormOfAName) {
+    struct Case {
+        std::string Given;
+        bool Fit;
+        std::string Stored;
+    };
+    const Case cases[] = {
+        {"john smith", true, "John Smith"},
+        {"  john    SMITH  ", true, "John Smith"},
+        {"\x86se \x9Bstberg", true, "\x8Fse \x9Dstberg"},          // code page letters, nice-cased
+        {"\xC3\xA5se \xC3\xB8stberg", true, "\x8Fse \x9Dstberg"},  // the same in UTF-8
+        {"o'brien-smith", true, "O'brien-Smith"},
+        {std::string(40, 'a'), true, "A" + std::string(29, 'a')},
+        {std::string(29, 'a') + "  b", true, "A" + std::string(28, 'a')},  // cut to 30, then trimmed
+        {"   ", false, ""},
+        {"tab\tname", false, ""},
+        {"esc\x1B[2Jname", false, ""},
+        {"del\x7Fname", false, ""},
+        {"box \xC4\xC4 name", false, ""},
+        {"\xE2\x82\xAC euro", false, ""},  // UTF-8 for a character the code page lacks
+    };
+    for (const Case& c : cases) {
+        std::string name = "old";
+        EXPECT_EQ(node::NormalUserName(c.Given, name), c.Fit) << c.Given;
+        EXPECT_EQ(name, c.Stored) << c.Given;
+    }
 }
 
 }  // namespace

@@ -153,6 +153,46 @@ TEST_F(MessagePointers, KillAsksAndKillsOnlyTheCallersOwnMessage) {
     EXPECT_EQ(Stored(1).MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE);
 }
 
+// Kill works on the current message only when the caller may kill it and says yes:
+// a refusal, a message the caller may not read, a number that names nothing, and a
+// caller gone at the question all leave the message base and the current message as
+// they were.
+TEST_F(MessagePointers, KillRefusedOrUnansweredChangesNothing) {
+    constexpr std::uint8_t Private = MSGSTAT_ALIVE | MSGSTAT_PRIVATE;
+    MsgHeader own = StoredHeader(5, Ann, -1, Public);
+    own.Subject = "Ann's own";
+    testsupport::WriteMessages(board, "MAIN",
+                               {own, StoredHeader(6, Bob, Bob, Private), StoredHeader(7, Bob, -1, Public)});
+    EXPECT_TRUE(InMain(Ann, [&] {
+        Connect();
+        MsgHeader current{};
+        ASSERT_TRUE(node::FindReadableMsg(5, current));
+        node::MakeCurrentMsg(current);
+        struct Case {
+            const char* line;
+            const char* input;
+            const char* hangsUpAt;  // the carrier drops once this is shown
+            bool refusal;           // text 150 is shown
+        };
+        for (const Case& k : {Case{"6", "Y\r", "", false}, Case{"7", "Y\r", "", true}, Case{"99", "Y\r", "", false},
+                              Case{"5", "N\r", "", false}, Case{"5", "", "Kill message #5? ", false}}) {
+            const std::size_t before = cap.Console().size();
+            cap.line->carrier = true;
+            cap.line->carrierDropsAfter = k.hangsUpAt;
+            cap.line->input = k.input;
+            node::CommandLine = k.line;
+            node::KillMsg();
+            const std::string said = cap.Console().substr(before);
+            EXPECT_EQ(said.find(node::SystemText(150)) != std::string::npos, k.refusal) << k.line << ": " << said;
+            EXPECT_EQ(said.find(node::SystemText(160)), std::string::npos) << k.line << ": " << said;
+            EXPECT_EQ(std::int32_t{node::Buffers.MessageMemory->MsgNo}, 5) << k.line;
+            EXPECT_EQ(node::Buffers.MessageMemory->Subject.str(), "Ann's own") << k.line;
+        }
+        EXPECT_FALSE(cap.line->carrier);  // the last one did hang up at the question
+    }));
+    for (std::int32_t rec = 0; rec < 3; ++rec) EXPECT_EQ(Stored(rec).MsgStatus & MSGSTAT_ALIVE, MSGSTAT_ALIVE) << rec;
+}
+
 // The sysop moves a message by number to an area chosen by the beginning of its name:
 // killed where it was, a new message there.
 TEST_F(MessagePointers, MoveKillsTheMessageHereAndSavesItInTheChosenArea) {

@@ -32,6 +32,7 @@
 #include "node/messages/message_display.h"
 #include "node/messages/quoting.h"
 #include "node/support/file_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/input_history.h"
 #include "node/terminal/key_buffers.h"
 #include "node/terminal/prompts.h"
@@ -101,6 +102,42 @@ TEST(Quoting, PrefixesPlainLinesKeepsQuotedOnesAndSplitsWrappedOnes) {
         const DisplayLine l = NextDisplayLine(MsgBuffer.Bytes(), pos);
         EXPECT_TRUE(IsQuotedLine(MsgBuffer.Bytes(), l)) << pos;
         pos = l.Next;
+    }
+}
+
+TEST(Quoting, LongWordsAreBrokenInsideAndTheWrapEnds) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"74 characters: fits after the prefix", std::string(74, 'a')},
+        {"75 characters without a blank", std::string(75, 'b')},
+        {"a long word, a blank only far behind it", std::string(200, 'c') + " end"},
+        {"a text of one word larger than a screen", std::string(5000, 'd')},
+        {"a long word after a short line", "short\r" + std::string(90, 'e') + "\rafter"},
+    };
+    for (const auto& c : cases) {
+        MsgBuffer.SetText(c.text);
+        QuoteText("BO\xB3 ");
+        const std::string quoted(MsgBuffer.View());
+        // Every line is marked, none is empty, and the text itself is all there, in order.
+        std::string text;
+        std::size_t lines = 0;
+        for (std::size_t pos = 0; pos < MsgBuffer.Length; ++lines) {
+            const DisplayLine l = NextDisplayLine(MsgBuffer.Bytes(), pos);
+            ASSERT_TRUE(IsQuotedLine(MsgBuffer.Bytes(), l)) << c.what << " at " << pos;
+            ASSERT_GT(l.Length, 4u) << c.what << " at " << pos;
+            ASSERT_LE(l.Length, DisplayWidth) << c.what;
+            text += quoted.substr(l.Start + 4, l.Length - 4);
+            pos = l.Next;
+        }
+        std::string want = c.text;
+        std::erase(want, '\r');
+        std::erase(text, ' ');
+        std::erase(want, ' ');
+        EXPECT_EQ(text, want) << c.what;
+        EXPECT_LE(lines, c.text.size() / 70 + 3) << c.what;
     }
 }
 
@@ -322,6 +359,79 @@ TEST_F(MessageEditors, LostCarrierSavesNothingInAnyEditor) {
         });
         TearDown();
     }
+}
+
+// A caller who stops typing in an editor is warned after the board's inactivity time
+// and the call ends ten seconds later, with nothing saved; so it is when his time is
+// used up.  Also at the full-screen editor's save confirmation and subject field,
+// where the answer to a silent caller is never taken as a yes.
+TEST_F(MessageEditors, AnIdleCallerIsEndedInEveryEditorAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        int editor;  // 0 full screen, 1 line, 2 capture
+        std::string keys;
+        bool timeUsedUp;
+    };
+    const Case cases[] = {
+        {"full screen", 0, "some text", false},
+        {"full screen, save confirmation", 0, "some text\x1BS", false},
+        {"full screen, subject", 0, "some text\x1B" "E", false},
+        {"line editor", 1, "some text", false},
+        {"line editor, escape menu", 1, "some text\x1B", false},
+        {"capture", 2, "some text", false},
+        {"full screen, time used up", 0, "some text", true},
+        {"line editor, time used up", 1, "some text", true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Type(c.keys);
+        InChild([&] {
+            node::NodeCfg.InactivityCheck = c.timeUsedUp ? 0 : 1;
+            node::MainCfg.InactivityTime = 30;
+            SharedInput.TimeChecks = TimeChecksAll;
+            CallWarnings = 0;
+            if (c.timeUsedUp) {
+                CurrentUserRecord()->MinutesLeft = 1;
+                LoginTime = SecondsOfDay() - 120;  // on line for two minutes with one left
+            }
+            LoadHeader(NewHeader());
+            const std::uint32_t start = plat::NowMs();
+            const bool saved = c.editor == 0 ? FullScreenEditor(area) : c.editor == 1 ? LineEditor(area) : CaptureMode(area);
+            const std::uint32_t waited = plat::NowMs() - start;
+            EXPECT_FALSE(saved) << c.what;
+            EXPECT_EQ(Headers(), 0u) << c.what;
+            EXPECT_TRUE(CallWarnings & CallMustEnd) << c.what;
+            const std::string out = Caller();
+            if (c.timeUsedUp) {
+                EXPECT_NE(out.find(SystemText(173)), std::string::npos) << c.what;
+                EXPECT_LT(waited, 5000u) << c.what;
+            } else {
+                EXPECT_NE(out.find(SystemText(170)), std::string::npos) << c.what;
+                EXPECT_NE(out.find(SystemText(171)), std::string::npos) << c.what;
+                EXPECT_GE(waited, 40000u) << c.what;
+                EXPECT_LT(waited, 45000u) << c.what;
+            }
+        });
+        TearDown();
+    }
+}
+
+// A caller silent at "Which editor?" is ended there: the default answer does not
+// open an editor that would wait again.
+TEST_F(MessageEditors, AnIdleCallerAtTheEditorChoiceGetsNoEditor) {
+    InChild([&] {
+        node::NodeCfg.InactivityCheck = 1;
+        node::MainCfg.InactivityTime = 30;
+        SharedInput.TimeChecks = TimeChecksAll;
+        CallWarnings = 0;
+        EXPECT_FALSE(EditMessage(NewHeader(), area));
+        EXPECT_TRUE(CallWarnings & CallMustEnd);
+        const std::string out = Caller();
+        EXPECT_NE(out.find(SystemText(171)), std::string::npos);
+        EXPECT_EQ(out.find("F2=save"), std::string::npos);
+        EXPECT_EQ(out.find(SystemText(750)), std::string::npos);
+        EXPECT_EQ(Headers(), 0u);
+    });
 }
 
 TEST_F(MessageEditors, FullScreenTypingPast78WrapsTheWordWithoutALineBreak) {

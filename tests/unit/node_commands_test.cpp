@@ -107,6 +107,26 @@ TEST_F(NodeCommandsTest, NodeNumbersThatNameNoCallerAreRefused) {
     });
 }
 
+// Node 2's caller has not read what Ann's node queued for him: a further message and
+// a chat request are refused with the reason, and nothing more is queued.
+TEST_F(NodeCommandsTest, AFullQueueForTheOtherNodeRefusesMoreMessages) {
+    Run([&] {
+        using namespace node;
+        WriteStat(StatusInMenus);
+        StatusOf(2, StatusInMenus);
+        for (std::int32_t i = 0; i < MaxQueuedPerSender; ++i) {
+            const std::string shown = Answer(&SendNodeMsg, ("2 line " + std::to_string(i)).c_str());
+            ASSERT_EQ(shown.find("Sorry"), std::string::npos) << i << shown;
+        }
+        const auto size = std::filesystem::file_size(NodeMsgFile(2));
+        for (void (*command)() : {&SendNodeMsg, &NodeChatCom}) {
+            const std::string shown = Answer(command, "2 one more");
+            EXPECT_NE(shown.find("has not yet read the messages you sent"), std::string::npos) << shown;
+        }
+        EXPECT_EQ(std::filesystem::file_size(NodeMsgFile(2)), size);
+    });
+}
+
 // While Ann types her second line, node 2's caller logs off: that line is not sent.
 TEST_F(NodeCommandsTest, ACallerWhoLogsOffBetweenTwoLinesEndsTheMessage) {
     Run([&] {

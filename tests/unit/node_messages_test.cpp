@@ -107,4 +107,34 @@ TEST(NodeMessages, ManySendersNothingLostNothingTwiceOrderKept) {
     }
 }
 
+// One node may keep only so many unread messages waiting for another: the next is
+// refused until the receiver reads one.  Other senders and the configuration notice
+// are not held up.
+TEST(NodeMessages, ASenderMayQueueOnlySoManyUnreadMessages) {
+    testsupport::NodeBoard board(2);
+    for (std::int32_t i = 0; i < node::MaxQueuedPerSender; ++i) {
+        NodeMsg m = Message(std::to_string(i));
+        ASSERT_TRUE(node::SendNMsg(m, 1)) << i;
+    }
+    const std::string file = board.File("MAIN/NODEMSG.001");
+    const auto full = std::filesystem::file_size(file);
+    NodeMsg more = Message("one too many");
+    EXPECT_FALSE(node::SendNMsg(more, 1));
+    EXPECT_EQ(std::filesystem::file_size(file), full);
+    NodeMsg notice = Message("Main Config", NMSG_MAIN_CONFIG);
+    notice.SenderUser = -1;
+    EXPECT_TRUE(node::SendNMsg(notice, 1));
+    board.BecomeNode(3);
+    NodeMsg other = Message("from node 3");
+    EXPECT_TRUE(node::SendNMsg(other, 1));
+
+    board.BecomeNode(1);
+    NodeMsg got{};
+    ASSERT_TRUE(node::GetNMsg(got));
+    EXPECT_EQ(got.NMsgText.view(), "0");
+    board.BecomeNode(2);
+    EXPECT_TRUE(node::SendNMsg(more, 1));
+    EXPECT_FALSE(node::SendNMsg(more, 1));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // rename, which another process may attempt with the same name at the same moment.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -13,10 +14,12 @@
 #include "common/protocol_records.h"
 #include "node/commands/menu.h"
 #include "node/commands/personal_settings.h"
+#include "node/control/check_system.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/support/date_routines.h"
 #include "node/control/user_password.h"
+#include "node/files/caller_history.h"
 #include "node/files/current_area.h"
 #include "node/files/protocols.h"
 #include "node/files/user_access.h"
@@ -297,8 +300,9 @@ TEST_F(PersonalSettings, PasswordChangeAndItsRefusals) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
 }
 
-// New names that are refused: too short, ending in a blank, a character above 127,
-// matching DENYUSER.LST, or taken by another user (in any case).
+// New names that are refused: too short (also once the blank at its end is gone), a
+// character above 127 that is no letter, matching DENYUSER.LST, or taken by another
+// user (in any case).
 TEST_F(PersonalSettings, NamesThatAreRefused) {
     std::ofstream(board.File("MAIN/DENYUSER.LST"), std::ios::binary) << "*sysop*\r\nguest\r\n";
     struct Case {
@@ -306,7 +310,7 @@ TEST_F(PersonalSettings, NamesThatAreRefused) {
         const char* Keys;
     };
     const Case cases[] = {
-        {"na abcd", ""}, {"na", "Abcde \r"}, {"na j\x94rgen Hansen", ""},
+        {"na abcd", ""}, {"na", "Abcd \r"}, {"na j\xC4rgen Hansen", ""},
         {"na Super Sysop", ""}, {"na guest", ""}, {"na BOB OTHER", ""}, {"na ann example", ""},
     };
     for (const Case& c : cases) {
@@ -373,6 +377,75 @@ TEST_F(PersonalSettings, TwoProcessesRenamingToTheSameNameOneWins) {
         }));
         EXPECT_EQ(ReadUser(board, 1 - winner).Name.str(), winner == 0 ? "Bob Other" : "Ann Example");
         EXPECT_EQ(ReadUser(board, 2).Name.str(), "Carl Third");
+    }
+}
+
+// A node killed in the middle of a rename, before or after the name key is written:
+// after the board check of the next take-up the user is found under the new name, the
+// old name finds nobody, and the other users are untouched.
+TEST_F(PersonalSettings, ARenameKilledAtTheIndexWriteLeavesTheUserFindable) {
+    for (const node::RenameStep step : {node::RenameStep::RecordWritten, node::RenameStep::KeyWritten}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        WriteUsers(board, {"Ann Example", "Bob Other"});
+        const int pid = testsupport::StartChild([&] {
+            testsupport::InitLibrary(board.Root());
+            std::string problem;
+            if (!node::BindLibrary(problem)) return 3;
+            ::LocalUsr me{};
+            if (!node::ReadLocalUser(me, 0)) return 4;
+            node::SetRenameStepHook([&](node::RenameStep s) {
+                if (s == step) std::raise(SIGKILL);
+            });
+            node::RenameLocalUser(me, 0, "anne new");
+            return 0;
+        });
+        ASSERT_EQ(testsupport::WaitChild(pid), 128 + SIGKILL);
+        EXPECT_TRUE(testsupport::RunNode(board, 0, 1, [&] {
+            node::Buffers.History = std::make_unique<node::CallerHistory>();
+            node::CheckSystem();
+            const struct {
+                const char* Name;
+                bool Found;
+                std::int32_t RecNo;
+            } finds[] = {{"Anne New", true, 0}, {"Ann Example", false, -1}, {"Bob Other", true, 1}};
+            for (const auto& f : finds) {
+                ::LocalUsr u{};
+                u.Name = f.Name;
+                std::int32_t rec = -1;
+                EXPECT_EQ(node::FindLocalUser(u, rec), f.Found) << f.Name;
+                if (f.Found) {
+                    EXPECT_EQ(rec, f.RecNo) << f.Name;
+                }
+            }
+        }));
+    }
+}
+
+// A new name is stored as every name is: one blank between words, none at the ends,
+// letters of the code page (typed as such or in UTF-8) kept.  The sysop's name in any
+// spacing or case, "All" and the network request user are refused, as are control
+// bytes.
+TEST_F(PersonalSettings, NewNamesTakeTheStoredFormAndTheBoardsOwnNamesAreRefused) {
+    struct Case {
+        const char* Line;
+        const char* Stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"na  anne   marie  example ", "Anne Marie Example"},
+        {"na j\x94rgen hansen", "J\x94rgen Hansen"},
+        {"na j\xC3\xB8rgen hansen", "J\x9Brgen Hansen"},  // UTF-8 o with stroke
+        {"na  Sysop  sysop", nullptr},
+        {"na SYSOPSYSOP", nullptr},
+        {"na all", nullptr},
+        {"na Znet  Req", nullptr},
+        {"na evil\x1B]0;title\x07 name", nullptr},
+    };
+    for (const Case& c : cases) {
+        WriteUsers(board, {"Ann Example", "Bob Other"});
+        EXPECT_TRUE(Run(c.Line, "", [&](const ::LocalUsr& u, const std::string& out) {
+            EXPECT_EQ(u.Name.str(), c.Stored ? c.Stored : "Ann Example") << c.Line << out;
+        }, [](::LocalUsr&) { node::MainCfg.SysOpName = "Sysop Sysop"; })) << c.Line;
+        EXPECT_EQ(ReadUser(board, 0).Name.str(), c.Stored ? c.Stored : "Ann Example") << c.Line;
     }
 }
 

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "platform/process.h"
+#include "platform/process_life.h"
 #include "platform/virtual_modem.h"
 #include "support/test_caller.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,31 @@ protected:
         return plat::RunProgram(run);
     }
 };
+
+// A process named by its id and start lives while it runs; not once it has ended and
+// been reaped, nor when the start names an earlier process of the same id.
+TEST(ProcessLife, AProcessLivesByItsIdAndStart) {
+    const std::uint32_t self = plat::OwnProcessId();
+    const std::uint64_t started = plat::ProcessStartTime(self);
+    ASSERT_NE(started, 0u);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const struct {
+        std::uint32_t pid;
+        std::uint64_t start;
+        bool lives;
+    } cases[] = {
+        {self, started, true},
+        {self, 0, true},
+        {self, started + 1, false},
+        {static_cast<std::uint32_t>(child), 0, false},
+        {0, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::ProcessLives(c.pid, c.start), c.lives) << c.pid << " " << c.start;
+}
 
 TEST_F(Process, ExitCodesAndPrograms) {
     struct Case {

@@ -94,12 +94,21 @@ TEST_F(Prompts, KeysFromTheLine) {
         {"xterm end by ESC [ F", "\x1B[F", KeyEnd, true},
         {"application home by ESC O H", "\x1BOH", KeyHome, true},
         {"xterm F2 by ESC O Q", "\x1BOQ", KeyF2, true},
-        {"a number not ended by ~: the next byte once", "\x1B[2x", 'x', false},
+        {"Ctrl-Left is word left", "\x1B[1;5D", KeyCtrlLeft, true},
+        {"Ctrl-Right is word right", "\x1B[1;5C", KeyCtrlRight, true},
+        {"Ctrl-Right of an older xterm", "\x1BO5C", KeyCtrlRight, true},
+        {"Shift-Left is Left", "\x1B[1;2D", KeyLeft, true},
+        {"Ctrl-Shift-Up is Up", "\x1B[1;6A", KeyUp, true},
+        {"Alt-Home is Home", "\x1B[1;3H", KeyHome, true},
+        {"Ctrl-Page Down is Page Down", "\x1B[6;5~", KeyPgDn, true},
+        {"Shift-Delete is Delete", "\x1B[3;2~", KeyDel, true},
+        {"Linux console F1", "\x1B[[A", KeyF1, true},
+        {"Shift-Tab is Tab", "\x1B[Z", '\t', false},
+        {"a control byte breaks a sequence off", "\x1B[1;5\r", '\r', false},
         {"Ctrl-X is cursor down", "\x18", KeyDown, true},
         {"Ctrl-H stays backspace", "\x08", 8, false},
         {"DEL is Del", "\x7F", KeyDel, true},
         {"ESC alone after the wait", "\x1B", 27, false},
-        {"unknown sequence: the last byte once", "\x1B[Z", 'Z', false},
         {"printable through the input table", "a", 'a', false},
     };
     for (const auto& c : cases) {
@@ -112,6 +121,29 @@ TEST_F(Prompts, KeysFromTheLine) {
         EXPECT_TRUE(ComFlagSet(KeyRemote)) << c.what;
         EXPECT_FALSE(ComGetKey(key, extended)) << c.what << ": nothing left over";
     }
+    // Sequences no key stands for, and sequences cut short, go whole: none of their
+    // bytes arrive as typed text, and the key after them is the next key.
+    const char* const dropped[] = {"\x1B[2x", "\x1B[1;5X", "\x1B[99~", "\x1B[?1;2c", "\x1B[24;80R",
+                                   "\x1B[1;5;7D", "\x1BOz", "\x1B[[Z", "\x1B[1;5"};
+    for (const char* bytes : dropped) {
+        Type(bytes);
+        std::uint8_t key = 0;
+        bool extended = false;
+        EXPECT_FALSE(ComGetKey(key, extended)) << bytes + 1;
+        Type("k");
+        ASSERT_TRUE(ComGetKey(key, extended)) << bytes + 1;
+        EXPECT_EQ(key, 'k') << bytes + 1;
+        EXPECT_FALSE(ComGetKey(key, extended)) << bytes + 1;
+    }
+    // A sequence longer than any key is dropped to its final byte over the next fetches.
+    Type("\x1B[" + std::string(100, '1') + "Dk");
+    std::string got;
+    for (int i = 0; i < 200; ++i) {
+        std::uint8_t key = 0;
+        bool extended = false;
+        if (ComGetKey(key, extended)) got += static_cast<char>(key);
+    }
+    EXPECT_EQ(got, "k");
     // A 7-bit input table turns national letters into spaces.
     InAscii();
     Type("\x86");
@@ -322,6 +354,51 @@ TEST_F(Prompts, InactivityWarnsThenEndsTheCall) {
     EXPECT_TRUE(CallWarnings & CallMustEnd);
 }
 
+// Once the call must end, every prompt returns at once, asking and showing nothing and
+// answering nothing (a one-key question gives no key, never its default), so no command goes on as if the caller had answered and the menu
+// does not wait a full period again.
+TEST_F(Prompts, AnEndingCallIsAskedNothingMore) {
+    node::NodeCfg.InactivityCheck = 1;
+    node::MainCfg.InactivityTime = 30;
+    InputOptions o = Opts();
+    o.TimeChecks = TimeChecksAll;
+    EXPECT_EQ(ReadLine(o, 40, "All"), "");
+    ASSERT_TRUE(CallWarnings & CallMustEnd);
+    cap.line->writes.clear();
+    Type("y\r");  // keys that come too late answer nothing
+    const std::uint32_t start = plat::NowMs();
+    EXPECT_EQ(ReadLine(o, 40, "All"), "");
+    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), NoAnswer);
+    EXPECT_FALSE(More());
+    std::uint8_t key = 0;
+    bool extended = false;
+    EXPECT_FALSE(WaitCallKey(key, extended, 10));
+    EXPECT_EQ(plat::NowMs() - start, 0u);
+    EXPECT_EQ(Caller(), "");
+    // The sysop's prompts after the call are no part of it.
+    ResetCallWarnings();
+    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'Y');
+}
+
+// One-key choices and the page prompt watch the call as the menu prompt does: the
+// inactivity rule and, once the caller's time is known, the time left.
+TEST_F(Prompts, OneKeyChoicesAndThePagePromptWatchInactivityAndTimeLeft) {
+    SharedInput.TimeChecks = TimeChecksAll;
+    for (const bool page : {false, true}) {
+        CallWarnings = 0;
+        node::NodeCfg.InactivityCheck = 0;
+        SetUserMinutesLeft(1);
+        LoginTime = SecondsOfDay() - 120;  // on line for two minutes with one left
+        cap.line->writes.clear();
+        if (page) EXPECT_FALSE(More());
+        else EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), NoAnswer);
+        EXPECT_NE(Caller().find(SystemText(173)), std::string::npos) << page;
+        EXPECT_TRUE(CallWarnings & CallMustEnd) << page;
+    }
+    SetUserMinutesLeft(60);
+    LoginTime = SecondsOfDay();
+}
+
 // The login prompts come before the caller's minutes are known: they end a silent
 // caller for inactivity but neither look at the time left nor show node messages.
 TEST_F(Prompts, LoginPromptsWatchOnlyInactivity) {
@@ -388,7 +465,9 @@ TEST_F(Prompts, ACallStartsWithTheSharedOptionsReset) {
 TEST_F(Prompts, CarrierLostEndsTheWait) {
     cap.line->carrier = false;
     EXPECT_EQ(ReadLine(Opts()), "");
-    EXPECT_EQ(ComReadKey("Sure? ", 'n', "YesNo", 0), 'N');
+    // No answer at all, never the default: a "yes" default must not answer for a
+    // caller who is gone.
+    EXPECT_EQ(ComReadKey("Sure? ", 'y', "YesNo", 0), NoAnswer);
 }
 
 TEST_F(Prompts, ReadKeyChoices) {

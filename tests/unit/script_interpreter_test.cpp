@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "node/commands/current_menu.h"
+#include "node/commands/menu.h"
 #include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
@@ -113,6 +114,35 @@ const Case Cases[] = {
      nullptr, "[a b; touch %B/PWNED][two words][z]", "PWNED"},
     {"RunDosQuotesValues", "@rundos printf '[%s]' &1 x > %B/OUT.TXT", "", "q'; touch %B/PWNED; echo '", {}, {}, nullptr,
      "[q'; touch %B/PWNED; echo '][x]", "PWNED"},
+    // What a code fills in is never a command: a line that begins with a code is text.
+    {"AValueIsShownNotRun", "&1\nafter", "", "@show %B/THERE.TXT", {"@show ", "after"}, {"a shown file"}, nullptr, nullptr,
+     nullptr},
+    {"AValueDeletesNothing", "&1\n@iffile %B/THERE.TXT kept\ngone\n@exit\n@kept\nstill there", "", "@delfile %B/THERE.TXT",
+     {"@delfile ", "still there"}, {"gone"}, nullptr, nullptr, nullptr},
+    {"AValueHoldingACodeStaysAsItIs", "V=[&1]", "", "&un&&1", {"V=[&un&&1]"}, {}, nullptr, nullptr, nullptr},
+    // A value is one word: its blanks do not make a three-word "@if" a four-word one.
+    {"AValueIsOneWord", "@if &1 zzz yes\ndifferent\n@exit\n@yes\njumped", "", "zzz zzz", {"different"}, {"jumped"},
+     nullptr, nullptr, nullptr},
+    // A path that a value helped to make stays inside the board and inside the directory
+    // written before the code; values that lead there work as before.
+    {"PathsFromValuesStayInTheBoard",
+     "@show &1\n@assign 2 ../../../../../../../../../../etc/passwd\n@show &2\n@iffile &1 out\n@assign 3 THERE.TXT\n"
+     "@assign 4 ../THERE.TXT\n@iffile %B/SCRIPTS/&4 out\n@delfile %B/SCRIPTS/&4\n@show %B/&3\n"
+     "@iffile %B/SCRIPTS/../&3 in\nmissed\n@exit\n@out\nread outside\n@exit\n@in\nfound inside",
+     "", "/etc/passwd", {"a shown file", "found inside"}, {"root:", "read outside", "missed"}, "leads out of its folder",
+     nullptr, nullptr},
+    {"RunRefusesAProgramNamedByAValue", "@run &1 %B/OUT.TXT x", "", "%B/ARGS.SH", {}, {}, "is made of a value", nullptr,
+     "OUT.TXT"},
+    // Values reach the shell as positional parameters, wherever the code stands: bare,
+    // in double quotes, in single quotes.
+    {"RunDosPassesHostileValuesAsParameters", "@rundos printf '[%s]' &1 \"said &1\" 'x&1y' > %B/OUT.TXT", "",
+     "a$(touch %B/PWNED)`touch %B/PWNED`\"';touch %B/PWNED\nb",
+     {}, {}, nullptr,
+     "[a$(touch %B/PWNED)`touch %B/PWNED`\"';touch %B/PWNED\nb][said a$(touch %B/PWNED)`touch %B/PWNED`\"';touch %B/PWNED\nb]"
+     "[xa$(touch %B/PWNED)`touch %B/PWNED`\"';touch %B/PWNED\nby]",
+     "PWNED"},
+    {"RunDosValueInDoubleQuotes", "@rundos echo \"You said &1\" > %B/OUT.TXT", "", "a$(touch %B/PWNED)b", {}, {}, nullptr,
+     "You said a$(touch %B/PWNED)b\n", "PWNED"},
     // No protocol X or Y on this board: nothing is sent or received, and the script goes on.
     {"TransfersWithAProtocolTheBoardLacksSendNothing", "@send %B/THERE.TXT X\n@receive any Y\nafter", "", nullptr,
      {"after"}, {}, nullptr, nullptr, nullptr},
@@ -233,6 +263,34 @@ TEST_F(ScriptRuns, AScriptStartingItselfStopsNesting) {
         EXPECT_NE(cap.Console().find("back"), std::string::npos);
     }));
     EXPECT_NE(ReadAll(board.File("MAIN/USAGELOG.SYS")).find("nested too deep"), std::string::npos);
+}
+
+// A script that starts itself again through the menu with "@exit" counts its steps on:
+// the hand-overs of one command end at the step limit.
+TEST_F(ScriptRuns, AScriptHandingOverToItselfStopsAtTheStepLimit) {
+    WriteScript("M-LOOP.E", "@exit loop");
+    EXPECT_TRUE(Call("x", [&] {
+        cap.line->carrier = true;
+        EXPECT_TRUE(node::RunScript("M-LOOP.E"));
+        EXPECT_EQ(node::Trim(node::CommandLine), "loop");
+        node::Menu(1);
+        EXPECT_EQ(node::Trim(node::CommandLine), "");
+    }));
+    EXPECT_NE(ReadAll(board.File("MAIN/USAGELOG.SYS")).find("stopped after 100000 steps"), std::string::npos);
+}
+
+// Only the script's own "$" sends a log line to the sysop log, never a value's.
+TEST_F(ScriptRuns, OnlyTheScriptsOwnDollarReachesTheSysopLog) {
+    WriteScript("T.E", "@log &1\n@log $sysop &2");
+    EXPECT_TRUE(Call("x", [&] {
+        node::ScriptVariables[0] = {node::ScriptVariable::Kind::String, 0, "$from a caller"};
+        node::ScriptVariables[1] = {node::ScriptVariable::Kind::String, 0, "line"};
+        EXPECT_TRUE(node::RunScript("T.E"));
+    }));
+    const std::string sysopLog = ReadAll(board.File("MAIN/USAGELOG.SYS"));
+    EXPECT_NE(sysopLog.find("sysop line"), std::string::npos) << sysopLog;
+    EXPECT_EQ(sysopLog.find("from a caller"), std::string::npos) << sysopLog;
+    EXPECT_NE(ReadAll(board.File("MAIN/USAGELOG.001")).find("$from a caller"), std::string::npos);
 }
 
 // Variables live as long as the node: the next script sees what the last one left.

@@ -177,12 +177,14 @@ TEST(ServiceUnit, StopLeavesTakedownSoLumaCmdEndsWithTheNode) {
     ASSERT_TRUE(listened) << "node 1 does not wait for callers on " << port << "\n"
                           << testsupport::ReadWholeFile(board.File("service.out"));
 
-    const RunResult stop = RunIn("/", {"sh", "-c", UnitCommand("ExecStop", "1")});
+    // The stop command, given LUMA.CMD's process as systemd gives it, sends the node
+    // SIGTERM and returns once the node has gone down; LUMA.CMD finds TAKEDOWN.1,
+    // removes it and ends instead of taking the node up again.
+    const RunResult stop =
+        RunIn("/", {"env", "MAINPID=" + std::to_string(service), "sh", "-c", UnitCommand("ExecStop", "1")});
     ASSERT_EQ(stop.ExitCode, 0) << stop.Output;
-    EXPECT_TRUE(fs::exists(board.File("TAKEDOWN.1")));
-    // systemd's SIGTERM reaches the node; LUMA.CMD finds TAKEDOWN.1, removes it and
-    // ends instead of taking the node up again.
-    kill(node, SIGTERM);
+    EXPECT_NE(kill(node, 0), 0) << "the node still runs";
+    EXPECT_NE(testsupport::ReadWholeFile(board.File("MAIN/USAGELOG.001")).find("system down!"), std::string::npos);
     EXPECT_EQ(testsupport::WaitChild(service), 0);
     EXPECT_FALSE(fs::exists(board.File("TAKEDOWN.1")));
 }

@@ -2,6 +2,7 @@
 // caller who wants only the areas with news.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +68,49 @@ TEST_F(ShowAreasTest, CountsInWordsForEachAreaWithNews) {
                                   "3 new messages, 1 to you", "3 new messages, 2 to you"})
             EXPECT_NE(s.find(shown), std::string::npos) << shown << "\n" << s;
         EXPECT_EQ(s.find("No area has new messages"), std::string::npos) << s;
+    });
+}
+
+// The screen a caller sees of text with line ends, backspaces and escape sequences
+// (which take no room): its lines and the cursor's column at the end.
+struct Screen {
+    std::vector<std::string> lines{1};
+    std::size_t column = 0;
+};
+Screen Render(const std::string& text) {
+    Screen s;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\x1B') {
+            while (i + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++i;
+            ++i;
+        } else if (ch == '\r') {
+            s.column = 0;
+        } else if (ch == '\n') {
+            s.lines.emplace_back();
+        } else if (ch == '\b') {
+            if (s.column > 0) --s.column;
+        } else {
+            std::string& line = s.lines.back();
+            if (line.size() <= s.column) line.resize(s.column + 1, ' ');
+            line[s.column++] = ch;
+        }
+    }
+    return s;
+}
+
+// Areas without news are written and taken back whole: the next area's line stands in
+// their place, and nothing of them is left at the end.
+TEST_F(ShowAreasTest, AreasWithoutNewsLeaveNothingBehind) {
+    testsupport::WriteMessages(board, "0INF", ThreeUnread(3));
+    NewsOnly([](const std::string& s) {
+        const Screen screen = Render(s);
+        EXPECT_EQ(screen.column, 0u) << s;
+        EXPECT_EQ(screen.lines.back().find_first_not_of(' '), std::string::npos) << s;
+        for (const std::string& line : screen.lines) {
+            if (line.find("new message") == std::string::npos) continue;
+            EXPECT_NE(line[3], ' ') << line;
+        }
     });
 }
 

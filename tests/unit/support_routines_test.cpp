@@ -173,6 +173,29 @@ TEST_F(SupportRoutines, TableOfCases) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+// What callers write reaches other callers without a control character, but with the
+// board's colour codes and, in a message's text, its line separators.
+TEST_F(SupportRoutines, CallerTextKeepsOnlyColoursAndLineSeparators) {
+    struct Row {
+        std::string in;
+        bool keepCr;
+        std::string want;
+    } rows[] = {
+        {"Nice file", false, "Nice file"},
+        {"\x1B[1;33mYellow\x1B[0m", false, "\x1B[1;33mYellow\x1B[0m"},
+        {"\x1B]0;owned\x07title", false, "]0;ownedtitle"},     // OSC and BEL
+        {"a\x1B[2Jb\x1B[10;1Hc\x1B[?25ld", false, "abcd"},     // screen and cursor codes go whole
+        {"bell\x07\x07 tab\tlf\nbs\b del\x7F", false, "bell tablfbs del"},
+        {"line one\rline two\r", true, "line one\rline two\r"},
+        {"line one\rline two", false, "line oneline two"},
+        {"\x1B", false, ""},
+        {"end\x1B[12", false, "end"},                         // a sequence cut off
+        {"\x1B[" + std::string(40, '1') + "m!", false, "!"},  // no colour is that long
+        {"\x86\x8F\x9B letters", false, "\x86\x8F\x9B letters"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(CallerText(r.in, r.keepCr), r.want) << ::testing::PrintToString(r.in);
+}
+
 TEST_F(SupportRoutines, LanguageWordsChangeFormats) {
     ASSERT_TRUE(SetCalendarWord(1, "Januar-und-mehr"));  // cut to 12
     ASSERT_TRUE(SetCalendarWord(21, "ster!"));           // cut to 4

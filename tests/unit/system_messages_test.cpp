@@ -16,6 +16,7 @@
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/support/file_routines.h"
+#include "node/terminal/call_watch.h"
 #include "node/terminal/terminal_state.h"
 #include "support/child_process.h"
 #include "support/library_board.h"
@@ -201,6 +202,50 @@ TEST_F(SystemMessages, MessageNoticeCallerMessagesAndConfigurationReload) {
         return 0;
     });
     EXPECT_EQ(testsupport::WaitChild(pid), 0);
+}
+
+// A flood of waiting messages stops at a No at the page prompt, at a lost carrier and
+// when the call must end: one page at most, the rest dropped, and a chat request among
+// them still remembered.
+TEST_F(SystemMessages, AFloodStopsAtNoAtCarrierLossAndAtTheEndOfTheCall) {
+    struct Case {
+        const char* Name;
+        std::string Keys;
+        std::string CarrierDropsAfter;
+        bool CallMustEndAlready;
+        int Pages;
+    };
+    const Case cases[] = {
+        {"No at the page prompt", std::string(20, 'N'), "", false, 1},
+        {"carrier lost at the page prompt", "", "More?", false, 1},
+        {"call must end", std::string(20, 'Y'), "", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        cap.line->writes.clear();
+        cap.line->input = c.Keys;
+        cap.line->carrier = true;
+        cap.line->carrierDropsAfter = c.CarrierDropsAfter;
+        ResetCallWarnings();
+        if (c.CallMustEndAlready) CallWarnings |= CallMustEnd;
+        ChatRequestNode = -1;
+        ScreenLength = 10;
+        LineCount = 1;
+        for (int i = 1; i <= 60; ++i) Receive(NMSG_LOGIN, "Flood " + std::to_string(i), -1, 3);
+        Receive(NMSG_CHAT_REQUEST, "Carol First", -1, 7);
+        EXPECT_TRUE(ShowNodeMessages());
+        const std::string shown = Caller();
+        EXPECT_EQ(shown.rfind("\r\nMessage from node 3:\r\n", 0), 0u) << shown;
+        EXPECT_EQ(shown.find("Flood 1 has") != std::string::npos, !c.CallMustEndAlready) << shown;
+        EXPECT_EQ(shown.find("Flood 60"), std::string::npos) << shown;
+        int pages = 0;
+        for (std::size_t at = shown.find("More?"); at != std::string::npos; at = shown.find("More?", at + 1)) ++pages;
+        EXPECT_EQ(pages, c.Pages) << shown;
+        EXPECT_TRUE(Waiting(NodeNumber).empty());
+        EXPECT_EQ(ChatRequestNode, 7);
+    }
+    ResetCallWarnings();
+    ScreenLength = 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "common/config_records.h"
 #include "node/control/library_binding.h"
@@ -114,6 +115,40 @@ TEST(TimedEvents, TheNodesCheckRunsASundayEventOnSundayOnly) {
         return 0;
     });
     EXPECT_EQ(testsupport::WaitChild(pid), 0);
+}
+
+// A due event writes back only the day it ran: what the sysop set in LUMA.CFG since the
+// node read it stays.
+TEST(TimedEvents, AnEventKeepsWhatWasSetMeanwhileInTheConfiguration) {
+    testsupport::NodeBoard board(1);
+    node::CreateEmpty(board.File("MAIN/NODES.CFG"));
+    node::CreateEmpty(board.File("MAIN/NODESTAT"));
+    ::MainCfg onDisk{};
+    onDisk.BoardName = "Set Meanwhile";
+    onDisk.Location = "Elsewhere";
+    onDisk.Events[0] = TimedEvent{0, 0, 0, 0, 1u << 6, 0};
+    std::ofstream(board.File("MAIN/LUMA.CFG"), std::ios::binary).write(reinterpret_cast<const char*>(&onDisk),
+                                                                      sizeof onDisk);
+    const int pid = testsupport::StartChild([&] {
+        testsupport::InitLibrary(board.Root());
+        std::string problem;
+        if (!node::BindLibrary(problem)) return 2;
+        std::filesystem::current_path(board.Root());
+        node::MainCfg.BoardName = "Read At Take Up";
+        node::MainCfg.Events[0] = onDisk.Events[0];
+        plat::LocalDateTime sunday = Noon(2026, 12, 13);
+        plat::SetFakeLocalTime(sunday);
+        if (node::CheckEvents() != node::EventResult::NoFile) return 3;
+        if (node::MainCfg.Events[0].LastRunDay != 13) return 4;
+        return 0;
+    });
+    ASSERT_EQ(testsupport::WaitChild(pid), 0);
+    ::MainCfg after{};
+    std::ifstream(board.File("MAIN/LUMA.CFG"), std::ios::binary).read(reinterpret_cast<char*>(&after), sizeof after);
+    EXPECT_EQ(after.BoardName.str(), "Set Meanwhile");
+    EXPECT_EQ(after.Location.str(), "Elsewhere");
+    EXPECT_EQ(+after.Events[0].LastRunDay, 13);
+    EXPECT_EQ(+after.Events[0].Weekdays, 1u << 6);
 }
 
 }  // namespace

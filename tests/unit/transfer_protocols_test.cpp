@@ -62,7 +62,8 @@ TEST_F(TransferProtocols, MacrosOfTheTemplates) {
     User().MinutesLeft = 10;
     LoginTime = SecondsOfDay() - 15 * 60 - 5;
     if (LoginTime < 0) LoginTime += 86400;
-    const std::string longList(70, 'f');
+    // A list file deep in a board's tree: its whole path reaches the program.
+    const std::string longList = "@/" + std::string(300, 'f') + "/$$$$$$$1.007";
     struct Case {
         const char* tmpl;
         bool sending;
@@ -74,7 +75,7 @@ TEST_F(TransferProtocols, MacrosOfTheTemplates) {
         {"/P&h /L&s /Rz &u", false, "", "[/P0000][/L38400][/Rz][" + dir + "]", true},
         {"-P&p -B&s -U&u &l", false, "x", "[-P2][-B38400][-U" + dir + "][&l]", false},
         {"&n &t &b &i", true, "", "[007][-5][&b][&i]", false},
-        {"&l", true, longList, "[" + longList.substr(0, 60) + "]", false},
+        {"&l", true, longList, "[" + longList + "]", false},
         // A name from outside stays one word, whatever it holds.
         {"/S &l", true, "a b;rm -rf x", "[/S][a b;rm -rf x]", false},
         // Inserted text is scanned for the macros replaced after it, not before.

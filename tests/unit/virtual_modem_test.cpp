@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/virtual_modem.h"
 #include "support/temp_dir.h"
@@ -185,6 +188,30 @@ TEST_F(VirtualModem, OffHookIsBusyAndQueuedCallersAreTurnedAway) {
     // While one caller rings the node is busy: nobody else gets through.
     TestCaller third;
     EXPECT_FALSE(third.Connect(port, 0));
+}
+
+// One node on a shared port, busy with a caller: fifty more callers at once are all
+// told that the lines are busy once the wait has passed, none left waiting in silence.
+TEST_F(VirtualModem, EveryCallerQueuedOnABusySharedPortIsToldBusyAtOnce) {
+    testsupport::TempDir share;
+    {
+        NodeSide node(Device(), 200, share.Path().string());
+        TestCaller first;
+        Answered(node, first);
+        std::vector<std::unique_ptr<TestCaller>> queued(50);
+        const long long start = Ms();
+        for (auto& c : queued) {
+            c = std::make_unique<TestCaller>();
+            ASSERT_TRUE(c->Connect(port, 2000, false));
+        }
+        for (auto& c : queued) {
+            const long long left = std::max(0LL, start + 8000 - Ms());
+            EXPECT_TRUE(c->WaitFor("All lines are busy", static_cast<std::uint32_t>(left))) << c->Transcript();
+            EXPECT_TRUE(c->WaitClosed(1000));
+        }
+        EXPECT_TRUE(node.line->Carrier());  // the node's own caller stays
+    }
+    plat::LeaveVirtualModemPort(Device(), share.Path().string());
 }
 
 TEST_F(VirtualModem, CallerWhoGivesUpWhileRingingFreesTheLine) {
