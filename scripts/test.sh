@@ -31,12 +31,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBENCH
 cmake --build build-asan -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The end-to-end tests whose time goes into waiting (inactivity limits, hang-ups, slowed
-# password answers, the sysop page's fifteen seconds, a hung door) ran above; under the sanitizers they would only add minutes.
-slow_waits='SilentCallerIsEnded|CallerWhoDropsAtEveryPrompt|HangUpAtTheEscPrompt|PasteAndHangUp'
-slow_waits+='|RepeatedWrongPasswordsSlow|NothingTypedInOneCallReachesTheNext'
-slow_waits+='|APageRunsYellCmdUntilItGivesUp|ADoorThatHangsEndsWhenTheCallerDrops'
-(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 -E "$slow_waits")
+# The end-to-end tests labelled "waits" (their time goes into waiting: inactivity
+# limits, hang-ups, slowed password answers, the sysop page's fifteen seconds, a hung
+# door; the list is in CMakeLists.txt) ran above; under the sanitizers they would only
+# add minutes.  Every unit, multi-process, outside-client and other end-to-end test
+# runs again here.
+(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 -LE waits)
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (libFuzzer, bounded)"
