@@ -27,21 +27,6 @@ pid_t NodeProcess(pid_t started) {
     return children >> child ? child : started;
 }
 
-// utime + stime of pid in seconds (-1 when the process is gone).
-double CpuSeconds(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream in(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14) utime = std::atoll(field.c_str());
-        if (i == 15) stime = std::atoll(field.c_str());
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 int Run(std::uint16_t port, pid_t node) {
     Caller c(ConnectTo(port));
     if (!LogIn(c, "Paste Bench")) {

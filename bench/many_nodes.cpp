@@ -73,20 +73,6 @@ struct Cleanup {
     }
 };
 
-// utime + stime of pid in clock ticks (-1 when the process is gone).
-long long CpuTicks(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream in(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14) utime = std::atoll(field.c_str());
-        if (i == 15) stime = std::atoll(field.c_str());
-    }
-    return utime + stime;
-}
 
 // A "Name:   1234 kB" line of a /proc file, in kB (-1 when missing).
 long KbField(const std::string& file, const std::string& name) {
