@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/text_case.h"
+#include "node/call/login.h"
 #include "node/commands/current_menu.h"
 #include "node/commands/menu.h"
-#include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/fileareas/script_transfers.h"
 #include "node/files/usage_log.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "node/call/login.h"
 #include "node/commands/menu.h"
-#include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "node/global/command_input.h"

@@ -1,4 +1,4 @@
-#include "node/control/modem_command.h"
+#include "node/call/modem_command.h"
 
 #include "node/support/date_routines.h"
 #include "node/terminal/com_line.h"

@@ -1,4 +1,4 @@
-#include "node/control/user_name.h"
+#include "node/global/user_name.h"
 
 #include <cstdint>
 
