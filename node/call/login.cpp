@@ -47,8 +47,6 @@
 
 namespace node {
 
-bool (*ScriptRunner)(const std::string& fileName) = nullptr;
-
 namespace {
 
 constexpr int MaxNamePrompts = 15;
@@ -220,18 +218,6 @@ void OfferSysopLog() {
 }  // namespace
 
 void RunEventScript(const std::string& name) { RunScript(name); }
-
-bool NameDenied(const std::string& name) {
-    std::ifstream in(SystemPaths.MainDir.str() + "/DENYUSER.LST");
-    const std::string upper = luma::UpCase(name);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = Trim(line);
-        if (!line.empty() && WildMatch(upper, luma::UpCase(line))) return true;
-    }
-    return false;
-}
 
 namespace {
 

@@ -17,14 +17,8 @@ void PostLogOn();
 // ZMain.LogOff.
 void LogOff(bool hangUp);
 
-// True when MAIN/DENYUSER.LST has a line matching name ("*" and "?" wildcards).
-bool NameDenied(const std::string& name);
 
 // Runs the script of a call event (B!LOGIN, A!REG.E ...) when the board has it; a
 // missing script is simply not run.
 void RunEventScript(const std::string& name);
-// Null for a call: the script interpreter runs the scripts found.  A test may put a
-// recorder here that gets the file of every script found instead.
-extern bool (*ScriptRunner)(const std::string& fileName);
-
 }  // namespace node

@@ -25,12 +25,6 @@
 
 namespace node {
 
-std::string LibraryVersion() {
-    LumaStr v{};
-    Lib.APIVERSION(v);
-    return std::string(reinterpret_cast<const char*>(v + 1), v[0]);
-}
-
 namespace {
 
 // Longest board root whose every name in SystemPaths is held whole ("/MAIN/AREA"

@@ -6,7 +6,6 @@
 #include "common/node_records.h"
 #include "common/text_case.h"
 #include "common/user_records.h"
-#include "node/call/login.h"
 #include "node/commands/personal_settings.h"
 #include "node/control/node_state.h"
 #include "node/files/config_access.h"

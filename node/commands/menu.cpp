@@ -6,7 +6,6 @@
 #include "common/area_records.h"
 #include "common/text_case.h"
 #include "common/user_records.h"
-#include "node/call/startup.h"
 #include "node/commands/area_commands.h"
 #include "node/commands/comment.h"
 #include "node/commands/door_commands.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "node/call/login.h"
 #include "node/commands/current_menu.h"
 #include "node/commands/menu.h"
 #include "node/control/node_state.h"
