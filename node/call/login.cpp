@@ -24,6 +24,7 @@
 #include "node/files/usage_log.h"
 #include "node/fileareas/transfer_protocols.h"
 #include "node/global/graphics_switches.h"
+#include "node/global/header_lines.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
@@ -218,6 +219,15 @@ void OfferSysopLog() {
 }  // namespace
 
 void RunEventScript(const std::string& name) { RunScript(name); }
+
+void ResetCallState() {
+    Activity = 0;
+    ChatRequestNode = -1;
+    NodeMsgPending = false;
+    LastReadSaved = false;
+    StartCallInput();
+    ResetNameCaches();
+}
 
 namespace {
 

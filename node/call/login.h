@@ -5,6 +5,9 @@
 
 namespace node {
 
+// Resets the per-call state for a new login.
+void ResetCallState();
+
 // ZMain.Login: runs one call; returns when the caller has gone.
 void Login();
 // ZMain.LogOn: true when a caller is identified and gave the right password.

@@ -5,6 +5,7 @@
 
 #include "common/text_case.h"
 #include "node/call/init_board.h"
+#include "node/call/long_lived_buffers.h"
 #include "node/call/shipped_content.h"
 #include "node/call/support_scan.h"
 #include "node/call/take_up_node.h"
