@@ -2,6 +2,7 @@
 
 #include "node/support/date_routines.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/port.h"
 
 namespace node {
 

@@ -22,6 +22,7 @@
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/prompts.h"
 
 namespace node {
