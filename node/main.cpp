@@ -1,3 +1,3 @@
-#include "node/control/startup.h"
+#include "node/call/startup.h"
 
 int main(int argc, char** argv) { return NodeMain(argc, argv); }

@@ -15,7 +15,6 @@
 #include "node/commands/time_and_help.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
-#include "node/control/startup.h"
 #include "node/files/current_area.h"
 #include "node/files/node_status.h"
 #include "node/files/usage_log.h"

@@ -6,12 +6,12 @@
 #include "common/text_case.h"
 #include "common/text_insert.h"
 #include "common/user_records.h"
-#include "node/control/connect_speed.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "node/files/node_messages.h"
 #include "node/files/node_status.h"
 #include "node/global/command_input.h"
+#include "node/global/connect_speed.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
 #include "node/global/user_fields.h"
@@ -22,6 +22,7 @@
 #include "node/support/text_routines.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/prompts.h"
 
 namespace node {

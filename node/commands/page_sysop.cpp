@@ -16,6 +16,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/sysop_chat.h"
 #include "node/terminal/terminal_state.h"
 

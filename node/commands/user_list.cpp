@@ -4,12 +4,12 @@
 
 #include "common/text_case.h"
 #include "common/user_records.h"
-#include "node/control/connect_speed.h"
 #include "node/control/node_state.h"
 #include "node/files/caller_history.h"
 #include "node/files/scratch_pad.h"
 #include "node/files/user_access.h"
 #include "node/global/command_input.h"
+#include "node/global/connect_speed.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
 #include "node/support/date_routines.h"

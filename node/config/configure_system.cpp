@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/node_records.h"
+#include "node/config/check_system.h"
 #include "node/config/editor_screen.h"
 #include "node/config/list_screens.h"
 #include "node/config/settings_screens.h"
-#include "node/control/check_system.h"
 #include "node/control/node_state.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"

@@ -80,4 +80,10 @@ void ToLumaStr(std::string_view text, LumaStr& out) {
     text.copy(reinterpret_cast<char*>(out + 1), n);
 }
 
+std::string LibraryVersion() {
+    LumaStr v{};
+    Lib.APIVERSION(v);
+    return std::string(reinterpret_cast<const char*>(v + 1), v[0]);
+}
+
 }  // namespace node

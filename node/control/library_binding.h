@@ -59,4 +59,7 @@ bool BindLibrary(std::string& problem);
 // A string argument for the library: length byte and at most 255 characters.
 void ToLumaStr(std::string_view text, LumaStr& out);
 
+// The data library's version text (APIVERSION).
+std::string LibraryVersion();
+
 }  // namespace node

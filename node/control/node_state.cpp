@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "node/global/header_lines.h"
-#include "node/terminal/prompts.h"
-
 namespace node {
 
 std::vector<std::string> CommandArgs;
@@ -32,17 +29,6 @@ std::int32_t MarkBase = 1;
 std::uint16_t MarkIndex = 1;
 std::int32_t CurrentMsgNo = 0;
 std::int32_t CurrentHdrRecNo = 0;
-
-LongLivedBuffers Buffers;
-
-void ResetCallState() {
-    Activity = 0;
-    ChatRequestNode = -1;
-    NodeMsgPending = false;
-    LastReadSaved = false;
-    StartCallInput();
-    ResetNameCaches();
-}
 
 void ResetMessagePosition() {
     CurrentMsgNo = 0;

@@ -19,7 +19,6 @@
 #include "common/pstring.h"
 #include "common/user_records.h"
 #include "node/control/system_paths.h"
-#include "node/files/caller_history.h"
 
 struct LocalUsr;  // the user record of the library interface
 
@@ -99,8 +98,6 @@ extern std::int16_t ChatRequestNode; // the node that last asked this caller to 
 extern bool NodeMsgPending;          // a node message waits to be shown
 extern bool LastReadSaved;           // the message dump saved the last-read numbers (LASTREAD.<nnn>)
 
-// Resets the per-call state for a new login.
-void ResetCallState();
 
 // ---- Message position and marks: reset at start and on a change of area --------------
 
@@ -123,6 +120,8 @@ inline constexpr std::size_t GlobalBufferSize = 49152;
 inline constexpr std::size_t MessageMarkMemorySize = 131068;  // MarkEntries 32-bit numbers
 inline constexpr std::size_t CommandHistorySize = 32772;
 
+struct CallerHistory;
+
 struct LongLivedBuffers {
     std::unique_ptr<::DirCfg> DirCfgBuffer;
     std::unique_ptr<std::uint8_t[]> ProtocolCfgBuffer;
@@ -134,12 +133,5 @@ struct LongLivedBuffers {
     std::unique_ptr<::MsgHeader> MessageMemory;    // the current message header
 };
 extern LongLivedBuffers Buffers;
-
-// Allocates the buffers in their order, each announced by its check line; false when
-// one cannot be had (its check line is then the last one shown).
-bool AllocateBuffers();
-// Releases them in the same order, the message object last.  The current area
-// (CurrentArea) is node state of its own.
-void ReleaseBuffers();
 
 }  // namespace node

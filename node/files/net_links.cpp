@@ -12,6 +12,7 @@
 #include "node/files/usage_log.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
+#include "node/terminal/port.h"
 
 namespace node {
 namespace {

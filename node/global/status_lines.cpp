@@ -2,8 +2,9 @@
 
 #include "common/user_records.h"
 #include "node/control/node_state.h"
-#include "node/control/waiting_screen.h"
+#include "node/files/caller_history.h"
 #include "node/global/trace.h"
+#include "node/global/waiting_screen.h"
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "node/control/node_state.h"
-#include "node/control/waiting_screen.h"
 #include "node/global/status_lines.h"
 #include "node/global/trace.h"
 #include "node/global/user_fields.h"
+#include "node/global/waiting_screen.h"
 #include "node/support/file_routines.h"
 #include "node/terminal/call_watch.h"
 #include "node/terminal/key_buffers.h"

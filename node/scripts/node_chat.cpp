@@ -28,6 +28,7 @@
 #include "node/terminal/key_source.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/chat_pipe.h"
 #include "platform/console.h"

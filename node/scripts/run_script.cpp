@@ -7,7 +7,6 @@
 #include "common/text_case.h"
 #include "node/commands/current_menu.h"
 #include "node/commands/menu.h"
-#include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/fileareas/script_transfers.h"
 #include "node/files/usage_log.h"
@@ -440,6 +439,7 @@ std::string ScriptFile(const std::string& name) {
 }  // namespace
 
 bool ScriptFilesAndPrograms = true;
+bool (*ScriptRunner)(const std::string& fileName) = nullptr;
 
 bool RunScript(const std::string& name) {
     const std::string file = ScriptFile(name);

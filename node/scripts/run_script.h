@@ -26,4 +26,8 @@ inline constexpr int ScriptDepthLimit = 8;
 // "@rundos", "@send", "@receive") do nothing, so no text can touch the machine.
 extern bool ScriptFilesAndPrograms;
 
+// Null for a call: the script interpreter runs the scripts found.  A test may put a
+// recorder here that gets the file of every script found instead.
+extern bool (*ScriptRunner)(const std::string& fileName);
+
 }  // namespace node

@@ -2,7 +2,6 @@
 
 #include "node/support/calendar_words.h"
 #include "node/support/number_routines.h"
-#include "node/terminal/port.h"
 #include "platform/clock.h"
 
 namespace node {
@@ -89,13 +88,6 @@ std::uint32_t Seconds1970() {
     days += static_cast<std::uint32_t>(now.Day - 1);
     return days * 86400u + static_cast<std::uint32_t>(now.Hour * 3600 + now.Minute * 60 + now.Second);
 }
-
-// A pause shows the caller everything printed before it.
-void Sleep(std::uint32_t milliseconds) {
-    PortFlush();
-    plat::SleepMs(milliseconds);
-}
-void SleepCs(std::uint32_t hundredths) { Sleep(hundredths * 10); }
 
 std::uint32_t MsClock() { return plat::NowMs(); }
 std::uint32_t MsSince(std::uint32_t start) { return plat::ElapsedMs(start); }

@@ -35,9 +35,6 @@ int WeekdayOf(int year, int month, int day);
 // Seconds from 1 January 1970 00:00 to the current local time.
 std::uint32_t Seconds1970();
 
-void Sleep(std::uint32_t milliseconds);
-void SleepCs(std::uint32_t hundredths);
-
 // The millisecond counter (32 bits, it wraps) and the time passed since a reading.
 std::uint32_t MsClock();
 std::uint32_t MsSince(std::uint32_t start);

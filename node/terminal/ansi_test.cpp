@@ -4,6 +4,7 @@
 
 #include "node/support/date_routines.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 
 namespace node {

@@ -240,4 +240,10 @@ bool PortCarrier() {
 
 std::string PortPeerAddress() { return PortIsOpen ? g_line->PeerAddress() : std::string(); }
 
+void Sleep(std::uint32_t milliseconds) {
+    PortFlush();
+    plat::SleepMs(milliseconds);
+}
+void SleepCs(std::uint32_t hundredths) { Sleep(hundredths * 10); }
+
 }  // namespace node

@@ -32,6 +32,10 @@ void PortSend(std::string_view s);
 // input flushes first.
 long PortWrite(std::span<const std::uint8_t> bytes);
 void PortFlush();
+// A pause, in milliseconds or hundredths; it shows the caller everything printed
+// before it.
+void Sleep(std::uint32_t milliseconds);
+void SleepCs(std::uint32_t hundredths);
 class OutputGathering {
 public:
     OutputGathering();

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "node/control/node_state.h"
-#include "node/support/archivers.h"
+#include "node/fileareas/archivers.h"
 #include "support/temp_dir.h"
 
 namespace {

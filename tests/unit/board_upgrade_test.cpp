@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "node/call/upgrade.h"
 #include "node/control/node_state.h"
-#include "node/control/upgrade.h"
 #include "support/board_program.h"
 
 using testsupport::AsShown;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "node/control/connect_speed.h"
 #include "node/control/node_state.h"
+#include "node/global/connect_speed.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "node/control/connect.h"
-#include "node/control/handshake_packets.h"
+#include "node/call/connect.h"
+#include "node/call/handshake_packets.h"
 #include "node/control/node_state.h"
 #include "node/support/text_routines.h"
 #include "platform/clock.h"

@@ -2,7 +2,7 @@
 // list must not be passed by typing a name in other letters.
 #include <gtest/gtest.h>
 
-#include "node/control/login.h"
+#include "node/global/user_name.h"
 #include "support/node_board.h"
 #include "support/program_run.h"
 

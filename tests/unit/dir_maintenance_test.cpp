@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "node/control/check_system.h"
+#include "node/config/check_system.h"
 #include "node/control/node_state.h"
 #include "node/files/dir_entries.h"
 #include "node/files/dir_maintenance.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "node/control/handshake_packets.h"
-#include "node/control/user_name.h"
+#include "node/call/handshake_packets.h"
+#include "node/global/user_name.h"
 #include "support/program_run.h"
 
 namespace {

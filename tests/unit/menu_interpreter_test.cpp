@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "node/commands/menu.h"
-#include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "node/global/command_input.h"
 #include "node/global/system_texts.h"
+#include "node/scripts/run_script.h"
 #include "support/library_board.h"
 #include "support/node_areas.h"
 #include "support/terminal_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "node/control/password_delay.h"
+#include "node/call/password_delay.h"
 #include "node/support/date_routines.h"
 #include "support/child_process.h"
 #include "support/child_program.h"

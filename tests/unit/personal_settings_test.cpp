@@ -14,7 +14,7 @@
 #include "common/protocol_records.h"
 #include "node/commands/menu.h"
 #include "node/commands/personal_settings.h"
-#include "node/control/check_system.h"
+#include "node/config/check_system.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/support/date_routines.h"

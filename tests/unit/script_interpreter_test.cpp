@@ -14,7 +14,6 @@
 
 #include "node/commands/current_menu.h"
 #include "node/commands/menu.h"
-#include "node/control/login.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "node/global/command_input.h"

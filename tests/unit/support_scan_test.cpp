@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "common/protocol_records.h"
+#include "node/call/support_scan.h"
 #include "node/control/node_state.h"
-#include "node/control/support_scan.h"
 #include "node/files/protocols.h"
 #include "support/node_board.h"
 #include "support/program_run.h"

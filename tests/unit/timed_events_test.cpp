@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "common/config_records.h"
+#include "node/call/timed_events.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
-#include "node/control/timed_events.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "support/child_process.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "node/control/waiting_screen.h"
 #include "node/files/caller_history.h"
+#include "node/global/waiting_screen.h"
 #include "support/node_board.h"
 #include "support/terminal_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "node/control/connect.h"
+#include "node/call/connect.h"
 
 #include <array>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "common/text_case.h"
 
-#include "node/control/handshake_packets.h"
+#include "node/call/handshake_packets.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/user_password.h"

@@ -1,4 +1,4 @@
-#include "node/control/connect_speed.h"
+#include "node/global/connect_speed.h"
 
 #include <algorithm>
 #include <string>

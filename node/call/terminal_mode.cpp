@@ -1,4 +1,4 @@
-#include "node/control/terminal_mode.h"
+#include "node/call/terminal_mode.h"
 
 #include <cstdint>
 #include <string>

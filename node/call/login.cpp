@@ -1,4 +1,4 @@
-#include "node/control/login.h"
+#include "node/call/login.h"
 
 #include <cstring>
 #include <fstream>
@@ -7,15 +7,14 @@
 #include "common/text_case.h"
 #include "common/text_insert.h"
 #include "common/user_records.h"
+#include "node/call/connect.h"
+#include "node/call/password_delay.h"
 #include "node/commands/choose_language.h"
 #include "node/commands/show_areas.h"
 #include "node/commands/comment.h"
 #include "node/commands/menu.h"
-#include "node/control/connect.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
-#include "node/control/user_name.h"
-#include "node/control/password_delay.h"
 #include "node/control/user_password.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"
@@ -25,9 +24,11 @@
 #include "node/files/usage_log.h"
 #include "node/fileareas/transfer_protocols.h"
 #include "node/global/graphics_switches.h"
+#include "node/global/header_lines.h"
 #include "node/global/system_messages.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/global/user_name.h"
 #include "node/scripts/run_script.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
@@ -46,8 +47,6 @@
 #include "platform/stop_request.h"
 
 namespace node {
-
-bool (*ScriptRunner)(const std::string& fileName) = nullptr;
 
 namespace {
 
@@ -221,16 +220,13 @@ void OfferSysopLog() {
 
 void RunEventScript(const std::string& name) { RunScript(name); }
 
-bool NameDenied(const std::string& name) {
-    std::ifstream in(SystemPaths.MainDir.str() + "/DENYUSER.LST");
-    const std::string upper = luma::UpCase(name);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = Trim(line);
-        if (!line.empty() && WildMatch(upper, luma::UpCase(line))) return true;
-    }
-    return false;
+void ResetCallState() {
+    Activity = 0;
+    ChatRequestNode = -1;
+    NodeMsgPending = false;
+    LastReadSaved = false;
+    StartCallInput();
+    ResetNameCaches();
 }
 
 namespace {

@@ -1,10 +1,10 @@
-#include "node/control/handshake_packets.h"
+#include "node/call/handshake_packets.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/text_case.h"
-#include "node/control/user_name.h"
+#include "node/global/user_name.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_convert.h"
 

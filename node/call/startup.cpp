@@ -1,19 +1,20 @@
-#include "node/control/startup.h"
+#include "node/call/startup.h"
 
 #include <cstring>
 #include <string>
 
 #include "common/text_case.h"
+#include "node/call/init_board.h"
+#include "node/call/long_lived_buffers.h"
+#include "node/call/shipped_content.h"
+#include "node/call/support_scan.h"
+#include "node/call/take_up_node.h"
+#include "node/config/check_system.h"
 #include "node/config/configure_system.h"
 #include "node/control/check_line.h"
-#include "node/control/check_system.h"
-#include "node/control/init_board.h"
 #include "node/control/library_binding.h"
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
-#include "node/control/shipped_content.h"
-#include "node/control/support_scan.h"
-#include "node/control/take_up_node.h"
 #include "node/global/error_trap.h"
 #include "node/global/run_time_error.h"
 #include "node/global/trace.h"
@@ -24,12 +25,6 @@
 #include "platform/system_info.h"
 
 namespace node {
-
-std::string LibraryVersion() {
-    LumaStr v{};
-    Lib.APIVERSION(v);
-    return std::string(reinterpret_cast<const char*>(v + 1), v[0]);
-}
 
 namespace {
 

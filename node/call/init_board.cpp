@@ -1,4 +1,4 @@
-#include "node/control/init_board.h"
+#include "node/call/init_board.h"
 
 #include <cstring>
 

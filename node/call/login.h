@@ -5,6 +5,9 @@
 
 namespace node {
 
+// Resets the per-call state for a new login.
+void ResetCallState();
+
 // ZMain.Login: runs one call; returns when the caller has gone.
 void Login();
 // ZMain.LogOn: true when a caller is identified and gave the right password.
@@ -17,14 +20,8 @@ void PostLogOn();
 // ZMain.LogOff.
 void LogOff(bool hangUp);
 
-// True when MAIN/DENYUSER.LST has a line matching name ("*" and "?" wildcards).
-bool NameDenied(const std::string& name);
 
 // Runs the script of a call event (B!LOGIN, A!REG.E ...) when the board has it; a
 // missing script is simply not run.
 void RunEventScript(const std::string& name);
-// Null for a call: the script interpreter runs the scripts found.  A test may put a
-// recorder here that gets the file of every script found instead.
-extern bool (*ScriptRunner)(const std::string& fileName);
-
 }  // namespace node

@@ -27,4 +27,7 @@ bool IsSysopName(std::string_view name);
 // the name itself as the configuration stores it (in any case).
 bool IsSysopLookAlike(std::string_view name);
 
+// True when MAIN/DENYUSER.LST has a line matching name ("*" and "?" wildcards).
+bool NameDenied(const std::string& name);
+
 }  // namespace node

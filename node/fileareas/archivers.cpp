@@ -1,4 +1,4 @@
-#include "node/support/archivers.h"
+#include "node/fileareas/archivers.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "node/control/check_system.h"
+#include "node/config/check_system.h"
 
 #include <array>
 #include <cstring>

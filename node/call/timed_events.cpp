@@ -1,15 +1,15 @@
-#include "node/control/timed_events.h"
+#include "node/call/timed_events.h"
 
 #include <cstdint>
 #include <string>
 
 #include "common/config_records.h"
+#include "node/call/modem_command.h"
 #include "node/control/luma_cmd.h"
-#include "node/control/modem_command.h"
 #include "node/control/node_state.h"
-#include "node/control/waiting_screen.h"
 #include "node/files/config_access.h"
 #include "node/files/node_status.h"
+#include "node/global/waiting_screen.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"

@@ -1,14 +1,14 @@
-#include "node/control/waiting_screen.h"
+#include "node/global/waiting_screen.h"
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "common/text_case.h"
-#include "node/control/connect_speed.h"
 #include "node/control/node_state.h"
 #include "node/control/system_paths.h"
 #include "node/files/caller_history.h"
+#include "node/global/connect_speed.h"
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"

@@ -1,4 +1,4 @@
-#include "node/control/shipped_content.h"
+#include "node/call/shipped_content.h"
 
 #include "node/support/file_routines.h"
 #include "platform/dir_list.h"

@@ -1,4 +1,4 @@
-#include "node/control/support_scan.h"
+#include "node/call/support_scan.h"
 
 #include <algorithm>
 #include <cstring>

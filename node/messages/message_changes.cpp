@@ -1,4 +1,4 @@
-#include "node/global/message_changes.h"
+#include "node/messages/message_changes.h"
 
 #include "common/text_case.h"
 #include "node/control/library_binding.h"

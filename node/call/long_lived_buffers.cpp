@@ -1,12 +1,17 @@
+#include "node/call/long_lived_buffers.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "node/control/check_line.h"
 #include "node/control/node_state.h"
+#include "node/files/caller_history.h"
 #include "node/files/current_area.h"
 
 namespace node {
+
+LongLivedBuffers Buffers;
 namespace {
 
 // Zero-filled storage; false when the memory cannot be had.

@@ -1,7 +1,8 @@
-#include "node/control/modem_command.h"
+#include "node/call/modem_command.h"
 
 #include "node/support/date_routines.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/port.h"
 
 namespace node {
 

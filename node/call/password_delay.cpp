@@ -1,4 +1,4 @@
-#include "node/control/password_delay.h"
+#include "node/call/password_delay.h"
 
 #include <algorithm>
 #include <cstdlib>

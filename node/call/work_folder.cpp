@@ -1,4 +1,4 @@
-#include "node/control/work_folder.h"
+#include "node/call/work_folder.h"
 
 #include <fstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "node/control/upgrade.h"
+#include "node/call/upgrade.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,11 +1,14 @@
-#include "node/control/user_name.h"
+#include "node/global/user_name.h"
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "common/text_case.h"
 #include "common/user_records.h"
 #include "node/control/node_state.h"
 #include "node/global/system_texts.h"
+#include "node/support/text_routines.h"
 #include "platform/codepage.h"
 
 namespace node {
@@ -105,6 +108,18 @@ bool IsSysopLookAlike(std::string_view name) {
     std::string sysop;
     if (!IsSysopName(name) || !NormalUserName(MainCfg.SysOpName.view(), sysop)) return IsSysopName(name);
     return luma::UpCase(name) != luma::UpCase(sysop);
+}
+
+bool NameDenied(const std::string& name) {
+    std::ifstream in(SystemPaths.MainDir.str() + "/DENYUSER.LST");
+    const std::string upper = luma::UpCase(name);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = Trim(line);
+        if (!line.empty() && WildMatch(upper, luma::UpCase(line))) return true;
+    }
+    return false;
 }
 
 }  // namespace node

@@ -11,7 +11,4 @@ namespace node {
 // command line; returns the process's exit code.
 int Start();
 
-// The data library's version text (APIVERSION).
-std::string LibraryVersion();
-
 }  // namespace node
