@@ -153,6 +153,8 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     SetField(c, "r", 24, 23, "300");
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+    SetField(c, "w", 24, 10, "4");
+    ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     SetField(c, "A", 24, 12, "16");
     ASSERT_TRUE(c.WaitFor("Give a number from 0 to 15.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(At(24, 12))) << c.Transcript();
@@ -194,6 +196,7 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     const MainCfg cfg = ReadMainCfg();
     EXPECT_EQ(cfg.BoardName.str(), "Tarn Test Board");
     EXPECT_EQ(+cfg.InactivityTime, 45);
+    EXPECT_EQ(cfg.IdentifyWait, 4);
     EXPECT_EQ(cfg.ResponseTime, 44);
     EXPECT_EQ(cfg.NewUserLevel, 5);
     EXPECT_EQ(cfg.CdromDrives[0], ' ');
