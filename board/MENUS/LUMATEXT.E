@@ -179,6 +179,7 @@
 715 Copy to (Enter when done): 
 720 Area    : 
 721 Msg #&1&2, &3 lines
+285 Msg #&1&2, &3 line
 722 To      : 
 723 From    : 
 724 Subject : 
@@ -275,6 +276,7 @@
 601 Node  Speed   Status              Name                           City
 602 ----  ------  ------------------  ------------------------------  ------------
 603 &1 other nodes are busy, &2 of them with special tasks.
+283 No other callers are on line.
 604 The sysop is available for chat.
 610 Give a number from &1 to &2.
 260 The new work folder takes effect when all nodes have restarted.
@@ -322,7 +324,11 @@
 635                  Uploaded by &&
 638 loc 
 639 &1 files, &2 KB
+284 &1 file, &2 KB
+280 No files found.
+281 No new files since that date.
 640 Which bulletin? 
+282 There are no bulletins in this area.
 641 &n &t 
 642 &t &s &c 
 643 &n &t 

@@ -116,31 +116,35 @@ void RefuseNetSession(const BoardHandshake& packet) {
 }
 
 // The identification wait and what follows it; true when the normal login follows.
-bool WaitForIdentification(ConnectBlock& block) {
+// escTyped: the caller pressed Esc already, during the connect line or the terminal
+// test; it answers the first wait at once.
+bool WaitForIdentification(ConnectBlock& block, bool escTyped) {
     ComPrintLF();
-    ComReadAll();
+    if (HoldsTypedEsc(ComReadAll())) escTyped = true;
     ComPutln(EmsiRequest);
     if (ComFlagSet(AnsiOn)) ComPut("\x1B[A");
+    const std::uint32_t waitSeconds = IdentifyWaitSeconds();
     int badChecks = 0;
     for (;;) {
         ComPrint("Please wait a few seconds or press <Esc> to enter BBS ");
         auto buf = std::span(block.Receive);
         buf[0] = Esc;
-        PortReadWait(buf.first(1), WaitSeconds);
+        if (!escTyped) PortReadWait(buf.first(1), waitSeconds);
+        escTyped = false;
         // A caller who hung up here is not waited for.
         if (!ComCarrier()) return false;
         if (buf[0] == Esc) {
             ComPrintln("...");
             return true;
         }
-        std::size_t have = 1 + static_cast<std::size_t>(PortReadWait(buf.subspan(1, IemsiHeadSize - 1), WaitSeconds));
+        std::size_t have = 1 + static_cast<std::size_t>(PortReadWait(buf.subspan(1, IemsiHeadSize - 1), waitSeconds));
         if (!ComCarrier()) return false;
         if (have == IemsiHeadSize && IsIemsiClientStart(buf.first(IemsiHeadSize))) {
             RunIemsi(block);
             return true;
         }
         const std::size_t rest = HandshakePacketSize - have;
-        if (static_cast<std::size_t>(PortReadWait(buf.subspan(have, rest), WaitSeconds)) < rest) return ComCarrier();
+        if (static_cast<std::size_t>(PortReadWait(buf.subspan(have, rest), waitSeconds)) < rest) return ComCarrier();
 
         const auto packetBytes = buf.first(HandshakePacketSize);
         DumpPacket(packetBytes);
@@ -191,11 +195,12 @@ bool Connect() {
     Trace("ZMain.Connect");
     LineCount = 1;
     ComPrintln(ConnectLine());
-    SetComFlag(AnsiOn, AnsiTest());
+    bool escTyped = false;
+    SetComFlag(AnsiOn, AnsiTest(escTyped));
     std::memset(&Handshake, 0, sizeof Handshake);
 
     if ((NodeCfg.LoginType == 2 || NodeCfg.LoginType == 3) && Link.ConnectSpeed > 0) {
-        if (!WaitForIdentification(*block)) return false;
+        if (!WaitForIdentification(*block, escTyped)) return false;
     }
 
     ComPrintLF();

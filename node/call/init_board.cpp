@@ -66,6 +66,7 @@ void WriteArea(::AreaCfg& area, LumaLong recNo) { Lib.FIOWRITEAREACFG(&area, &re
     m.ArjPath = "ARJ.EXE";
     m.PhoneNumber = "## ### ###";
     m.InactivityTime = 180;
+    m.IdentifyWait = 15;
     return m;
 }
 

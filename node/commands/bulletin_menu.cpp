@@ -60,8 +60,9 @@ void DownloadBulletin() {
 void BulletinList() {
     if (CurrentUserRecord()->ClearFlags & SCREEN_MENUS) ComClrScr();
     MenusGraph();
-    ComShowFile(SystemPaths.BulletsDir.str() + "/" + BulletinCode() + "LIST");
+    const bool shown = !BulletinCode().empty() && ComShowFile(SystemPaths.BulletsDir.str() + "/" + BulletinCode() + "LIST");
     GlobalGraph();
+    if (!shown) ComPrintln(SystemText(282));
 }
 
 }  // namespace

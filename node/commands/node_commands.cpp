@@ -97,13 +97,14 @@ void WhoStatus() {
     ComPrintln(SystemText(601));
     ComPrintln(SystemText(602));
     std::string special;
-    int others = 0, specials = 0;
+    int others = 0, specials = 0, otherCallers = 0;
     const std::vector<NodeStat> all = ReadAllStats();
     for (std::size_t n = 0; n < all.size(); ++n) {
         const NodeStat& s = all[n];
         if (s.Status == 0) continue;
         if (s.Status <= LastListed) {
             ComPrintln(WhoLine(static_cast<std::uint8_t>(n), s));
+            if (n != NodeNumber) ++otherCallers;
             continue;
         }
         ++others;
@@ -112,6 +113,7 @@ void WhoStatus() {
             special += PadLeft(IntToStr(static_cast<std::int32_t>(n)), 3) + "  " + SystemText(s.Status - SpecialTextOffset) + "\r\n";
         }
     }
+    if (otherCallers == 0) ComPrintln(SystemText(283));
     ComPrintLF();
     if (NodeCfg.SysOpAvailable) {
         ComPrint(SystemText(604));

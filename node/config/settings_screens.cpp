@@ -45,6 +45,7 @@ void DrawGeneral() {
     PrintAt(4, 6, Bold('L') + "ocation of system:");
     PrintAt(5, 7, "Main phone " + Bold('N') + "umber:");
     PrintAt(3, 9, "Max " + Bold('i') + "nactivity time:      seconds");
+    PrintAt(3, 10, "Identification " + Bold('w') + "ait:      seconds");
     PrintAt(3, 11, "\x1B[0;1;36mNew users:\x1B[0m");
     PrintAt(10, 12, Bold('A') + "ccess level:");
     PrintAt(12, 13, Bold('T') + "ime limit:");
@@ -56,6 +57,7 @@ void DrawGeneral() {
     PrintAt(24, 6, MainCfg.Location.view());
     PrintAt(24, 7, MainCfg.PhoneNumber.view());
     PrintAt(24, 9, IntToStr(MainCfg.InactivityTime));
+    PrintAt(24, 10, IntToStr(IdentifyWaitSeconds()));
     PrintAt(24, 12, IntToStr(MainCfg.NewUserLevel));
     PrintAt(24, 13, IntToStr(MainCfg.NewUserTime));
     PrintAt(24, 14, std::string(ValueColour) + ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) ? "Yes" : "No "));
@@ -89,6 +91,9 @@ void GeneralField(char key) {
             if (MainCfg.InactivityTime < 30) MainCfg.InactivityTime = 30;
             MainCfg.InactivityTime =
                 static_cast<std::uint16_t>(EditNumber(24, 9, MainCfg.InactivityTime, 4, 0xFFFF, 30, 0xFFFF));
+            break;
+        case 'W':
+            MainCfg.IdentifyWait = static_cast<std::uint8_t>(EditNumber(24, 10, IdentifyWaitSeconds(), 3, 0xFF, 1, 255));
             break;
         case 'A':
             if (MainCfg.NewUserLevel > 15) MainCfg.NewUserLevel = 0;

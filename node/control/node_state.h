@@ -41,6 +41,10 @@ extern SystemPathTable SystemPaths;  // built by BuildPaths
 extern MainCfgRecord MainCfg;        // MAIN/LUMA.CFG, read at take-up
 extern NodeCfgRecord NodeCfg;        // this node's record of MAIN/NODES.CFG
 
+// Seconds the calling program has to identify itself after the connect; boards made
+// before the setting existed have 0 there and wait 15.
+inline std::uint32_t IdentifyWaitSeconds() { return MainCfg.IdentifyWait != 0 ? MainCfg.IdentifyWait : 15u; }
+
 // ---- Caller link: reset at every take-up of a call --------------------------------
 
 #pragma pack(push, 1)

@@ -96,11 +96,13 @@ void ScanOneDirectory(Listing& l, const Qualifies& qualifies, std::uint16_t sinc
         sinceDate);
     if (!l.HeaderShown) return;
     ++l.DirsListed;
-    std::string total = InsertIdx(SystemText(639), PadLeft(IntToStr(count, WithSeparators), 13), "&1");
+    std::string total = InsertIdx(SystemText(count == 1 ? 284 : 639), PadLeft(IntToStr(count, WithSeparators), 13), "&1");
     ComPrintln(InsertIdx(total, PadLeft(IntToStr(static_cast<std::int32_t>(kilobytes), WithSeparators), 13), "&2"));
 }
 
-void ListDirectories(const std::string& dirMask, const Qualifies& qualifies, std::uint16_t sinceDate = 0) {
+// noneText: what the caller is told when the whole scan found nothing.
+void ListDirectories(const std::string& dirMask, const Qualifies& qualifies, std::uint16_t sinceDate = 0,
+                     int noneText = 280) {
     Listing l;
     OutputOn = true;
     for (std::int32_t k = 0; ReadDir(l.Dir, k) && GoingOn(); ++k) {
@@ -109,6 +111,7 @@ void ListDirectories(const std::string& dirMask, const Qualifies& qualifies, std
     }
     if (!l.HeaderShown) EraseProgress(l);
     if (l.DirsListed > 0) ComPrintLF();
+    else if (GoingOn()) ComPrintln(SystemText(noneText));
     OutputOn = true;
 }
 
@@ -212,7 +215,7 @@ void ScanNewFiles() {
     since.Month = static_cast<std::uint8_t>(month);
     since.Day = static_cast<std::uint8_t>(day);
     WriteLog("Scanning for new files");
-    ListDirectories("*", [](const ::DirEntry&) { return true; }, PackDate(day, month, year));
+    ListDirectories("*", [](const ::DirEntry&) { return true; }, PackDate(day, month, year), 281);
     int y = 0, m = 0, d = 0;
     GetDate(y, m, d);
     since.Year = static_cast<std::uint16_t>(y);

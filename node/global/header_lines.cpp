@@ -115,7 +115,7 @@ std::string HeaderLine(int line, const ::MsgHeader& h) {
             std::string reply;
             if (h.ReplyTo > 0) reply += InsertIdx(SystemText(725), Number(h.ReplyTo), "&&");
             if (h.FirstReply > 0) reply += InsertIdx(SystemText(726), Number(h.FirstReply), "&&");
-            std::string t = InsertIdx(SystemText(721), Number(h.MsgNo), "&1");
+            std::string t = InsertIdx(SystemText(h.Lines == 1 ? 285 : 721), Number(h.MsgNo), "&1");
             t = InsertIdx(t, reply, "&2");
             return InsertIdx(t, Number(h.Lines), "&3");
         }

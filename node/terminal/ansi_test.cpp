@@ -4,20 +4,58 @@
 
 #include "node/support/date_routines.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/key_buffers.h"
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 
 namespace node {
+namespace {
 
-bool AnsiTest() {
+constexpr std::uint32_t AnswerWaitMs = 2500;
+
+// "ESC [" with its parameters and final byte.
+bool WholeAnswer(std::string_view s) {
+    const std::size_t at = s.find("\x1B[");
+    if (at == std::string_view::npos) return false;
+    for (std::size_t i = at + 2; i < s.size(); ++i)
+        if (s[i] >= 0x40 && s[i] <= 0x7E) return true;
+    return false;
+}
+
+}  // namespace
+
+bool HoldsTypedEsc(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\x1B' && (i + 1 >= bytes.size() || bytes[i + 1] != '[')) return true;
+    return false;
+}
+
+bool AnsiTest(bool& escTyped) {
+    // An Esc typed while the connect line was printed waits among the keys typed
+    // ahead: it is taken from there.
+    escTyped = std::erase(TypeAhead, '\x1B') > 0;
     if (!ComFlagSet(RemoteOn)) return true;
-    ComReadAll();
+    if (HoldsTypedEsc(ComReadAll())) escTyped = true;
     ComPut("\x1B[6n");
-    SleepCs(250);
-    const std::string answer = ComReadAll();
-    if (answer.starts_with("\x1B[")) return true;
+    std::string answer;
+    const std::uint32_t start = MsClock();
+    do {
+        SleepCs(5);
+        answer += ComReadAll();
+    } while (!WholeAnswer(answer) && MsSince(start) < AnswerWaitMs && answer.size() < 1024);
+    if (HoldsTypedEsc(answer)) escTyped = true;
+    if (answer.find("\x1B[") != std::string::npos) return true;
     ComPut("\b\b\b\b    \b\b\b\b");
     return false;
+}
+
+bool AnsiTest() {
+    // The typed-ahead keys stay for the prompt that follows.
+    const std::string keys = TypeAhead;
+    bool escTyped = false;
+    const bool ansi = AnsiTest(escTyped);
+    TypeAhead = keys;
+    return ansi;
 }
 
 }  // namespace node

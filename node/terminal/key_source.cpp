@@ -110,12 +110,13 @@ std::uint8_t ControlSequenceKey(std::uint8_t lead, std::string_view params, std:
 }
 
 // An ordinary byte from the line: control keys mapped, printable ones translated.
+// Terminals send DEL (127) for their Backspace key, so it rubs out like Ctrl-H; the
+// Delete key comes as "ESC [ 3 ~".
 void TranslateByte(std::uint8_t& key, bool& extended) {
     if (key >= 1 && key <= 26) {
         MapControlKey(key, extended);
     } else if (key == 127) {
-        key = KeyDel;
-        extended = true;
+        key = 8;
     } else if (key >= 32) {
         key = InTable[key];
     }

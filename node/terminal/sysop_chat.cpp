@@ -101,7 +101,7 @@ void ChatKey(ChatLog& log, std::uint8_t key, bool extended) {
     if (extended) {
         if (key == KeyF1) PreparedText(log, TermSystemText(695));
         else if (key == KeyF2) PreparedText(log, TermSystemText(696));
-        // The caller's DEL arrives as the Del key: it rubs out like Backspace.
+        // The caller's Delete key rubs out like Backspace.
         else if (key == KeyDel && ComFlagSet(KeyRemote)) ChatKey(log, 8, false);
         return;
     }

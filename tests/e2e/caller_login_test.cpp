@@ -657,6 +657,24 @@ TEST_F(CallerLogin, HangUpAtTheEscPromptThenACallerWithinTwoSecondsGetsTheBoard)
 
 // Nothing typed in one call reaches the next: neither keys typed ahead nor the lines
 // entered (the history a cursor-up brings back).
+// The caller presses Esc right after the terminal's answer, before the identification
+// wait is shown: the name prompt comes at once.  There a terminal's Backspace (DEL)
+// rubs out the last letter typed.
+TEST_F(CallerLogin, AnEarlyEscEntersAtOnceAndBackspaceMendsTheName) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    ASSERT_TRUE(c.WaitFor("\x1B[6n", 8000)) << c.Transcript();
+    c.Type("\x1B[24;80R\x1B");
+    ASSERT_TRUE(c.WaitFor("press <Esc> to enter BBS ...", 3000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("full name?", 3000)) << c.Transcript();
+    c.Type("Dave Dialerx\x7F");
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("I could not find \"Dave Dialer\" among our members.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
+    c.Hangup();
+}
+
 TEST_F(CallerLogin, NothingTypedInOneCallReachesTheNext) {
     ASSERT_TRUE(StartNode(1));
     for (int call = 0; call < 2; ++call) {

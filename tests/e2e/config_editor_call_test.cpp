@@ -35,6 +35,7 @@ constexpr const char* SysopPrompt = "Sysop (? for menu): ";
 constexpr const char* MenuTitle = " Configure System";
 constexpr const char* Down = "\x1B[B";
 constexpr const char* Up = "\x1B[A";
+constexpr const char* DeleteKey = "\x1B[3~";
 
 std::string At(int x, int y) { return "\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H"; }
 
@@ -153,6 +154,8 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     SetField(c, "r", 24, 23, "300");
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+    SetField(c, "w", 24, 10, "4");
+    ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     SetField(c, "A", 24, 12, "16");
     ASSERT_TRUE(c.WaitFor("Give a number from 0 to 15.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(At(24, 12))) << c.Transcript();
@@ -194,6 +197,7 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     const MainCfg cfg = ReadMainCfg();
     EXPECT_EQ(cfg.BoardName.str(), "Tarn Test Board");
     EXPECT_EQ(+cfg.InactivityTime, 45);
+    EXPECT_EQ(cfg.IdentifyWait, 4);
     EXPECT_EQ(cfg.ResponseTime, 44);
     EXPECT_EQ(cfg.NewUserLevel, 5);
     EXPECT_EQ(cfg.CdromDrives[0], ' ');
@@ -389,7 +393,7 @@ TEST_F(ConfigEditorCall, ListScreensWriteANewAreaWithItsLevelsAndDirectoryAndMov
     c.Type(Up);
     ASSERT_TRUE(c.WaitFor(At(35, 22))) << c.Transcript();
     const std::size_t beforeDel = c.Screen().size();
-    c.Type("\x7F");
+    c.Type(DeleteKey);
     c.Type(Down);
     ASSERT_TRUE(c.WaitFor(At(35, 23))) << c.Transcript();
     EXPECT_EQ(c.Screen().find("About to delete", beforeDel), std::string::npos) << c.Transcript();
@@ -504,7 +508,7 @@ TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNew
     c.Type(Down);
     ASSERT_TRUE(c.WaitFor(At(35, 12))) << c.Transcript();
     // Del asks for a random letter; a wrong key keeps the protocol.
-    c.Type("\x7F");
+    c.Type(DeleteKey);
     ASSERT_TRUE(c.WaitFor(" About to delete ")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(" Press ")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(" to accept")) << c.Transcript();
@@ -515,7 +519,7 @@ TEST_F(ConfigEditorCall, DeletingTheSecondProtocolKeepsTheOthersInOrderAndTheNew
     EXPECT_EQ(testsupport::ReadRecords<ProtocolCfg>(file).size(), before.size());
     c.Type(Down);
     ASSERT_TRUE(c.WaitFor(At(35, 12))) << c.Transcript();
-    c.Type("\x7F");
+    c.Type(DeleteKey);
     ASSERT_TRUE(c.WaitFor(" to accept")) << c.Transcript();
     const std::string shown2 = c.Screen();
     c.Type(std::string(1, static_cast<char>(std::tolower(shown2[shown2.rfind(" to accept") - 1]))));

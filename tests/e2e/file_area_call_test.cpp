@@ -130,13 +130,19 @@ TEST_F(FileAreaCall, FileListsByMaskKeywordAndDate) {
     for (const char* f : {"ONE.BIN", "OTHER.DAT"}) EXPECT_EQ(masked.find(f), std::string::npos) << f << masked;
     EXPECT_NE(masked.find("            3 files,"), std::string::npos) << masked;
 
-    // A directory mask that names no directory lists nothing.
+    // A directory mask that names no directory, a file mask or a keyword that matches
+    // nothing, and a date after every file: each says so.
     std::string none = listed("L XYZ");
     EXPECT_EQ(none.find("files,"), std::string::npos) << none;
+    for (const char* line : {"L XYZ", "Mas u ZZ*.Q", "S * nosuchword"})
+        EXPECT_NE(listed(line).find("No files found."), std::string::npos) << line;
+    EXPECT_NE(listed("Ne 791231").find("No new files since that date."), std::string::npos);
 
     std::string found = listed("S * one");
     EXPECT_NE(found.find("ONE.BIN"), std::string::npos) << found;
     EXPECT_EQ(found.find("A1.TXT"), std::string::npos) << found;
+    EXPECT_NE(found.find("            1 file,"), std::string::npos) << found;
+    EXPECT_EQ(found.find("No files found."), std::string::npos) << found;
 
     std::string fresh = listed("Ne 261201");
     for (const char* f : {"ONE.BIN", "A2.TXT", "A3.TXT"}) EXPECT_NE(fresh.find(f), std::string::npos) << f << fresh;
@@ -147,7 +153,7 @@ TEST_F(FileAreaCall, FileListsByMaskKeywordAndDate) {
     c.TypeLine("M");
     HangUp(c);
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Lisa Lister", 8000)) << ReadFile(Log(1));
-    EXPECT_EQ(CountText(ReadFile(Log(1)), "Scanning for new files"), 2);
+    EXPECT_EQ(CountText(ReadFile(Log(1)), "Scanning for new files"), 3);
 }
 
 // A batch upload with a DESCRIPT.ION: its descriptions are offered without the control

@@ -139,6 +139,10 @@ TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
     ASSERT_TRUE(c.WaitFor("Sorry, only the sysop may do that.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("[the main menu]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    // Before the area has bulletins, their list says so.
+    c.TypeLine("b l m");
+    ASSERT_TRUE(c.WaitFor("There are no bulletins in this area.")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
     // The bulletins of the area (0INF's code): one by number, the list, and the log line;
     // a number with no bulletin is not logged as read.
     fs::create_directories(root / "BULLETS");

@@ -91,7 +91,7 @@ TEST_F(NewBoard, InitWritesTheDefaultRecordsAndEveryFileOfTheCheck) {
     main.Str(0, "Tarn HUB/2 v1.0\xE1" "3").Str(20, "Test Board").Str(71, "Sysop Sysop").Str(102, "CHANGEME");
     main.Str(119, "DESCRIPT.ION").Str(132, "Znet Req").Str(163, "Somewhere").U8(194, 10).U16(199, 60);
     main.U8(201, 1).U8(202, 1).Str(203, root + "/MAIN/SCRATCH.").Str(283, bin + "/unzip").Str(363, bin + "/zip");
-    main.Str(443, "## ### ###").U16(671, 180);
+    main.Str(443, "## ### ###").U16(671, 180).U8(673, 15);
     main.Str(1013, "PKARC.EXE").Str(1093, "PKXARC.EXE").Str(1173, "LHA.EXE").Str(1253, "ARJ.EXE");
     EXPECT_EQ(Main("LUMA.CFG"), main.b);
 

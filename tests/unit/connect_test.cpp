@@ -99,6 +99,7 @@ protected:
         when.Year = 1994, when.Month = 5, when.Day = 1, when.Hour = 9, when.Minute = 5;
         plat::SetFakeLocalTime(when);
         node::MainCfg.BoardName = "Tarn Test Board";
+        node::MainCfg.IdentifyWait = 0;
         node::NodeCfg.LoginType = 2;
         node::Link = {14400, 1};
         Connect();
@@ -144,6 +145,61 @@ TEST_F(ConnectTest, NothingSentReachesTheNormalLoginWithGreeting) {
         << out;
     EXPECT_TRUE(node::Handshake.HandshakeUser.empty());
     EXPECT_FALSE(std::filesystem::exists(node::HandshakeDumpFile()));
+}
+
+// An Esc typed while the connect line and the terminal test run is not lost: the
+// identification wait takes it at once.  The terminal's own answer is no Esc.
+TEST_F(ConnectTest, AnEscTypedBeforeTheWaitEntersAtOnce) {
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        bool escTyped;
+    } cases[] = {
+        {"with the connect line", {{"Connected to ", "\x1B"}, {"\x1B[6n", "\x1B[24;80R"}}, true},
+        {"just before the answer", {Step{"\x1B[6n", "\x1B\x1B[24;80R"}}, true},
+        {"just after the answer", {Step{"\x1B[6n", "\x1B[24;80R\x1B"}}, true},
+        {"the answer alone", {Step{"\x1B[6n", "\x1B[24;80R"}}, false},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        caller.steps.insert(caller.steps.end(), c.steps.begin(), c.steps.end());
+        ASSERT_TRUE(node::Connect()) << c.what;
+        EXPECT_TRUE(node::ComFlagSet(node::AnsiOn)) << c.what;
+        EXPECT_NE(Sent().find("press <Esc> to enter BBS ...\r\n"), std::string::npos) << c.what;
+        const std::uint32_t spent = plat::NowMs() - 1000;
+        if (c.escTyped) EXPECT_LT(spent, 1000u) << c.what;
+        else EXPECT_GE(spent, 15000u) << c.what;
+    }
+}
+
+// The identification wait is the board's setting (15 seconds on a board without it);
+// a caller who types text waits it twice, for the rest of a packet that never comes.
+TEST_F(ConnectTest, TheIdentificationWaitIsTheBoardsSetting) {
+    const struct {
+        std::uint8_t setting;
+        const char* typed;
+        std::uint32_t atLeast, below;
+    } cases[] = {
+        {0, "", 15000, 16000},
+        {15, "", 15000, 16000},
+        {3, "", 3000, 4000},
+        {3, "hello\r", 6000, 7500},
+        {1, "hello\r", 2000, 3500},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        node::MainCfg.IdentifyWait = c.setting;
+        AfterRequest(c.typed);
+        const std::uint32_t before = plat::NowMs();
+        ASSERT_TRUE(node::Connect());
+        const std::uint32_t spent = plat::NowMs() - before;
+        EXPECT_GE(spent, c.atLeast) << +c.setting << " " << c.typed;
+        EXPECT_LT(spent, c.below) << +c.setting << " " << c.typed;
+        EXPECT_NE(Sent().find(node::Center("Tarn Test Board", 78)), std::string::npos);
+    }
+    node::MainCfg.IdentifyWait = 0;
 }
 
 TEST_F(ConnectTest, TerminalWithoutAnsiGetsTheEchoRubbedOutAndNoCursorUp) {

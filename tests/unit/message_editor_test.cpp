@@ -295,6 +295,18 @@ TEST_F(MessageEditors, LineEditorBellsAtTheStartAndF2SavesTheMessageWithItsHeade
     });
 }
 
+TEST_F(MessageEditors, LineEditorRubsOutWithBackspaceAndDel) {
+    Type("Hellp\x7Fo\rWorx\bld\x1A");
+    InChild([&] {
+        LoadHeader(NewHeader(true));
+        ASSERT_TRUE(LineEditor(area));
+        ::MsgHeader h{};
+        std::string text;
+        ASSERT_TRUE(Stored(1, h, text));
+        EXPECT_EQ(text, "Hello\rWorld");
+    });
+}
+
 TEST_F(MessageEditors, LineEditorEscapeMenuDropsOrGoesOn) {
     struct Case {
         const char* what;
@@ -518,6 +530,9 @@ TEST_F(MessageEditors, EditingKeysOfTheFullScreenEditor) {
         {"insert in the middle", "abd\x13" "c", "abcd"},
         {"overwrite", "abcd\x13\x13\x16XY", "abXY"},
         {"backspace and delete", "abcd\x13\x13\b\x07", "ad"},
+        {"DEL rubs out before the cursor", "abcd\x13\x7F", "abd"},
+        {"DEL at the end", "abcx\x7F", "abc"},
+        {"Delete key under the cursor", "abcd\x13\x13\x1B[3~", "abd"},
         {"up to a shorter row goes to its end", "ab\rcdef\x05X", "abX\rcdef"},
         {"word left", "one two\x01X", "one Xtwo"},
         {"delete the row", "one\rtwo\rthree\x05\x19", "one\rthree"},

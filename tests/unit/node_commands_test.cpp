@@ -242,4 +242,17 @@ TEST_F(NodeCommandsTest, WhoListsChatsAndCountsSpecialTasks) {
     });
 }
 
+TEST_F(NodeCommandsTest, WhoSaysSoWhenNoOtherCallerIsOnLine) {
+    Run([&] {
+        using namespace node;
+        WriteStat(StatusInMenus);
+        StatusOf(3, 1001);  // a node busy with a special task has no caller
+        const std::string alone = Answer(&WhoStatus, "");
+        EXPECT_NE(alone.find("No other callers are on line."), std::string::npos) << alone;
+        StatusOf(2, StatusInMenus);
+        const std::string two = Answer(&WhoStatus, "");
+        EXPECT_EQ(two.find("No other callers are on line."), std::string::npos) << two;
+    });
+}
+
 }  // namespace

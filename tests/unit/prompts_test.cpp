@@ -107,7 +107,7 @@ TEST_F(Prompts, KeysFromTheLine) {
         {"a control byte breaks a sequence off", "\x1B[1;5\r", '\r', false},
         {"Ctrl-X is cursor down", "\x18", KeyDown, true},
         {"Ctrl-H stays backspace", "\x08", 8, false},
-        {"DEL is Del", "\x7F", KeyDel, true},
+        {"DEL is Backspace", "\x7F", 8, false},
         {"ESC alone after the wait", "\x1B", 27, false},
         {"printable through the input table", "a", 'a', false},
     };
@@ -204,7 +204,10 @@ TEST_F(Prompts, EditingKeys) {
         {"insert in the middle", "abc\x1B[D\x1B[DX\r", "aXbc"},
         {"home and end", "bc\x1B[Ha\x1B[Kd\r", "abcd"},
         {"backspace in the middle", "abxc\x1B[D\b\r", "abc"},
-        {"del under the cursor", "abxc\x1B[D\x1B[D\x7F\r", "abc"},
+        {"DEL is backspace in the middle", "abxc\x1B[D\x7F\r", "abc"},
+        {"DEL is backspace at the end", "abcx\x7F\r", "abc"},
+        {"Delete key under the cursor", "abxc\x1B[D\x1B[D\x1B[3~\r", "abc"},
+        {"Delete key at the end does nothing", "abc\x1B[3~\r", "abc"},
         {"overwrite after Ins", "abcd\x1B[H\x16XY\x16\r", "XYcd"},
         {"Ctrl-S and Ctrl-D move", "ac\x13" "b\x04" "d\r", "abcd"},
     };
@@ -230,6 +233,8 @@ TEST_F(Prompts, CaseModesAndWordLimits) {
     o.CaseMode = CaseName;
     Type("jOHN o'neil-smith\r");
     EXPECT_EQ(ReadLine(o), "John O'neil-Smith");
+    Type("dave dialerx\x7F\r");  // a terminal's Backspace sends DEL
+    EXPECT_EQ(ReadLine(o), "Dave Dialer");
     o.CaseMode = CaseUpper;
     Type("secret\r");
     EXPECT_EQ(ReadLine(o), "SECRET");

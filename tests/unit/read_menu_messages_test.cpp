@@ -113,6 +113,17 @@ TEST_F(ReadMenuMessages, HeaderLinesWithALongDateStayWithinTheScreen) {
     }));
 }
 
+TEST_F(ReadMenuMessages, TheHeaderSaysOneLineOrMoreLines) {
+    MsgHeader one = testsupport::StoredHeader(1, Bob, -1, Public), two = testsupport::StoredHeader(2, Bob, -1, Public);
+    one.Lines = 1;
+    two.Lines = 2;
+    testsupport::WriteMessages(board, "0INF", {one, two});
+    EXPECT_TRUE(Run("1 2", "", [](const std::string& out) {
+        EXPECT_NE(out.find("Msg #1, 1 line\r\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Msg #2, 2 lines\r\n"), std::string::npos) << out;
+    }));
+}
+
 TEST_F(ReadMenuMessages, AnEmptyScratchPadIsNotSentAndNothingToDumpIsSaid) {
     EXPECT_TRUE(Run("transfer dump unread dump current", "", [](const std::string& out) {
         EXPECT_NE(out.find("Your scratch pad is empty."), std::string::npos) << out;

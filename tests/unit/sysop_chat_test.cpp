@@ -177,7 +177,7 @@ TEST_F(SysopChat, LongLinesWrapAfterThe75thCharacter) {
 TEST_F(SysopChat, BackspaceRubsOutAndOnAnEmptyLineOnlyTheScreen) {
     Caller("\b");
     Caller("ab\x7F");
-    Script().push_back({false, KeyDel, true});  // DEL from a telnet client
+    Script().push_back({false, KeyDel, true});  // the Delete key from a telnet client
     Caller("c\r");
     Run();
     EXPECT_NE(Shown().find("\x1B[36;1m\b \bab\b \b\b \bc\r\n"), std::string::npos) << Shown();

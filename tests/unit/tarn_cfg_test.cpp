@@ -64,10 +64,11 @@ TEST_F(TarnCfgTest, SetsFieldsThatFitAndTheLibraryReadsThemBack) {
              EXPECT_EQ(Str(r.Main.BoardName), "The Lighthouse");
              EXPECT_EQ(Str(r.Main.SysOpName), "Ada Keeper");
          }},
-        {{"main", "set", "ResponseTime=250", "InactivityTime=30", "NewUserLevel=0x0F"},
+        {{"main", "set", "ResponseTime=250", "InactivityTime=30", "NewUserLevel=0x0F", "IdentifyWait=3"},
          [](const Records& r) {
              EXPECT_EQ(r.Main.ResponseTime, 250);
              EXPECT_EQ(+r.Main.InactivityTime, 30);
+             EXPECT_EQ(r.Main.IdentifyWait, 3);
              EXPECT_EQ(r.Main.NewUserLevel, 15);
          }},
         {{"main", "set", "OwnAddress=2.3.400"},
@@ -152,6 +153,7 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         {{"main", "set", "ResponseTime=9"}, 1, "ResponseTime takes a number from 10 to 250, not 9"},
         {{"main", "set", "NewUserTime=65536"}, 1, "NewUserTime takes a number from 10 to 65535"},
         {{"main", "set", "InactivityTime=29"}, 1, "InactivityTime takes a number from 30 to 65535"},
+        {{"main", "set", "IdentifyWait=0"}, 1, "IdentifyWait takes a number from 1 to 255"},
         {{"main", "set", "Events[0].Hour=24"}, 1, "Events[0].Hour takes a number from 0 to 23, not 24"},
         {{"main", "set", "Events[10].Hour=1"}, 1, "has no field \"Events[10].Hour\""},
         {{"main", "set", "OwnAddress=1.2"}, 1, "OwnAddress takes an address a.b.c"},
@@ -214,7 +216,7 @@ TEST_F(TarnCfgTest, ShowsFieldsAsLinesOrJsonAndGetsOneValue) {
     EXPECT_EQ(json.find("SECRET"), std::string::npos);
     EXPECT_NE(json.find("\"SystemPassword\":\"********\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"Location\":\"Say \\\"hi\\\"\\\\\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"InactivityTime\":180,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"InactivityTime\":180,\"IdentifyWait\":15,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
     EXPECT_NE(json.find("\"LastRunDay\":0}],\"ArcPath\":"), std::string::npos) << json;
     EXPECT_NE(json.find(",\"CdromDrives\":[0,0,0,0,0,0,0,0]}\n"), std::string::npos) << json;
     // The version's code page byte appears as its byte value.
