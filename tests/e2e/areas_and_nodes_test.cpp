@@ -137,7 +137,7 @@ TEST_F(AreasAndNodes, SigtermDuringACallLogsTheCallerOffAndTheNextStartDoesNotWa
     std::ifstream users(root / "MAIN/LOCALUSR.REG", std::ios::binary);
     while (!found && users.read(reinterpret_cast<char*>(&u), sizeof u)) found = u.Name.str() == "Ann Example";
     ASSERT_TRUE(found);
-    EXPECT_EQ(u.TimesCalled, 1);  // counted at login, written at logoff
+    EXPECT_EQ(static_cast<int>(u.TimesCalled), 1);  // counted at login, written at logoff
     NodeStat s{};
     std::ifstream stat(root / "MAIN/NODESTAT", std::ios::binary);
     stat.seekg(static_cast<std::streamoff>(sizeof s));
