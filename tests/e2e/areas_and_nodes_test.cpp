@@ -142,7 +142,7 @@ TEST_F(AreasAndNodes, SigtermDuringACallLogsTheCallerOffAndTheNextStartDoesNotWa
     std::ifstream stat(root / "MAIN/NODESTAT", std::ios::binary);
     stat.seekg(static_cast<std::streamoff>(sizeof s));
     ASSERT_TRUE(stat.read(reinterpret_cast<char*>(&s), sizeof s));
-    EXPECT_EQ(s.Status, 0);
+    EXPECT_EQ(static_cast<int>(s.Status), 0);
 
     ASSERT_TRUE(RunNode(1));
     EXPECT_EQ(ReadFile(Out(1)).find("already found active"), std::string::npos) << ReadFile(Out(1));
