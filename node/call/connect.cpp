@@ -95,7 +95,7 @@ bool PacketPasswordMatches(const std::string& given) {
 // here, accepted or not, without an answer to the other board.
 void RefuseNetSession(const BoardHandshake& packet) {
     WriteLog("Z&Z/Net online");
-    WriteLog("Node SysOp : " + packet.Name);
+    WriteLog(CallerText("Node SysOp : " + packet.Name));
     PString<30> name;
     name.assign(packet.Name);
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
@@ -108,7 +108,7 @@ void RefuseNetSession(const BoardHandshake& packet) {
     if (!found) {
         WriteLog("User not found!");
     } else if (!PacketPasswordMatches(packet.Password)) {
-        WriteLog("Wrong password given for " + packet.Name);
+        WriteLog(CallerText("Wrong password given for " + packet.Name));
     } else {
         WriteLog("Network mail session not available on this node: call ended");
     }
@@ -163,9 +163,9 @@ bool WaitForIdentification(ConnectBlock& block, bool escTyped) {
             case PacketKind::Home:
                 PortSend("Z&ZOK");
                 WriteLog("Z&Z/Home online");
-                WriteLog("User name  : " + packet.Name);
-                WriteLog("Packet file: " + packet.PacketFile + " Archive: " + std::string(1, packet.Archiver) +
-                         " Protocol: " + std::string(1, packet.Protocol));
+                WriteLog(CallerText("User name  : " + packet.Name));
+                WriteLog(CallerText("Packet file: " + packet.PacketFile + " Archive: " + std::string(1, packet.Archiver) +
+                         " Protocol: " + std::string(1, packet.Protocol)));
                 return false;
             case PacketKind::Net:
                 RefuseNetSession(packet);
