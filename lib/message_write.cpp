@@ -5,6 +5,9 @@
 // is written and the reply chain is linked, always opening .MHD before .MIX; readers
 // never hold both.  So the index never has gaps from writers overtaking each other,
 // and two replies to one message cannot both read the old chain and lose a link.
+// A new message's writer takes .MTX first and keeps it until its header is stored, so
+// that a rewrite of the area (the sysop's purge, which takes .MTX, .MHD and .MIX in
+// that order) never comes between the text and the header that points at it.
 #define LUMA16_BUILD
 #include "luma16.h"
 #include "common/message_stamp.h"
@@ -158,28 +161,38 @@ void FIOWRITEMSGHEADER(MsgHeader* hdr, AreaCfg* area, LumaLong* recNo) {
 
 void FIOUPDATEMSGHEADER(MsgHeader* hdr, AreaCfg* area) {
     // Only a stored header is replaced; a record number outside the file writes nothing.
-    luma::RecordFile mhd;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::WriteDenyAll)) return;
-    if (hdr->RecNo >= 0 && hdr->RecNo < mhd.RecCount()) luma::WriteHeaderAt(mhd, *hdr);
+    // When the area was rewritten since the header was read (a purge moves messages to
+    // other records), the message is found again by its number; a message that is gone
+    // is not written back over another one.
+    luma::RecordFile mhd, mix;
+    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::ReadWriteDenyAll)) return;
+    MsgHeader stored{};
+    const std::int32_t msgNo = hdr->MsgNo;
+    if (!luma::ReadHeaderAt(mhd, hdr->RecNo, stored) || stored.MsgNo != msgNo) {
+        stored.MsgNo = 0;
+        if (msgNo > 0 && luma::OpenMsgFile(mix, *area, luma::MsgFile::Index, luma::OpenMode::ReadDenyWrite) &&
+            luma::FindHeld(mhd, mix, msgNo, stored))
+            hdr->RecNo = stored.RecNo;
+        mix.Close();
+    }
+    if (stored.MsgNo == msgNo && msgNo > 0 && hdr->RecNo >= 0 && hdr->RecNo < mhd.RecCount())
+        luma::WriteHeaderAt(mhd, *hdr);
     mhd.Close();
 }
 
 void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     std::int32_t len = luma::TransferLength(hdr->TextLen);
     if (text == nullptr) len = 0;
-    {
-        luma::RecordFile mtx;
-        if (!luma::OpenMsgFileToWrite(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadWriteDenyAll)) {
-            luma::NotStored("FIOWRITEMSG", *hdr, *area, mtx);
-            return;
-        }
-        mtx.SeekEnd();
-        hdr->TextPos = mtx.RecPos();
-        std::int32_t written = len;
-        if (len > 0 && !WriteBlock(mtx, text, written)) written = 0;
-        hdr->TextLen = written;
-        mtx.Close();
+    luma::RecordFile mtx;
+    if (!luma::OpenMsgFileToWrite(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadWriteDenyAll)) {
+        luma::NotStored("FIOWRITEMSG", *hdr, *area, mtx);
+        return;
     }
+    mtx.SeekEnd();
+    hdr->TextPos = mtx.RecPos();
+    std::int32_t written = len;
+    if (len > 0 && !WriteBlock(mtx, text, written)) written = 0;
+    hdr->TextLen = written;
     hdr->MsgStatus |= MSGSTAT_ALIVE;
     luma::RecordFile mhd, mix;
     std::int32_t recNo = hdr->RecNo;
@@ -192,6 +205,7 @@ void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     }
     mix.Close();
     mhd.Close();
+    mtx.Close();
 }
 
 }  // extern "C"

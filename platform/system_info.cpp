@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -22,6 +23,19 @@ KernelVersion RunningKernelVersion() {
     if (::uname(&u) != 0) return v;
     if (std::sscanf(u.release, "%d.%d", &v.Major, &v.Minor) != 2) return KernelVersion{};
     return v;
+}
+
+std::string KernelRelease() {
+    utsname u{};
+    if (::uname(&u) != 0) return {};
+    return std::string(u.release);
+}
+
+std::optional<int> TimeZoneMinutesWest() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr) return std::nullopt;
+    return static_cast<int>(-local.tm_gmtoff / 60);
 }
 
 std::uint64_t MemAvailableBytes() {

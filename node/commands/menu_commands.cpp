@@ -18,6 +18,11 @@
 #include "node/global/command_input.h"
 #include "node/global/command_words.h"
 #include "node/global/system_texts.h"
+#include "node/sysop/file_area_maintenance.h"
+#include "node/sysop/node_log_viewer.h"
+#include "node/sysop/purge_messages.h"
+#include "node/sysop/system_info.h"
+#include "node/sysop/user_editor.h"
 #include "node/terminal/output.h"
 
 namespace node {
@@ -74,11 +79,14 @@ bool ChatMenuCommand(const std::string& word) {
 }
 
 bool SysopMenuCommand(const std::string& word) {
-    if (Is(word, 910)) {
-        ConfigureSystem();
-        return true;
-    }
-    return NotYet(word, {914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
+    if (Is(word, 910)) ConfigureSystem();
+    else if (Is(word, 920)) ShowSystemInfo();
+    else if (Is(word, 975)) PurgeMessages();
+    else if (Is(word, 979)) MaintainFileArea();
+    else if (Is(word, 912)) ViewNodeLog();
+    else if (Is(word, 914)) EditUsers();
+    else return NotYet(word, {956, 946, 957, 983, 960});
+    return true;
 }
 
 bool UtilityMenuCommand(const std::string& word) { return PersonalSettingsCommand(word); }

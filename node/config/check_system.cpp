@@ -13,6 +13,7 @@
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/fileareas/upload.h"
+#include "node/files/area_purge.h"
 #include "node/files/config_access.h"
 #include "node/files/board_file.h"
 #include "node/files/caller_history.h"
@@ -180,6 +181,8 @@ void CheckAreaFiles(const ::AreaCfg& area) {
 
     const std::string code = area.AreaCode.str();
     const std::string base = SystemPaths.AreaFileBase.str() + code;
+    // A purge of the area that stopped half-way is finished or undone first.
+    RecoverPurgedArea(base);
     for (const char* ext : {".MHD", ".MIX", ".MTX", ".REG"}) EnsureBoardFile(base + ext);
     if (area.AreaFlags & AREAFLAG_TARNNET) FitNetExports(area);
 
