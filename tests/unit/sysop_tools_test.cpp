@@ -15,6 +15,7 @@
 #include "node/sysop/file_area_maintenance.h"
 #include "node/sysop/node_log_viewer.h"
 #include "node/sysop/system_info.h"
+#include "node/sysop/user_editor.h"
 #include "support/dir_group.h"
 #include "support/library_board.h"
 #include "support/node_areas.h"
@@ -143,6 +144,51 @@ TEST_F(SysopTools, SystemInformationNamesLinuxAndTheLibrary) {
         EXPECT_TRUE(Has(out, "OS:          Linux "));
         EXPECT_FALSE(Has(out, "debug mode"));
     }));
+}
+
+TEST_F(SysopTools, RightsLettersBothWays) {
+    const struct {
+        const char* Typed;
+        std::uint8_t Rights;
+        const char* Shown;
+    } cases[] = {
+        {"rwx", 0x03, "RW"}, {"SARWUDO", 0x7F, "RWUDOAS"}, {"d-u", 0x0C, "UD"}, {"", 0, ""}, {"xyz 123", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(node::LettersToRights(c.Typed), c.Rights) << c.Typed;
+        EXPECT_EQ(node::RightsToLetters(c.Rights), c.Shown) << c.Typed;
+    }
+    EXPECT_EQ(node::RightsToLetters(0xFF), "RWUDOAS");  // the unused top bit shows no letter
+}
+
+TEST_F(SysopTools, AKilledNameIsTwentyFiveCharactersAndRipAndComesBack) {
+    const struct {
+        std::string Name, Killed, Revived;
+    } cases[] = {
+        {"Ann Example", "Ann Example              (RiP)", "Ann Example"},
+        {"Bartholomew Longname-Smithe", "Bartholomew Longname-Smit(RiP)", "Bartholomew Longname-Smit"},  // 27 cut to 25
+        {"Exactly Twentyfive Chars!", "Exactly Twentyfive Chars!(RiP)", "Exactly Twentyfive Chars!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(node::KilledName(c.Name), c.Killed);
+        EXPECT_EQ(node::RevivedName(c.Killed), c.Revived);
+    }
+}
+
+TEST_F(SysopTools, DescriptionFilesGetALineForEveryEntryTheyLack) {
+    testsupport::DirGroup group{board, {0, 1}};
+    group.StoreEntries({testsupport::MakeEntry("ALPHA.ZIP", 0, 1994, 1, 2), testsupport::MakeEntry("BETA.TXT", 0, 1994, 1, 3),
+                        testsupport::MakeEntry("GAMMA.ARJ", 1, 1994, 1, 4),
+                        testsupport::MakeEntry("GONE.ZIP", 1, 1994, 1, 5, DIRENTRY_DELETED)});
+    std::ofstream(group.DirPath(0) + "/descript.ion", std::ios::binary) << "alpha.zip kept as it was\r\n";
+    ASSERT_TRUE(testsupport::RunNode(board, 0, 15, [&] {
+        testsupport::SelectGroup(group);
+        node::RefreshDescriptionFiles();
+        node::RefreshDescriptionFiles();  // a second run adds nothing
+    }));
+    EXPECT_EQ(testsupport::ReadWholeFile(group.DirPath(0) + "/descript.ion"),
+              "alpha.zip kept as it was\r\nBETA.TXT About BETA.TXT \r\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(group.DirPath(1) + "/DESCRIPT.ION"), "GAMMA.ARJ About GAMMA.ARJ \r\n");
 }
 
 }  // namespace
