@@ -19,6 +19,7 @@
 #include "node/global/command_words.h"
 #include "node/global/system_texts.h"
 #include "node/sysop/file_area_maintenance.h"
+#include "node/sysop/install_files.h"
 #include "node/sysop/node_log_viewer.h"
 #include "node/sysop/purge_messages.h"
 #include "node/sysop/system_info.h"
@@ -85,7 +86,8 @@ bool SysopMenuCommand(const std::string& word) {
     else if (Is(word, 979)) MaintainFileArea();
     else if (Is(word, 912)) ViewNodeLog();
     else if (Is(word, 914)) EditUsers();
-    else return NotYet(word, {956, 946, 957, 983, 960});
+    else if (Is(word, 956)) InstallFiles();
+    else return NotYet(word, {946, 957, 983, 960});
     return true;
 }
 
