@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/name_key.h"
 #include "common/user_records.h"
 #include "support/board_calls_fixture.h"
+#include "support/file_area_fixture.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -26,11 +28,13 @@ constexpr const char* Up = "\x1B[A";
 
 std::string At(int x, int y) { return "\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H"; }
 
-class SysopUtilitiesCall : public BoardCalls {
+// What every sysop call here does first, on either kind of test board.
+template <class Board>
+class SysopCall : public Board {
 protected:
     void ChangeMainCfg(const std::function<void(MainCfg&)>& change) {
         MainCfg cfg{};
-        std::fstream f(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream f(this->root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary);
         f.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
         change(cfg);
         f.seekp(0);
@@ -40,16 +44,19 @@ protected:
     // The sysop registers on node 1 and opens the sysop menu.
     void OpenSysopMenu(TestCaller& c) {
         ChangeMainCfg([](MainCfg& cfg) { cfg.SysOpName = "Sam Sysop"; });
-        ASSERT_TRUE(StartNode(1));
-        ASSERT_TRUE(c.Connect(port));
-        Register(c, "Sam Sysop", "pw");
+        ASSERT_TRUE(this->StartNode(1));
+        ASSERT_TRUE(c.Connect(this->port));
+        this->Register(c, "Sam Sysop", "pw");
         ASSERT_TRUE(c.WaitFor("Empty the sysop log now? ")) << c.Transcript();
         c.Type("N\r");
-        ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor(BoardCalls::MainPrompt)) << c.Transcript();
         c.TypeLine("Syso");
         ASSERT_TRUE(c.WaitFor(SysopPrompt)) << c.Transcript();
     }
+};
 
+class SysopUtilitiesCall : public SysopCall<BoardCalls> {
+protected:
     std::vector<LocalUsr> Users() const {
         const std::string bytes = ReadFile((root / "MAIN/LOCALUSR.REG").string());
         std::vector<LocalUsr> users(bytes.size() / sizeof(LocalUsr));
@@ -207,6 +214,113 @@ TEST_F(SysopUtilitiesCall, TheSysopEditsThreeUsersAndChangesEveryonesAddedAccess
     ASSERT_TRUE(bob.WaitFor("Password: ")) << bob.Transcript();
     bob.TypeLine("secret");
     HangUp(bob);
+}
+
+class SysopInstallCall : public SysopCall<FileAreaBoard> {
+protected:
+    // Answers the description questions of the files named until every one of them
+    // was asked for: line 1 as given (empty keeps the default), line 2 empty.
+    static void Describe(TestCaller& c, std::map<std::string, std::string> answers) {
+        while (!answers.empty()) {
+            std::string next;
+            for (int waited = 0; next.empty() && waited < 100; ++waited) {
+                std::size_t first = std::string::npos;
+                for (const auto& [name, line] : answers) {
+                    const std::size_t at = c.ScreenAfterCursor().find(name + " ");
+                    if (at < first) {
+                        first = at;
+                        next = name;
+                    }
+                }
+                if (next.empty()) c.Pump(100);
+            }
+            ASSERT_FALSE(next.empty()) << c.Transcript();
+            ASSERT_TRUE(c.WaitFor(next + " ")) << c.Transcript();
+            c.Pump(200);
+            c.TypeLine(answers[next]);
+            c.Pump(300);
+            c.TypeLine("");
+            answers.erase(next);
+        }
+    }
+};
+
+TEST_F(SysopInstallCall, AFolderAndACdromFolderAreInstalledAndACallerListsAndDownloads) {
+    ChangeMainCfg([](MainCfg& cfg) { cfg.CdromDrives[1] = 'E'; });
+    ASSERT_TRUE(WriteRandomFile((root / "UPLOADS/NEW1.BIN").string(), 20000, 41));
+    ASSERT_TRUE(WriteRandomFile((root / "UPLOADS/NEW2.TXT").string(), 300, 42));
+    ASSERT_TRUE(WriteRandomFile((root / "UPLOADS/new3.dat").string(), 5000, 43));
+    std::ofstream(root / "UPLOADS/DESCRIPT.ION", std::ios::binary)
+        << "NEW1.BIN First new file\r\nnew3.dat   Third new file  \r\n";
+    fs::create_directories(root / "DRIVES/E/Games");
+    ASSERT_TRUE(WriteRandomFile((root / "DRIVES/E/Games/cdgame.bin").string(), 3000, 44));
+
+    TestCaller c;
+    OpenSysopMenu(c);
+    c.TypeLine("ins");
+    ASSERT_TRUE(c.WaitFor("Install type? ")) << c.Transcript();
+    c.Type("N\r");
+    ASSERT_TRUE(c.WaitFor("Enter directory mask of directories to install files to: ")) << c.Transcript();
+    c.TypeLine("*");
+    ASSERT_TRUE(c.WaitFor("Description file: ")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Directory contains 8 file(s).")) << c.Transcript();  // five entries and three new
+    ASSERT_TRUE(c.WaitFor("Enter descriptions as prompted...")) << c.Transcript();
+    Describe(c, {{"NEW1.BIN", ""}, {"NEW2.TXT", "Second new file"}, {"NEW3.DAT", ""}});
+    ASSERT_TRUE(c.WaitFor(SysopPrompt, 10000)) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("ONE.BIN "), std::string::npos);  // already there: no question
+
+    // The CD-ROM in drive E (CD number 2).
+    c.TypeLine("ins");
+    ASSERT_TRUE(c.WaitFor("Install type? ")) << c.Transcript();
+    c.Type("C\r");
+    ASSERT_TRUE(c.WaitFor("Enter disk directory: ")) << c.Transcript();
+    c.Type(std::string(10, '\b'));
+    c.TypeLine("E:\\GAMES");
+    ASSERT_TRUE(c.WaitFor("Description file: ")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Description directory: ")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Directory contains 1 file(s).")) << c.Transcript();
+    Describe(c, {{"CDGAME.BIN", "A game on the CD"}});
+    ASSERT_TRUE(c.WaitFor("Directoy to install to:")) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Install to ")) << c.Transcript();
+    c.Type("\r");
+    ASSERT_TRUE(c.WaitFor(SysopPrompt, 10000)) << c.Transcript();
+    c.TypeLine("G Y");
+    ASSERT_TRUE(c.WaitClosed(15000)) << c.Transcript();
+
+    const DirEntry first = StoredEntry("NEW1.BIN"), second = StoredEntry("NEW2.TXT"), third = StoredEntry("NEW3.DAT"),
+                   cd = StoredEntry("CDGAME.BIN");
+    EXPECT_EQ(first.Desc1.str(), "First new file");
+    EXPECT_EQ(second.Desc1.str(), "Second new file");
+    EXPECT_EQ(third.Desc1.str(), "Third new file");
+    EXPECT_EQ(+first.FileSize, 20000);
+    EXPECT_EQ(+cd.CdNo, 2);
+    EXPECT_EQ(cd.CdPath.str(), "GAMES\\cdgame.bin");  // the name as the disc has it
+    EXPECT_EQ(StoredEntry("DESCRIPT.ION").FileName.str(), "");
+
+    // A caller lists the new files and downloads one from the folder and the CD's.
+    TestCaller dora;
+    ASSERT_TRUE(WaitForStatus(1, 2, 15000));
+    ASSERT_TRUE(dora.Connect(port));
+    Register(dora, "Dora Downer", "pw");
+    ASSERT_TRUE(dora.WaitFor(MainPrompt)) << dora.Transcript();
+    dora.TypeLine("F");
+    ASSERT_TRUE(dora.WaitFor(FilesPrompt)) << dora.Transcript();
+    dora.TypeLine("L *");
+    ASSERT_TRUE(dora.WaitFor("More? (Y)es, (N)o, (C)ontinuous ")) << dora.Transcript();
+    dora.Type("C");
+    ASSERT_TRUE(dora.WaitFor(FilesPrompt, 10000)) << dora.Transcript();
+    for (const char* shown : {"NEW1.BIN", "First new file", "Second new file", "NEW3.DAT", "A game on the CD"})
+        EXPECT_NE(dora.Screen().find(shown), std::string::npos) << shown;
+    dora.TypeLine("D new3.dat");
+    ASSERT_TRUE(dora.WaitFor(SelectPrompt)) << dora.Transcript();
+    Receive(dora);
+    EXPECT_TRUE(SameFile((root / "UPLOADS/new3.dat").string(), AtCaller("new3.dat")));
+    dora.TypeLine("M");
+    HangUp(dora);
 }
 
 }  // namespace
