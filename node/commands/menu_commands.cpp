@@ -22,6 +22,7 @@
 #include "node/sysop/install_files.h"
 #include "node/sysop/node_log_viewer.h"
 #include "node/sysop/purge_messages.h"
+#include "node/sysop/sysop_shell.h"
 #include "node/sysop/system_info.h"
 #include "node/sysop/user_editor.h"
 #include "node/terminal/output.h"
@@ -87,7 +88,8 @@ bool SysopMenuCommand(const std::string& word) {
     else if (Is(word, 912)) ViewNodeLog();
     else if (Is(word, 914)) EditUsers();
     else if (Is(word, 956)) InstallFiles();
-    else return NotYet(word, {946, 957, 983, 960});
+    else if (Is(word, 960)) SysopShell();
+    else return NotYet(word, {946, 957, 983});
     return true;
 }
 

@@ -216,6 +216,40 @@ TEST_F(SysopUtilitiesCall, TheSysopEditsThreeUsersAndChangesEveryonesAddedAccess
     HangUp(bob);
 }
 
+TEST_F(SysopUtilitiesCall, TheShellRunsRemoteCmdOrOneCommandOnTheSysopsLine) {
+    TestCaller c;
+    OpenSysopMenu(c);
+    c.TypeLine("sh");
+    ASSERT_TRUE(c.WaitFor("Shell to DOS? ")) << c.Transcript();
+    c.Type("Y\r");
+    ASSERT_TRUE(c.WaitFor("Swap memory? ")) << c.Transcript();
+    c.Type("Y\r");
+    ASSERT_TRUE(c.WaitFor("REMOTE.CMD on node 001: this sample only shows what it would do.", 10000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(SysopPrompt, 10000)) << c.Transcript();
+
+    // One command, run by the shell on the sysop's line: its output reaches the sysop.
+    c.TypeLine("sh");
+    ASSERT_TRUE(c.WaitFor("Shell to DOS? ")) << c.Transcript();
+    c.Type("N\r");
+    ASSERT_TRUE(c.WaitFor("Enter DOS command:")) << c.Transcript();
+    c.TypeLine("echo shell-$((6*7)) in $(basename $(pwd))");
+    ASSERT_TRUE(c.WaitFor("shell-42 in " + root.filename().string(), 10000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(SysopPrompt, 10000)) << c.Transcript();
+
+    // The other sysop tools answer too.
+    c.TypeLine("info");
+    ASSERT_TRUE(c.WaitFor("OS:          Linux ")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(SysopPrompt)) << c.Transcript();
+    c.TypeLine("log 1");
+    ASSERT_TRUE(c.WaitFor("Login: Sam Sysop")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Delete logfile (Y/N)? ")) << c.Transcript();
+    c.Type("N\r");
+    ASSERT_TRUE(c.WaitFor(SysopPrompt)) << c.Transcript();
+    c.TypeLine("G Y");
+    ASSERT_TRUE(c.WaitClosed(15000)) << c.Transcript();
+    EXPECT_NE(ReadFile(Log(1)).find("Sysop command: echo shell-"), std::string::npos);
+}
+
 class SysopInstallCall : public SysopCall<FileAreaBoard> {
 protected:
     // Answers the description questions of the files named until every one of them

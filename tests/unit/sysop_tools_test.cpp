@@ -14,6 +14,7 @@
 #include "node/global/command_input.h"
 #include "node/sysop/file_area_maintenance.h"
 #include "node/sysop/node_log_viewer.h"
+#include "node/sysop/sysop_shell.h"
 #include "node/sysop/system_info.h"
 #include "node/sysop/user_editor.h"
 #include "support/dir_group.h"
@@ -41,8 +42,8 @@ protected:
     // Runs the command as the sysop with its words on the command line and keys typed
     // at the prompts; expect sees what the caller was shown.
     bool Run(void (*command)(), const std::string& line, const std::string& keys,
-             const std::function<void(const std::string&)>& expect) {
-        return testsupport::RunNode(board, 0, 15, [&] {
+             const std::function<void(const std::string&)>& expect, std::uint8_t level = 15) {
+        return testsupport::RunNode(board, 0, level, [&] {
             node::CurrentUser.TermFlags = TERM_ANSI | TERM_IBM_CHARS;
             node::Buffers.MessageMemory = std::make_unique<MsgHeader>();
             ASSERT_TRUE(node::SelectAreaNo(3));
@@ -144,6 +145,13 @@ TEST_F(SysopTools, SystemInformationNamesLinuxAndTheLibrary) {
         EXPECT_TRUE(Has(out, "OS:          Linux "));
         EXPECT_FALSE(Has(out, "debug mode"));
     }));
+}
+
+TEST_F(SysopTools, OnlyTheSysopGetsTheShell) {
+    EXPECT_TRUE(Run(node::SysopShell, "", "Y\rY\r", [&](const std::string& out) {
+        EXPECT_TRUE(Has(out, "Sorry, only the sysop may do that."));
+        EXPECT_FALSE(Has(out, "Shell to DOS?"));
+    }, 1));
 }
 
 TEST_F(SysopTools, RightsLettersBothWays) {
