@@ -1,7 +1,5 @@
 #include "node/commands/menu_commands.h"
 
-#include <initializer_list>
-
 #include "common/user_records.h"
 #include "node/commands/choose_language.h"
 #include "node/commands/node_commands.h"
@@ -19,6 +17,7 @@
 #include "node/global/command_words.h"
 #include "node/global/system_texts.h"
 #include "node/sysop/file_area_maintenance.h"
+#include "node/sysop/file_commands.h"
 #include "node/sysop/install_files.h"
 #include "node/sysop/node_log_viewer.h"
 #include "node/sysop/purge_messages.h"
@@ -28,21 +27,6 @@
 #include "node/terminal/output.h"
 
 namespace node {
-
-namespace {
-
-// True when word is one of codes, the commands whose own issue has not reached this
-// board: the caller is told so.
-bool NotYet(const std::string& word, std::initializer_list<int> codes) {
-    for (int code : codes) {
-        if (!Is(word, code)) continue;
-        NotOnThisBoard();
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool Is(const std::string& word, int code) { return IsCommandWord(word, code); }
 
@@ -89,7 +73,10 @@ bool SysopMenuCommand(const std::string& word) {
     else if (Is(word, 914)) EditUsers();
     else if (Is(word, 956)) InstallFiles();
     else if (Is(word, 960)) SysopShell();
-    else return NotYet(word, {946, 957, 983});
+    else if (Is(word, 946)) EditDescriptions();
+    else if (Is(word, 957)) DeleteFiles();
+    else if (Is(word, 983)) FileEditor();
+    else return false;
     return true;
 }
 
