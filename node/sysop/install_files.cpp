@@ -252,8 +252,12 @@ void CdromInstall() {
     if (descFolder.empty()) descFolder = folder;
     Target t;
     t.CdNo = cdNo;
-    t.PathOnCd = typed.size() > 3 ? typed.substr(3) : std::string();
-    while (!t.PathOnCd.empty() && t.PathOnCd.back() == '\\') t.PathOnCd.pop_back();
+    // The path on the CD as the disc spells it (the answer is in capitals; Linux tells
+    // the cases apart), with backslashes between its folders.
+    const std::string drive = SystemDir + "/DRIVES/" + std::string(1, typed[0]);
+    t.PathOnCd = folder.size() > drive.size() + 1 ? folder.substr(drive.size() + 1) : std::string();
+    for (char& c : t.PathOnCd)
+        if (c == '/') c = '\\';
     InstallFolder(typed, folder, DescriptionFileIn(descFolder), t);
 }
 

@@ -279,7 +279,7 @@ protected:
     }
 };
 
-TEST_F(SysopInstallCall, AFolderAndACdromFolderAreInstalledAndACallerListsAndDownloads) {
+TEST_F(SysopInstallCall, AFolderAndACdromFolderAreInstalledAndACallerDownloadsFromBoth) {
     ChangeMainCfg([](MainCfg& cfg) { cfg.CdromDrives[1] = 'E'; });
     ASSERT_TRUE(WriteRandomFile((root / "UPLOADS/NEW1.BIN").string(), 20000, 41));
     ASSERT_TRUE(WriteRandomFile((root / "UPLOADS/NEW2.TXT").string(), 300, 42));
@@ -332,7 +332,7 @@ TEST_F(SysopInstallCall, AFolderAndACdromFolderAreInstalledAndACallerListsAndDow
     EXPECT_EQ(third.Desc1.str(), "Third new file");
     EXPECT_EQ(+first.FileSize, 20000);
     EXPECT_EQ(+cd.CdNo, 2);
-    EXPECT_EQ(cd.CdPath.str(), "GAMES\\cdgame.bin");  // the name as the disc has it
+    EXPECT_EQ(cd.CdPath.str(), "Games\\cdgame.bin");  // as the disc spells it
     EXPECT_EQ(StoredEntry("DESCRIPT.ION").FileName.str(), "");
 
     // A caller lists the new files and downloads one from the folder and the CD's.
@@ -353,6 +353,10 @@ TEST_F(SysopInstallCall, AFolderAndACdromFolderAreInstalledAndACallerListsAndDow
     ASSERT_TRUE(dora.WaitFor(SelectPrompt)) << dora.Transcript();
     Receive(dora);
     EXPECT_TRUE(SameFile((root / "UPLOADS/new3.dat").string(), AtCaller("new3.dat")));
+    dora.TypeLine("D CDGAME.BIN");
+    ASSERT_TRUE(dora.WaitFor(SelectPrompt)) << dora.Transcript();
+    Receive(dora);
+    EXPECT_TRUE(SameFile((root / "DRIVES/E/Games/cdgame.bin").string(), AtCaller("cdgame.bin")));
     dora.TypeLine("M");
     HangUp(dora);
 }
