@@ -24,6 +24,7 @@ namespace {
 constexpr int kCallerFd = 3, kDataFd = 4, kNotesFd = 5;
 constexpr std::size_t kMaxField = 255;
 constexpr int kSocketBuffer = 1 << 20;
+constexpr int kMaxChannels = 8;  // session channels a caller may open before his shell
 
 struct Bridge {
     ssh_session session = nullptr;
@@ -34,6 +35,8 @@ struct Bridge {
     bool ready = false;  // the modem has been told the caller is in
     bool gone = false;   // the caller or the modem has ended the call
     bool kbdintAsked = false;
+    bool channelClosed = false;  // the caller closed his channel before the shell
+    int channelsOpened = 0;
     CallerLogin login;
     WindowSize window;
     ssh_server_callbacks_struct serverCallbacks{};
@@ -123,12 +126,26 @@ int OnData(ssh_session, ssh_channel, void* data, std::uint32_t len, int isStderr
     return static_cast<int>(len);
 }
 
-void OnEnd(ssh_session, ssh_channel, void* userdata) { static_cast<Bridge*>(userdata)->gone = true; }
+void OnEnd(ssh_session, ssh_channel channel, void* userdata) {
+    auto& b = *static_cast<Bridge*>(userdata);
+    if (channel != b.channel) return;
+    if (b.shell) b.gone = true;
+    else b.channelClosed = true;
+}
 
-// One session channel per connection.
+// One session channel at a time per connection.
 ssh_channel OnSessionChannel(ssh_session session, void* userdata) {
     auto& b = *static_cast<Bridge*>(userdata);
+    // A channel the caller closed before its shell (its request refused, say) makes
+    // way for the next; it is kept until the bridge ends, as libssh may still
+    // answer on it.
+    if (b.channel && b.channelClosed && b.channelsOpened < kMaxChannels) {
+        ssh_channel_close(b.channel);
+        b.channel = nullptr;
+        b.channelClosed = false;
+    }
     if (b.channel) return nullptr;
+    ++b.channelsOpened;
     b.channel = ssh_channel_new(session);
     if (!b.channel) return nullptr;
     auto& cb = b.channelCallbacks;
@@ -217,7 +234,7 @@ bool ModemGone() {
     ssh_set_message_callback(b.session, OnMessage, &b);
 
     // A caller who does not finish in time is cut off: the alarm ends the bridge.
-    ::alarm((kSshKeyExchangeMs + 999) / 1000);
+    ::alarm((setup.KeyExchangeMs + 999) / 1000);
     if (ssh_handle_key_exchange(b.session) != SSH_OK) ::_exit(0);
     ::alarm((setup.LoginWaitMs + 999) / 1000);
     ssh_event event = ssh_event_new();

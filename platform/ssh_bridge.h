@@ -37,6 +37,7 @@ inline constexpr std::uint32_t kSshKeyExchangeMs = 10000;
 
 struct SshBridgeSetup {
     std::string HostKeyFile;
+    std::uint32_t KeyExchangeMs = kSshKeyExchangeMs;
     std::uint32_t LoginWaitMs = 180000;
 };
 

@@ -14,6 +14,7 @@ bool ModemCore::StartSecureCall(int fd, Ms now) {
     SshBridgeSetup setup;
     setup.HostKeyFile = opt_.HostKeyFile;
     setup.LoginWaitMs = opt_.LoginWaitMs;
+    setup.KeyExchangeMs = opt_.KeyExchangeMs;
     SshBridge bridge;
     if (!StartSshBridge(caller.Get(), setup, bridge, lastError_)) return false;
     peer_ = PeerOf(caller.Get());
@@ -24,13 +25,15 @@ bool ModemCore::StartSecureCall(int fd, Ms now) {
     codec_.reset();
     state_ = CallState::Securing;
     // The bridge ends a caller who is too slow; should it not, the modem does.
-    secureDeadline_ = now + kSshKeyExchangeMs + opt_.LoginWaitMs + 5000;
+    secureDeadline_ = now + opt_.KeyExchangeMs + opt_.LoginWaitMs + 5000;
     return true;
 }
 
 void ModemCore::ServiceSecuring(Ms now) {
     if (!ReadNotes() || now >= secureDeadline_) {
+        // The caller did not get in: the next one is taken at once.
         EndCall();
+        UpdateListener(now);
         return;
     }
     if (!login_.Given) return;

@@ -44,6 +44,7 @@ struct VirtualModemOptions {
     // may take to authenticate.
     std::string HostKeyFile;
     std::uint32_t LoginWaitMs = 180000;
+    std::uint32_t KeyExchangeMs = 10000;
 };
 
 
