@@ -127,7 +127,8 @@ protected:
     static constexpr const char* MainPrompt = "Main (? menu, G bye): ";
 
     // At the main menu: goodbye, with the answer on the same line, ends the call.
-    static void HangUp(TestCaller& c) {
+    template <class Caller>
+    static void HangUp(Caller& c) {
         ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
         c.TypeLine("G Y");
     }
@@ -159,6 +160,14 @@ protected:
     void Register(TestCaller& c, const std::string& name, const std::string& password,
                   const std::string& language = "") {
         Enter(c);
+        RegisterAtNamePrompt(c, name, password, language);
+    }
+
+    // The registration from the name prompt on, for any caller (a telnet caller, an
+    // SSH client on a pseudo-terminal).
+    template <class Caller>
+    void RegisterAtNamePrompt(Caller& c, const std::string& name, const std::string& password,
+                              const std::string& language = "") {
         c.TypeLine(name);
         ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
         c.Type("Y");
