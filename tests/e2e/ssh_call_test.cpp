@@ -1,5 +1,5 @@
 // Callers of a board over SSH: OpenSSH's own client (with sshpass for the password)
-// and paramiko against real nodes: a new caller registers, a known one comes straight
+// and paramiko against real nodes: a caller of an unknown name (or "new") registers, a known one comes straight
 // in, a wrong password gets the board's prompt, "none" gets the name prompt; what is
 // no interactive session is refused; two SSH callers on one port and a telnet caller
 // are served at once.
@@ -59,9 +59,10 @@ protected:
 TEST_F(SshCall, NewCallerRegistersKnownOneComesStraightInWrongPasswordGetsThePrompt) {
     ASSERT_TRUE(StartNode(1));
     {
-        // "new" needs no password: the board's own name prompt and registration follow.
+        // A name that is no user's yet: the board's own name prompt and registration
+        // follow.
         RealTelnet t;
-        ASSERT_TRUE(t.StartProgram(Ssh("new", "")));
+        ASSERT_TRUE(t.StartProgram(Ssh("Ann Example", "secret")));
         AnswerTerminalQuery(t);
         ASSERT_TRUE(t.WaitFor("full name?", 8000)) << t.Transcript();
         RegisterAtNamePrompt(t, "Ann Example", "secret");
