@@ -6,6 +6,8 @@
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <libssh/server.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -210,6 +212,11 @@ int OnModemNotes(socket_t fd, int revents, void* userdata) {
     return 0;
 }
 
+void AckAtOnce() {
+    int one = 1;
+    ::setsockopt(kCallerFd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+}
+
 bool ModemGone() {
     pollfd p{kNotesFd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
@@ -235,11 +242,23 @@ bool ModemGone() {
 
     // A caller who does not finish in time is cut off: the alarm ends the bridge.
     ::alarm((setup.KeyExchangeMs + 999) / 1000);
-    if (ssh_handle_key_exchange(b.session) != SSH_OK) ::_exit(0);
+    // Each packet of the caller's is acknowledged at once: a client that holds its next
+    // small packet until then (Nagle) does not wait for a delayed acknowledgement.
+    ssh_set_blocking(b.session, 0);
+    for (;;) {
+        AckAtOnce();
+        const int rc = ssh_handle_key_exchange(b.session);
+        if (rc == SSH_OK) break;
+        if (rc != SSH_AGAIN) ::_exit(0);
+        pollfd p{kCallerFd, POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
+    ssh_set_blocking(b.session, 1);
     ::alarm((setup.LoginWaitMs + 999) / 1000);
     ssh_event event = ssh_event_new();
     if (!event || ssh_event_add_session(event, b.session) != SSH_OK) ::_exit(1);
     while (!(b.authenticated && b.channel && b.shell)) {
+        AckAtOnce();
         if (ssh_event_dopoll(event, 500) == SSH_ERROR || ModemGone() || b.gone) ::_exit(0);
     }
     ::alarm(0);

@@ -1,5 +1,7 @@
 // The virtual modem's side of an SSH call: the caller's connection goes to a bridge
 // (ssh_bridge.h), and the call rings once the bridge says he is in.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -11,6 +13,9 @@ namespace plat::modem {
 
 bool ModemCore::StartSecureCall(int fd, Ms now) {
     UniqueFd caller(fd);
+    // Each packet of the key exchange and the login goes at once.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     SshBridgeSetup setup;
     setup.HostKeyFile = opt_.HostKeyFile;
     setup.LoginWaitMs = opt_.LoginWaitMs;
