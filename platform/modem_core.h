@@ -134,6 +134,9 @@ private:
     void ServiceSecuring(Ms now);
     // False when the bridge has ended.
     bool ReadNotes();
+    // The same during the call: a bridge that has ended is watched no more (its end
+    // shows on the call's socket as the caller's).
+    void TakeNotes();
     void StartCall(int fd, TelnetCodec::Role role);
     void EndCall();
     void TurnAwayCaller();

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
@@ -257,7 +258,15 @@ bool ModemGone() {
     ::alarm((setup.LoginWaitMs + 999) / 1000);
     ssh_event event = ssh_event_new();
     if (!event || ssh_event_add_session(event, b.session) != SSH_OK) ::_exit(1);
+    bool authenticatedSeen = false;
     while (!(b.authenticated && b.channel && b.shell)) {
+        if (b.authenticated && !authenticatedSeen) {
+            // A real client asks for its session at once: one that is in and asks for
+            // nothing does not hold the node for the whole login wait.
+            authenticatedSeen = true;
+            const unsigned left = ::alarm(0);
+            ::alarm(std::max(1u, std::min(left, (setup.KeyExchangeMs + 999) / 1000)));
+        }
         AckAtOnce();
         if (ssh_event_dopoll(event, 500) == SSH_ERROR || ModemGone() || b.gone) ::_exit(0);
     }

@@ -9,9 +9,10 @@
 // against the board's users.  Only one interactive session is served: exec,
 // subsystems (sftp), port forwarding, agent and X11 forwarding, further channels and
 // every other request are refused.  The key exchange must end within
-// kSshKeyExchangeMs and the authentication within the board's login wait, else the
-// connection is closed; meanwhile the node is not held (it waits on the bridge's
-// descriptors as on any other).
+// kSshKeyExchangeMs and the authentication within the board's login wait, and the
+// shell session must be asked for within kSshKeyExchangeMs of it, else the connection
+// is closed; meanwhile the node is not held (it waits on the bridge's descriptors as
+// on any other).
 #pragma once
 #include <cstdint>
 #include <span>

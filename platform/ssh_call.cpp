@@ -49,6 +49,12 @@ void ModemCore::ServiceSecuring(Ms now) {
     ServiceRinging(now);
 }
 
+void ModemCore::TakeNotes() {
+    if (!notes_ || ReadNotes()) return;
+    Unwatch(notes_.Get());
+    notes_.Reset();
+}
+
 bool ModemCore::ReadNotes() {
     std::uint8_t buf[600];
     for (;;) {

@@ -217,11 +217,11 @@ void ModemCore::Step() {
         ServiceSecuring(now);
         break;
     case CallState::Ringing:
-        if (notesReady_) ReadNotes();
+        if (notesReady_) TakeNotes();
         ServiceRinging(now);
         break;
     case CallState::Connected:
-        if (notesReady_) ReadNotes();
+        if (notesReady_) TakeNotes();
         // Nothing is read while the socket announces nothing.
         ServiceConnected(connReady_);
         break;

@@ -108,7 +108,7 @@ TEST_F(SshLine, ZModemBothWaysThroughTheBridge) {
 }
 
 TEST_F(SshLine, CallersTooSlowToGetInAreCutOffAndTheNodeGoesOn) {
-    ASSERT_TRUE(StartNode("A", {"--kex-ms", "1000", "--login-ms", "2000"}));
+    ASSERT_TRUE(StartNode("A", {"--kex-ms", "1000", "--login-ms", "4000"}));
     // A connection that never starts the key exchange.
     int silent = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -123,12 +123,19 @@ TEST_F(SshLine, CallersTooSlowToGetInAreCutOffAndTheNodeGoesOn) {
     const auto took = std::chrono::steady_clock::now() - start;
     ::close(silent);
     EXPECT_LT(took, std::chrono::milliseconds(4000));
-    // One that exchanges keys and never authenticates.
-    const std::string stalled = Call("Ann Example", "x", "stall", {});
-    ASSERT_NE(stalled.find("CLOSED after "), std::string::npos) << stalled;
-    const int ms = std::atoi(stalled.substr(stalled.find("CLOSED after ") + 13).c_str());
-    EXPECT_GE(ms, 1500) << stalled;
-    EXPECT_LT(ms, 5000) << stalled;
+    // One that exchanges keys and never authenticates (the login wait), and one that
+    // authenticates and never asks for its session (the key exchange's limit).
+    struct Case {
+        const char* method;
+        int fromMs, toMs;
+    } cases[] = {{"stall", 3500, 6000}, {"nosession", 500, 2500}};
+    for (const Case& k : cases) {
+        const std::string stalled = Call("Ann Example", "x", k.method, {});
+        ASSERT_NE(stalled.find("CLOSED after "), std::string::npos) << stalled;
+        const int ms = std::atoi(stalled.substr(stalled.find("CLOSED after ") + 13).c_str());
+        EXPECT_GE(ms, k.fromMs) << k.method << "\n" << stalled;
+        EXPECT_LT(ms, k.toMs) << k.method << "\n" << stalled;
+    }
     // Neither rang; the next caller gets in.
     EXPECT_EQ(CountText(ReadFile(LogOf("A")), "MODEM: RING"), 0) << Logs();
     const std::string out = Call("Ann Example", "x", "password", {"wait:Welcome to node A", "type:bye\\r", "wait:Goodbye!"});

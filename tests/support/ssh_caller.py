@@ -5,8 +5,8 @@
 
 METHOD is how it authenticates: "password", "kbdint" (keyboard-interactive, the
 password as the answer to every prompt), "none" (asked twice: the first "none" of a
-connection is how a client learns the methods) or "stall" (the key exchange only,
-then nothing until the server closes).  A session channel with a pty of 80x24 and a
+connection is how a client learns the methods), "stall" (the key exchange only,
+then nothing until the server closes) or "nosession" (the password, then nothing).  A session channel with a pty of 80x24 and a
 shell follow, then the steps:
 
     wait:TEXT          until TEXT has arrived (after what earlier waits matched)
@@ -44,7 +44,9 @@ def connect(port, user, password, method):
     sock = socket.create_connection(("127.0.0.1", port), timeout=STEP_SECONDS)
     t = paramiko.Transport(sock)
     t.start_client(timeout=STEP_SECONDS)
-    if method == "stall":
+    if method == "nosession":
+        t.auth_password(user, password)
+    if method in ("stall", "nosession"):
         start = time.time()
         while t.is_active() and time.time() - start < 60:
             time.sleep(0.05)
