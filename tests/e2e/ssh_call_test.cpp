@@ -3,6 +3,8 @@
 // in, a wrong password gets the board's prompt, "none" gets the name prompt; what is
 // no interactive session is refused; two SSH callers on one port and a telnet caller
 // are served at once.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -109,6 +111,10 @@ TEST_F(SshCall, NewCallerRegistersKnownOneComesStraightInWrongPasswordGetsThePro
 }
 
 TEST_F(SshCall, OpenSshExecSftpAndForwardsAreRefused) {
+    // /INIT made the board's host key, for the board's user only.
+    struct stat key {};
+    ASSERT_EQ(::stat((root / "MAIN/SSHHOST.KEY").c_str(), &key), 0);
+    EXPECT_EQ(key.st_mode & 0777, 0600u);
     ASSERT_TRUE(StartNode(1));
     struct Case {
         std::vector<std::string> args;
