@@ -19,8 +19,8 @@ shell follow, then the steps:
                        forwards both ways; prints "REFUSED what" or "GRANTED what"
     closed             until the server closes the session
 
-Prints "STEP FAILED ..." and exits 3 when a step cannot be done; prints everything
-received at the end ("SCREEN:" and the text) and "DONE" when all steps are done.
+Prints "STEP FAILED ..." and exits 3 when a step cannot be done; prints the end of
+what was received ("SCREEN:" and the text) and "DONE" when all steps are done.
 """
 import os
 import select
@@ -35,7 +35,7 @@ STEP_SECONDS = 15
 
 
 def fail(what, screen):
-    sys.stdout.write("STEP FAILED %s\nSCREEN:\n%s\n" % (what, screen.decode("latin-1")))
+    sys.stdout.write("STEP FAILED %s\nSCREEN:\n%s\n" % (what, screen[-4000:].decode("latin-1")))
     sys.stdout.flush()
     os._exit(3)
 
@@ -103,6 +103,9 @@ def probe(t):
 
 
 def run_program(chan, args):
+    """Returns what came from the server meanwhile: what came after the program's end
+    (the server's next prompt) may have gone to the program too."""
+    got = []
     p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=os.environ.get("CALLER_DIR", "."))
     out, inp = p.stdout.fileno(), p.stdin.fileno()
     os.set_blocking(out, False)
@@ -112,6 +115,7 @@ def run_program(chan, args):
             data = chan.recv(65536)
             if not data:
                 break
+            got.append(data)
             try:
                 os.write(inp, data)
             except (BrokenPipeError, OSError):
@@ -130,6 +134,7 @@ def run_program(chan, args):
     except (BlockingIOError, OSError):
         pass
     print("RUN EXIT %d" % p.wait(timeout=STEP_SECONDS))
+    return b"".join(got)
 
 
 def main():
@@ -167,7 +172,7 @@ def main():
             cols, rows = arg.split("x")
             chan.resize_pty(width=int(cols), height=int(rows))
         elif kind == "run":
-            run_program(chan, arg.split(" "))
+            screen += run_program(chan, arg.split(" "))
         elif kind == "closed":
             deadline = time.time() + STEP_SECONDS
             while not chan.closed and not chan.eof_received:
@@ -178,7 +183,7 @@ def main():
                     break
         else:
             fail("unknown step " + step, screen)
-    sys.stdout.write("SCREEN:\n%s\nDONE\n" % screen.decode("latin-1"))
+    sys.stdout.write("SCREEN:\n%s\nDONE\n" % screen[-4000:].decode("latin-1"))
     sys.stdout.flush()
     os._exit(0)
 
