@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using benchrelay::Clock;
+using benchrelay::ConnectTo;
 using benchrelay::Seconds;
 
 fs::path g_dir;
@@ -47,20 +48,6 @@ double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-int ConnectTo(std::uint16_t port) {
-    for (int tries = 0; tries < 200; ++tries) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-        ::close(fd);
-        ::usleep(10000);
-    }
-    return -1;
 }
 
 // ---- the caller's side -----------------------------------------------------------------

@@ -72,6 +72,11 @@ void LeaveSharedListener(const std::string& dir, const Endpoint& ep);
 inline constexpr Ms kBusyAfterMs = 5000;
 // The address a connection comes from, in numbers ("192.0.2.7"); empty when unknown.
 std::string PeerOf(int fd);
+// In a child of the node that lives on without the node (the port's keeper, an SSH
+// caller's bridge): a session of its own, forked once more so that it never stays a
+// zombie, named for ps, default signals (SIGPIPE ignored), /dev/null as its standard
+// handles, and of the node's descriptors only keep, as 3, 4 and 5.
+void BecomeHelper(const char* name, const int (&keep)[3]);
 // Tells a caller that the node is busy and closes the connection.
 void TurnAway(int fd);
 

@@ -2,15 +2,12 @@
 // modem (ssh_bridge.h).
 #include "platform/ssh_bridge.h"
 
-#include <fcntl.h>
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <libssh/server.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
+
+#include "platform/modem_core.h"
 
 namespace plat::modem {
 namespace {
@@ -347,22 +346,9 @@ bool StartSshBridge(int tcpFd, const SshBridgeSetup& setup, SshBridge& out, std:
         return false;
     }
     if (child == 0) {
-        // In a session of its own, forked twice so that it never stays a zombie of the
-        // node; nothing of the node's stays open in it but the three sockets.
-        ::setsid();
-        if (::fork() != 0) ::_exit(0);
-        ::prctl(PR_SET_NAME, "ssh-line");
-        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-        ::signal(SIGPIPE, SIG_IGN);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        int null = ::open("/dev/null", O_RDWR);
-        for (int std = 0; std < 3; ++std) ::dup2(null, std);
-        int keep[3] = {tcpFd, dataTheirs.Get(), notesTheirs.Get()};
-        for (int& fd : keep) fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
-        for (int i = 0; i < 3; ++i) ::dup2(keep[i], 3 + i);
-        ::close_range(6, ~0U, 0);
+        // Nothing of the node's stays open in it but the three sockets.
+        const int keep[3] = {tcpFd, dataTheirs.Get(), notesTheirs.Get()};
+        BecomeHelper("ssh-line", keep);
         SetNonBlocking(kDataFd, true);
         RunBridge(setup);
     }
