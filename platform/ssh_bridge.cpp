@@ -193,7 +193,8 @@ int OnMessage(ssh_session session, ssh_message msg, void* userdata) {
 int OnModemData(socket_t fd, int revents, void* userdata) {
     auto& b = *static_cast<Bridge*>(userdata);
     if (b.gone || !(revents & (POLLIN | POLLHUP | POLLERR))) return 0;
-    char buf[32768];
+    // Large pieces: a download goes out in as few rounds of the loop as can be.
+    static char buf[256 * 1024];
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
         if (ssh_channel_write(b.channel, buf, static_cast<std::uint32_t>(n)) == SSH_ERROR) b.gone = true;
