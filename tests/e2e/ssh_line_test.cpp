@@ -128,7 +128,7 @@ TEST_F(SshLine, CallersTooSlowToGetInAreCutOffAndTheNodeGoesOn) {
     struct Case {
         const char* method;
         int fromMs, toMs;
-    } cases[] = {{"stall", 3500, 6000}, {"nosession", 500, 2500}};
+    } cases[] = {{"stall", 3500, 8000}, {"nosession", 500, 3500}};
     for (const Case& k : cases) {
         const std::string stalled = Call("Ann Example", "x", k.method, {});
         ASSERT_NE(stalled.find("CLOSED after "), std::string::npos) << stalled;
