@@ -157,14 +157,16 @@ def main():
             want = arg.encode("latin-1")
             deadline = time.time() + STEP_SECONDS
             while screen.find(want, cursor) < 0:
-                if time.time() > deadline or chan.closed:
+                if time.time() > deadline:
                     fail(step, screen)
-                r, _, _ = select.select([chan], [], [], 0.2)
-                if r:
+                # What came before the server closed the channel is still read.
+                if chan.recv_ready() or chan.closed or chan.eof_received:
                     data = chan.recv(65536)
                     if not data:
                         fail(step, screen)
                     screen += data
+                else:
+                    select.select([chan], [], [], 0.2)
             cursor = screen.find(want, cursor) + len(want)
         elif kind == "type":
             chan.sendall(arg.encode("latin-1").decode("unicode_escape").encode("latin-1"))
