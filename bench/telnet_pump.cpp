@@ -42,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using benchrelay::Clock;
+using benchrelay::ConnectTo;
 using benchrelay::CpuSeconds;
 using benchrelay::Listener;
 using benchrelay::Seconds;
@@ -70,20 +71,6 @@ std::vector<std::string> SzArgs() {
     std::vector<std::string> args = g_sz;
     args.push_back("payload.bin");
     return args;
-}
-
-int ConnectTo(std::uint16_t port) {
-    for (int tries = 0; tries < 100; ++tries) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-        ::close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
 }
 
 bool Received(const fs::path& dir) {

@@ -20,6 +20,20 @@ struct LineHandover {
     TelnetCodec* Telnet = nullptr;
 };
 
+// What the caller of a line that authenticates its callers (SSH) gave: Given once he
+// is in; Name and Password empty when he gave none.
+struct CallerLogin {
+    bool Given = false;
+    std::string Name;
+    std::string Password;
+};
+
+// The caller's window in characters (0: not known).
+struct WindowSize {
+    std::uint16_t Columns = 0;
+    std::uint16_t Rows = 0;
+};
+
 class Line {
 public:
     virtual ~Line() = default;
@@ -60,6 +74,10 @@ public:
     // Where the caller of a network line calls from ("192.0.2.7", "2001:db8::7"); empty
     // when the line cannot tell or no call is up.
     virtual std::string PeerAddress() const { return {}; }
+    // The login the caller gave the line, once: the password is forgotten after.
+    virtual CallerLogin TakeCallerLogin() { return {}; }
+    // The caller's window as his program last told it.
+    virtual WindowSize Window() const { return {}; }
 
     const std::string& LastError() const { return lastError_; }
     // The system error number of the last failure (0 when there is none).
@@ -70,12 +88,22 @@ protected:
     int lastErrorNumber_ = 0;
 };
 
+// What a network line needs to know of its board.
+struct LineBoard {
+    // Where the nodes of a board share the listening socket of a network port (the
+    // board's work directory); empty, a network line listens on its own.
+    std::string ShareDir;
+    // The board's SSH host key, made when it is missing.
+    std::string HostKeyFile;
+    // How long an SSH caller may take to authenticate.
+    std::uint32_t LoginWaitMs = 180000;
+};
+
 // Makes the line a node configuration names: ComPort 1..4 is /dev/ttyS0..3; ComPort 5
-// takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT".
-// Returns null for ComPort 0 (local only) and for a name it does not understand.
-// shareDir: where the nodes of a board share the listening socket of a network port
-// (the board's work directory); empty, a network line listens on its own.
+// takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "ssh:PORT",
+// "telnet:HOST:PORT".  Returns null for ComPort 0 (local only) and for a name it does
+// not understand.
 std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud,
-                               const std::string& shareDir = "");
+                               const LineBoard& board = {});
 
 }  // namespace plat

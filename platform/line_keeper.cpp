@@ -200,23 +200,11 @@ bool StartKeeper(const std::string& dir, int dirFd, int listenFd, const std::str
         return false;
     }
     if (child == 0) {
-        ::setsid();
-        if (::fork() != 0) ::_exit(0);
-        ::prctl(PR_SET_NAME, "line-keeper");  // what ps shows for it
-        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-        ::signal(SIGPIPE, SIG_IGN);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        int null = ::open("/dev/null", O_RDWR);
-        for (int std = 0; std < 3; ++std) ::dup2(null, std);
         // Only the two sockets and the directory stay open, as 3 to 5.  The directory
         // is opened anew: the lock belongs to an open directory, and the node's is not
         // the keeper's.
-        int keep[3] = {listenFd, unixFd.Get(), ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-        for (int i = 0; i < 3; ++i) keep[i] = ::fcntl(keep[i], F_DUPFD_CLOEXEC, 10);
-        for (int i = 0; i < 3; ++i) ::dup2(keep[i], 3 + i);
-        ::close_range(6, ~0U, 0);
+        const int keep[3] = {listenFd, unixFd.Get(), ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        BecomeHelper("line-keeper", keep);
         RunKeeper(3, 4, 5, name.c_str());
     }
     int status = 0;
@@ -288,6 +276,23 @@ bool KeeperGone(int link) {
 }
 
 }  // namespace
+
+void BecomeHelper(const char* name, const int (&keep)[3]) {
+    ::setsid();
+    if (::fork() != 0) ::_exit(0);
+    ::prctl(PR_SET_NAME, name);  // what ps shows for it
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    ::signal(SIGPIPE, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int null = ::open("/dev/null", O_RDWR);
+    for (int std = 0; std < 3; ++std) ::dup2(null, std);
+    int moved[3];
+    for (int i = 0; i < 3; ++i) moved[i] = ::fcntl(keep[i], F_DUPFD_CLOEXEC, 10);
+    for (int i = 0; i < 3; ++i) ::dup2(moved[i], 3 + i);
+    ::close_range(6, ~0U, 0);
+}
 
 int SharedListener(const std::string& dir, const Endpoint& ep, std::string& error, int& errNo) {
     const std::string name = SocketName(ep);

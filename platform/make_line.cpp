@@ -7,13 +7,15 @@
 namespace plat {
 
 std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud,
-                               const std::string& shareDir) {
+                               const LineBoard& board) {
     if (comPort >= 1 && comPort <= 4)
         return std::make_unique<SerialLine>("/dev/ttyS" + std::to_string(comPort - 1), initBaud);
     if (comPort != 5 || ioDevice.empty()) return nullptr;
     if (IsVirtualModemName(ioDevice)) {
         VirtualModemOptions options;
-        options.ShareDir = shareDir;
+        options.ShareDir = board.ShareDir;
+        options.HostKeyFile = board.HostKeyFile;
+        options.LoginWaitMs = board.LoginWaitMs;
         return MakeVirtualModemLine(ioDevice, initBaud, options);
     }
     if (ioDevice.front() != '/') return nullptr;

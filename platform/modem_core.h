@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/fd.h"
 #include "platform/line.h"
@@ -37,6 +38,7 @@ inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c 
 
 struct Endpoint {
     bool telnet = false;
+    bool ssh = false;  // SSH callers, through a bridge (ssh_bridge.h)
     std::string host;  // empty: every address of the machine
     std::string port;
 };
@@ -45,7 +47,7 @@ struct Endpoint {
 bool StartsWithWord(std::string_view s, std::string_view word);
 // "PORT", "HOST:PORT" or "[ADDR]:PORT"; the host is optional only when allowed.
 bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std::string& port);
-// "telnet:..." or "tcp:..." with the host and port of ParseHostPort.
+// "telnet:...", "tcp:..." or "ssh:..." with the host and port of ParseHostPort.
 bool ParseDevice(std::string_view dev, Endpoint& ep);
 
 // A TCP socket listening on the endpoint (non-blocking); with reusePort, other sockets
@@ -68,10 +70,18 @@ inline constexpr Ms kKeeperLookMs = 500;
 void LeaveSharedListener(const std::string& dir, const Endpoint& ep);
 // A caller who waits this long on a shared socket finds every node busy.
 inline constexpr Ms kBusyAfterMs = 5000;
+// The address a connection comes from, in numbers ("192.0.2.7"); empty when unknown.
+std::string PeerOf(int fd);
+// In a child of the node that lives on without the node (the port's keeper, an SSH
+// caller's bridge): a session of its own, forked once more so that it never stays a
+// zombie, named for ps, default signals (SIGPIPE ignored), /dev/null as its standard
+// handles, and of the node's descriptors only keep, as 3, 4 and 5.
+void BecomeHelper(const char* name, const int (&keep)[3]);
 // Tells a caller that the node is busy and closes the connection.
 void TurnAway(int fd);
 
-enum class CallState { Idle, Ringing, Connected, Dialing };
+// Securing: an SSH caller's bridge has his connection; he rings once he is in.
+enum class CallState { Idle, Securing, Ringing, Connected, Dialing };
 
 // The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
 class ModemCore final : public Line {
@@ -100,6 +110,8 @@ public:
     int PollFd() const override { return epoll_.Get(); }
     LineHandover Handover() override;
     std::string PeerAddress() const override { return peer_; }
+    CallerLogin TakeCallerLogin() override { return std::exchange(login_, CallerLogin{}); }
+    WindowSize Window() const override { return window_; }
     // DTR is up and a caller connected: closing the port does not end this call.
     bool HoldsCall() const { return state_ == CallState::Connected && dtr_; }
     // The call has ended and the node has not reset the modem yet: a line made anew
@@ -122,6 +134,14 @@ private:
     void ServiceRinging(Ms now);
     void ServiceConnected(bool mayRead = true);
     void ServiceDialing(Ms now);
+    // The SSH caller's bridge: started on his connection, and its notes read.
+    bool StartSecureCall(int fd, Ms now);
+    void ServiceSecuring(Ms now);
+    // False when the bridge has ended.
+    bool ReadNotes();
+    // The same during the call: a bridge that has ended is watched no more (its end
+    // shows on the call's socket as the caller's).
+    void TakeNotes();
     void StartCall(int fd, TelnetCodec::Role role);
     void EndCall();
     void TurnAwayCaller();
@@ -166,6 +186,7 @@ private:
     bool connReady_ = false;
     bool connGone_ = false;
     bool timerFired_ = false;
+    bool notesReady_ = false;
     CallState state_ = CallState::Idle;
     UniqueFd epoll_, timer_, listen_, conn_;
     std::unique_ptr<TelnetCodec> codec_;
@@ -174,6 +195,10 @@ private:
     std::string answers_;  // telnet answers not sent yet
     std::string command_;
     std::string peer_;  // the caller's address
+    UniqueFd notes_;    // an SSH call: the bridge's notes
+    Ms secureDeadline_ = 0;
+    CallerLogin login_;
+    WindowSize window_;
 };
 
 }  // namespace plat::modem

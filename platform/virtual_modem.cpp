@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/modem_core.h"
+#include "platform/ssh_bridge.h"
 
 namespace plat {
 namespace modem {
@@ -43,6 +44,8 @@ bool ModemCore::Open() {
         return false;
     }
     if (open_) return true;
+    // An SSH line needs the board's host key: the first such line makes it.
+    if (ep_.ssh && !EnsureSshHostKey(opt_.HostKeyFile, lastError_)) return false;
     open_ = true;
     dtr_ = true;
     if (state_ == CallState::Idle && TakesCallers() && !StartListening()) {
@@ -56,7 +59,7 @@ bool ModemCore::Open() {
 void ModemCore::Close() {
     // A call that is up stays up (DTR was not dropped); one still ringing is turned away.
     if (state_ == CallState::Ringing) TurnAwayCaller();
-    if (state_ == CallState::Dialing) EndCall();
+    if (state_ == CallState::Dialing || state_ == CallState::Securing) EndCall();
     StopListening();
     open_ = false;
     command_.clear();
@@ -66,6 +69,7 @@ void ModemCore::Close() {
 void ModemCore::SetDtr(bool up) {
     if (!up && state_ != CallState::Idle) {
         if (state_ == CallState::Ringing) TurnAwayCaller();
+        else if (state_ == CallState::Securing) EndCall();
         else Hangup(true);
     }
     // Raising DTR again resets a modem whose call has ended: it takes commands again,
@@ -171,10 +175,10 @@ void ModemCore::Service() {
 void ModemCore::PollEvents() {
     epoll_event events[8];
     const int n = ::epoll_wait(epoll_.Get(), events, 8, 0);
-    connReady_ = connGone_ = timerFired_ = false;
+    connReady_ = connGone_ = timerFired_ = notesReady_ = false;
     if (n < 0) {
         // Nothing known: look at everything.
-        connReady_ = timerFired_ = true;
+        connReady_ = timerFired_ = notesReady_ = true;
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -184,6 +188,8 @@ void ModemCore::PollEvents() {
             timerFired_ = true;
         } else if (fd == keeperLink_) {
             keeperSaid_ = true;
+        } else if (notes_ && fd == notes_.Get()) {
+            notesReady_ = true;
         } else if (conn_ && fd == conn_.Get()) {
             connReady_ = (what & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
             connGone_ = (what & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
@@ -207,10 +213,15 @@ void ModemCore::Step() {
     case CallState::Idle:
         if (listen_) AcceptCaller(now);
         break;
+    case CallState::Securing:
+        ServiceSecuring(now);
+        break;
     case CallState::Ringing:
+        if (notesReady_) TakeNotes();
         ServiceRinging(now);
         break;
     case CallState::Connected:
+        if (notesReady_) TakeNotes();
         // Nothing is read while the socket announces nothing.
         ServiceConnected(connReady_);
         break;
@@ -218,7 +229,7 @@ void ModemCore::Step() {
         ServiceDialing(now);
         break;
     }
-    connReady_ = connGone_ = timerFired_ = keeperSaid_ = false;
+    connReady_ = connGone_ = timerFired_ = keeperSaid_ = notesReady_ = false;
     FlushAnswers();
 }
 
@@ -364,6 +375,12 @@ void ModemCore::EndCall() {
         Unwatch(conn_.Get());
         conn_.Reset();
     }
+    if (notes_) {
+        Unwatch(notes_.Get());
+        notes_.Reset();
+    }
+    login_ = CallerLogin{};
+    window_ = WindowSize{};
     codec_.reset();
     answers_.clear();
     peer_.clear();
@@ -381,6 +398,10 @@ void ModemCore::TurnAwayCaller() {
 void ModemCore::AcceptCaller(Ms now) {
     int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
+    if (ep_.ssh) {
+        if (StartSecureCall(fd, now)) StopListening();
+        return;
+    }
     StartCall(fd, TelnetCodec::Role::Server);
     state_ = CallState::Ringing;
     Watch(fd, kCallEvents);
@@ -504,6 +525,7 @@ void ModemCore::Rearm() {
     Ms due = 0;
     if (open_ && InboxSize() > 0) due = kAtOnce;
     else if (state_ == CallState::Ringing) due = nextRing_;
+    else if (state_ == CallState::Securing) due = secureDeadline_;
     else if (state_ == CallState::Dialing) due = dialDeadline_;
     else if (TakesCallers() && state_ == CallState::Idle && !listen_) due = nextListenTry_;
     // Nothing changed: the timer is disarmed, fired for the inbox, or due later.
@@ -560,6 +582,8 @@ public:
     int PollFd() const override { return core_->PollFd(); }
     LineHandover Handover() override { return core_->Handover(); }
     std::string PeerAddress() const override { return core_->PeerAddress(); }
+    CallerLogin TakeCallerLogin() override { return core_->TakeCallerLogin(); }
+    WindowSize Window() const override { return core_->Window(); }
 
 private:
     template <typename T>
@@ -576,7 +600,8 @@ private:
 }  // namespace modem
 
 bool IsVirtualModemName(std::string_view ioDevice) {
-    return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:");
+    return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:") ||
+           modem::StartsWithWord(ioDevice, "ssh:");
 }
 
 void LeaveVirtualModemPort(const std::string& ioDevice, const std::string& shareDir) {
@@ -592,7 +617,7 @@ std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uin
                                            const VirtualModemOptions& options) {
     modem::Endpoint ep;
     if (!modem::ParseDevice(ioDevice, ep)) return nullptr;
-    std::string key = (ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
+    std::string key = (ep.ssh ? "ssh:" : ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
     auto core = modem::Unpark(key);
     if (!core) core = std::make_shared<modem::ModemCore>(std::move(ep), initBaud, options);
     return std::make_unique<modem::ModemHandle>(std::move(key), std::move(core));

@@ -16,6 +16,8 @@
 //                        the node has written its modem set-up after that
 //   ATH1                 off hook: busy, nobody is taken
 //   ATDT host:port       dials out: "CONNECT <InitBaud>", "BUSY" (refused) or "NO CARRIER"
+//                        (a plain TCP call, on an "ssh:" line too)
+//   an SSH caller        rings once he is in (ssh_bridge.h); until then he is no call
 //
 // Close() without dropping DTR keeps the call, as a modem does while a door runs,
 // even when the line object is dropped: the next line made for the same device name
@@ -38,6 +40,11 @@ struct VirtualModemOptions {
     // The board's work directory, where the nodes of one port share its listening
     // socket (line_keeper.cpp).  Empty: this line listens on a socket of its own.
     std::string ShareDir;
+    // For "ssh:" lines: the board's host key (made when missing) and how long a caller
+    // may take to authenticate.
+    std::string HostKeyFile;
+    std::uint32_t LoginWaitMs = 180000;
+    std::uint32_t KeyExchangeMs = 10000;
 };
 
 
@@ -45,8 +52,10 @@ struct VirtualModemOptions {
 inline constexpr std::string_view kVirtualModemBusyText =
     "\r\nAll lines are busy at the moment, please call again later.\r\n";
 
-// "telnet:PORT", "tcp:PORT", "telnet:HOST:PORT" or "tcp:HOST:PORT", the prefix in any
-// case.  HOST is what the system resolver knows (a name from /etc/hosts, an address,
+// "telnet:PORT", "tcp:PORT", "ssh:PORT", "telnet:HOST:PORT", "tcp:HOST:PORT" or
+// "ssh:HOST:PORT", the prefix in any case.  An "ssh:" line serves SSH callers
+// (ssh_bridge.h) and carries their bytes as a "tcp:" line does.  HOST is what the
+// system resolver knows (a name from /etc/hosts, an address,
 // also a short IPv4 form such as "127.1", an IPv6 address in brackets); the line
 // listens on its first address.  A host that does not resolve fails at Open(), with
 // the reason in LastError().  Null for a name of another form.

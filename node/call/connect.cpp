@@ -13,6 +13,8 @@
 #include "node/control/node_state.h"
 #include "node/control/user_password.h"
 #include "node/files/usage_log.h"
+#include "node/files/user_access.h"
+#include "node/global/user_name.h"
 #include "node/global/trace.h"
 #include "node/scripts/run_script.h"
 #include "node/support/date_routines.h"
@@ -177,6 +179,31 @@ bool WaitForIdentification(ConnectBlock& block, bool escTyped) {
     }
 }
 
+// The name and password a caller gave the line itself (SSH) go to the login as a
+// handshake's do; the name only when it is a user's of this board, so that any other
+// (his own system's name, "new") gets the board's name prompt.  True when the line
+// authenticated the caller: he has no identification to wait for.
+bool TakeLineLogin() {
+    plat::CallerLogin given = PortTakeCallerLogin();
+    if (!given.Given) return false;
+    std::string name;
+    ::LocalUsr user{};
+    std::int32_t recNo = -1;
+    if (!given.Name.empty() && NormalUserName(given.Name, name) && !ReservedUserName(name) &&
+        name.size() <= user.Name.capacity) {
+        user.Name.assign(name);
+        if (FindLocalUser(user, recNo)) {
+            Handshake.HandshakeUser = name;
+            // A longer password is none of this board's: the board asks for it.
+            if (given.Password.size() <= Handshake.HandshakePassword.capacity)
+                Handshake.HandshakePassword = given.Password;
+        }
+    }
+    std::fill(given.Password.begin(), given.Password.end(), '\0');
+    std::memset(&user, 0, sizeof user);
+    return true;
+}
+
 }  // namespace
 
 std::string HandshakeDumpFile() { return SystemPaths.SystemDir.str() + "/Z&ZERROR.NET"; }
@@ -198,8 +225,9 @@ bool Connect() {
     bool escTyped = false;
     SetComFlag(AnsiOn, AnsiTest(escTyped));
     std::memset(&Handshake, 0, sizeof Handshake);
+    const bool lineLogin = TakeLineLogin();
 
-    if ((NodeCfg.LoginType == 2 || NodeCfg.LoginType == 3) && Link.ConnectSpeed > 0) {
+    if ((NodeCfg.LoginType == 2 || NodeCfg.LoginType == 3) && Link.ConnectSpeed > 0 && !lineLogin) {
         if (!WaitForIdentification(*block, escTyped)) return false;
     }
 

@@ -7,7 +7,9 @@
 #include "node/control/node_state.h"
 #include "node/files/config_access.h"
 #include "node/support/file_routines.h"
+#include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
+#include "platform/ssh_bridge.h"
 
 namespace node {
 namespace {
@@ -129,6 +131,8 @@ void InitBoard() {
     auto area = DefaultAreaCfg(0);
     auto dir = DefaultDirCfg();
     SaveConfig(0, NodeCfg, MainCfg);
+    // The key SSH callers know the board by.
+    if (std::string keyError; !plat::EnsureSshHostKey(SshHostKeyFile(), keyError)) StartupLine(keyError);
     WriteArea(area, 0);
     LumaLong dirRec = 0;
     Lib.FIOWRITEDIRCFG(&dir, &area, &dirRec);

@@ -498,7 +498,7 @@ void Login() {
             ResetCallState();
             SelectProtocol();
             History.Clear();
-            ScreenLength = User().ScreenLines;
+            UseScreenLength(User().ScreenLines);
             LineCount = 1;
             WriteStat(StatusInMenus);
             bool again = false;

@@ -26,6 +26,7 @@
 #include "node/terminal/com_line.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
+#include "node/terminal/port.h"
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
@@ -217,7 +218,7 @@ void ChangeScreenSize() {
     // The record holds one byte: larger numbers are the largest page there is.
     const std::int32_t lines = std::clamp<std::int32_t>(StrToInt(value), 0, 255);
     User().ScreenLines = static_cast<std::uint8_t>(lines);
-    ScreenLength = User().ScreenLines;
+    UseScreenLength(User().ScreenLines);
     LineCount = 0;
     WriteLog("Changed screen size.");
 }

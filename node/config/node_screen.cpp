@@ -21,10 +21,10 @@ std::int32_t NodeRecords() {
     return length > 0 ? static_cast<std::int32_t>(length / NODECFG_SIZE) : 0;
 }
 
-// Whether a line named by IODevice can work: "telnet:" or "tcp:" with a port (and
+// Whether a line named by IODevice can work: "telnet:", "tcp:" or "ssh:" with a port (and
 // perhaps an address before it), or a device that exists.
 bool DeviceWorks(std::string_view dev) {
-    for (std::string_view kind : {"telnet:", "tcp:"}) {
+    for (std::string_view kind : {"telnet:", "tcp:", "ssh:"}) {
         if (dev.substr(0, kind.size()) != kind) continue;
         const std::string_view rest = dev.substr(kind.size());
         const std::string_view portText = rest.substr(rest.find_last_of(':') == std::string_view::npos ? 0 : rest.find_last_of(':') + 1);

@@ -1,5 +1,6 @@
 #include "node/terminal/port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "node/control/node_state.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/terminal_hooks.h"
+#include "node/terminal/terminal_state.h"
 #include "platform/clock.h"
 #include "platform/virtual_modem.h"
 #include "platform/wait.h"
@@ -34,6 +36,9 @@ int g_gatherDepth = 0;
 bool g_drained = false;
 // The carrier as the line last told it.
 bool g_carrier = false;
+// The caller's page length is his window's height (his own setting is 0 and his
+// program tells the window).
+bool g_pageByWindow = false;
 
 // Output is gathered and has waited less than kGatherMs; output that waited longer
 // is sent now.
@@ -57,8 +62,13 @@ std::unique_ptr<plat::Line> MakePortLine(std::string_view device, std::uint32_t 
         upper.find_first_not_of("0123456789", 3) == std::string::npos)
         return plat::MakeLine(std::stoi(upper.substr(3, 4)), "", baud);
     // The nodes of a board that name one network port share its listening socket
-    // through the board's work directory.
-    return plat::MakeLine(5, name, baud, SystemPaths.WorkDir.str());
+    // through the board's work directory; an SSH caller has the board's login wait to
+    // authenticate in.
+    plat::LineBoard board;
+    board.ShareDir = SystemPaths.WorkDir.str();
+    board.HostKeyFile = SshHostKeyFile();
+    board.LoginWaitMs = std::max<std::uint32_t>(30, MainCfg.InactivityTime) * 1000u;
+    return plat::MakeLine(5, name, baud, board);
 }
 
 // A device name that is part of the word PIPE is no device to open.
@@ -235,10 +245,28 @@ bool PortCarrier() {
     if (PortIsOpen && FreshOutputHeld()) return g_carrier;
     g_drained = false;
     g_carrier = PortIsOpen && g_line->Carrier();
+    // A caller who pages by his window follows its changes.
+    if (!g_carrier) {
+        g_pageByWindow = false;
+    } else if (g_pageByWindow) {
+        if (const std::uint16_t rows = g_line->Window().Rows; rows > 0) ScreenLength = rows;
+    }
     return g_carrier;
 }
 
 std::string PortPeerAddress() { return PortIsOpen ? g_line->PeerAddress() : std::string(); }
+
+plat::CallerLogin PortTakeCallerLogin() { return PortIsOpen ? g_line->TakeCallerLogin() : plat::CallerLogin{}; }
+
+plat::WindowSize PortWindow() { return PortIsOpen ? g_line->Window() : plat::WindowSize{}; }
+
+void UseScreenLength(std::uint16_t setting) {
+    const std::uint16_t rows = PortWindow().Rows;
+    g_pageByWindow = setting == 0 && rows > 0;
+    ScreenLength = g_pageByWindow ? rows : setting;
+}
+
+std::string SshHostKeyFile() { return SystemPaths.MainDir.str() + "/SSHHOST.KEY"; }
 
 void Sleep(std::uint32_t milliseconds) {
     PortFlush();

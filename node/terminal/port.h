@@ -53,6 +53,15 @@ bool PortInputMayWait();
 bool PortCarrier();
 // Where the caller on the open line calls from; empty when it cannot tell.
 std::string PortPeerAddress();
+// The login the caller gave a line that authenticates its callers (SSH), once.
+plat::CallerLogin PortTakeCallerLogin();
+// The caller's window as his program tells it (0 x 0: not told).
+plat::WindowSize PortWindow();
+// Sets the page length from the caller's setting: 0 (never prompt) on a line that
+// knows his window pages by the window's height, and follows its changes.
+void UseScreenLength(std::uint16_t setting);
+// The board's SSH host key, in its MAIN folder.
+std::string SshHostKeyFile();
 
 // The open line (null when none), for waits on its descriptor and for handing it
 // to external programs.

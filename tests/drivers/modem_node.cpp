@@ -4,10 +4,14 @@
 //
 //   modem_node --line telnet:127.0.0.1:2323 [--name A] [--baud 38400] [--rings 1]
 //              [--ring-ms 3000] [--limit-ms 60000] [--dir DIR] [--log FILE] [--calls N]
+//              [--login-ms 180000] [--kex-ms 10000]
 //
+// On an "ssh:" line the host key is DIR/HOST.KEY; --login-ms and --kex-ms are the
+// SSH caller's limits.
 // Caller commands (a line ended by Enter): "bye" hangs up (DTR drop), "sz FILE..."
 // sends files, "rz" receives into DIR, "door" runs a program on a pseudo-terminal,
-// "hexin" shows the bytes of the next line in hex, "hexout" prints bytes 0xFF 0xFE 0xFF.
+// "hexin" shows the bytes of the next line in hex, "hexout" prints bytes 0xFF 0xFE 0xFF,
+// "who" shows the login the line handed over and the caller's window.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +168,9 @@ void Session(std::unique_ptr<plat::Line>& port, const Options& o) {
             } else if (w[0] == "hexin") {
                 hexNext = true;
                 Send(*port, "> ");
+            } else if (w[0] == "who") {
+                const plat::WindowSize win = port->Window();
+                Send(*port, "WINDOW " + std::to_string(win.Columns) + "x" + std::to_string(win.Rows) + "\r\n> ");
             } else if (w[0] == "hexout") {
                 Send(*port, std::string("OUT:\xFF\xFE\xFF:END\r\n> "));
             } else if (w[0] == "sz" && w.size() > 1) {
@@ -199,6 +206,8 @@ int main(int argc, char** argv) {
         else if (k == "--dir") o.dir = v;
         else if (k == "--log") o.log = v;
         else if (k == "--calls") o.calls = std::atoi(v.c_str());
+        else if (k == "--login-ms") g_modemOptions.LoginWaitMs = static_cast<std::uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
+        else if (k == "--kex-ms") g_modemOptions.KeyExchangeMs = static_cast<std::uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
     }
     if (!o.log.empty()) {
         g_log = std::fopen(o.log.c_str(), "a");
@@ -206,6 +215,7 @@ int main(int argc, char** argv) {
     }
     g_modemOptions.RingIntervalMs = o.ringMs;
     g_modemOptions.ShareDir = o.dir;  // the nodes of the test board share their port
+    g_modemOptions.HostKeyFile = o.dir + "/HOST.KEY";
     auto line = MakeNodeLine(o);
     if (!line) {
         Log("ERROR: not a virtual modem line: " + o.line);
@@ -234,6 +244,9 @@ int main(int argc, char** argv) {
             rings = 0;
         }
         Log("STATE: connected");
+        if (const std::string from = line->PeerAddress(); !from.empty()) Log("FROM: " + from);
+        if (const plat::CallerLogin login = line->TakeCallerLogin(); login.Given)
+            Log("LOGIN: name=" + login.Name + " password=" + login.Password);
         Session(line, o);
         // However the call ended, the modem is reset before the next one.
         line->SetDtr(false);

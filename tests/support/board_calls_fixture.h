@@ -27,6 +27,8 @@ protected:
     fs::path root;
     std::vector<std::unique_ptr<ChildProgram>> nodes;
     std::uint16_t port = 0;
+    // The kind of line ConfigureNode gives a node: "telnet" or "ssh".
+    std::string lineKind = "telnet";
 
     // Where the board is made (mkdtemp's template): a test may ask for a longer path.
     std::string rootTemplate = "/tmp/login_e2e.XXXXXX";
@@ -90,7 +92,7 @@ protected:
         return false;
     }
 
-    // Node n answers telnet callers on the test port (or on another one).
+    // Node n answers callers on the test port (or on another one), on a line of lineKind.
     void ConfigureNode(int n, std::uint16_t onPort = 0) {
         NodeCfg cfg{};
         std::fstream f(root / "MAIN/NODES.CFG", std::ios::in | std::ios::out | std::ios::binary);
@@ -99,7 +101,7 @@ protected:
         cfg.ComPort = 5;
         cfg.LoginType = 2;
         cfg.RingsBeforeAnswer = 0;
-        const std::string dev = "telnet:" + std::to_string(onPort != 0 ? onPort : port);
+        const std::string dev = lineKind + ":" + std::to_string(onPort != 0 ? onPort : port);
         cfg.IODevice = dev;
         cfg.RecNo = n;
         f.seekp(256 * n);
@@ -125,7 +127,8 @@ protected:
     static constexpr const char* MainPrompt = "Main (? menu, G bye): ";
 
     // At the main menu: goodbye, with the answer on the same line, ends the call.
-    static void HangUp(TestCaller& c) {
+    template <class Caller>
+    static void HangUp(Caller& c) {
         ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
         c.TypeLine("G Y");
     }
@@ -157,6 +160,14 @@ protected:
     void Register(TestCaller& c, const std::string& name, const std::string& password,
                   const std::string& language = "") {
         Enter(c);
+        RegisterAtNamePrompt(c, name, password, language);
+    }
+
+    // The registration from the name prompt on, for any caller (a telnet caller, an
+    // SSH client on a pseudo-terminal).
+    template <class Caller>
+    void RegisterAtNamePrompt(Caller& c, const std::string& name, const std::string& password,
+                              const std::string& language = "") {
         c.TypeLine(name);
         ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
         c.Type("Y");

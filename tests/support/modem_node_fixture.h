@@ -21,6 +21,8 @@ protected:
     std::filesystem::path dir;
     std::filesystem::path nodeDir, callerDir;
     std::uint16_t port = 0;
+    // The kind of line the nodes take callers on: "telnet", "tcp" or "ssh".
+    std::string lineKind = "telnet";
     std::vector<std::pair<std::string, std::unique_ptr<ChildProgram>>> nodes;
 
     void SetUp() override {
@@ -44,7 +46,7 @@ protected:
     // Starts a node on the port and waits until it waits for callers.
     bool StartNode(const std::string& name, std::vector<std::string> extra = {}) {
         std::vector<std::string> args{std::string(BINARY_DIR) + "/modem_node",
-                                      "--line", "telnet:127.0.0.1:" + std::to_string(port),
+                                      "--line", lineKind + ":127.0.0.1:" + std::to_string(port),
                                       "--name", name,
                                       "--log", LogOf(name),
                                       "--ring-ms", "300",

@@ -17,6 +17,7 @@ struct RecordingLineState {
     bool open = false;
     bool dtr = false;
     bool carrier = true;
+    plat::WindowSize window;  // as the caller's program tells it
     // When not empty: the carrier drops once the output holds this text (a caller who
     // hangs up at a given point).
     std::string carrierDropsAfter;
@@ -76,6 +77,7 @@ public:
     }
     bool WaitInput(std::uint32_t) override { return !s_->input.empty(); }
     int PollFd() const override { return -1; }
+    plat::WindowSize Window() const override { return s_->window; }
 
 private:
     std::shared_ptr<RecordingLineState> s_;

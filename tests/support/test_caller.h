@@ -103,6 +103,8 @@ public:
     bool StartProgram(std::vector<std::string> args, const std::string& workDir = "");
     bool WaitFor(std::string_view text, std::uint32_t ms = 5000);
     bool Type(std::string_view keys);
+    // Keys, then Enter (CR, as a terminal sends it).
+    bool TypeLine(std::string_view line) { return Type(std::string(line) + "\r"); }
     const std::string& Screen() const { return screen_; }
     std::string Transcript() const;
     void Stop();

@@ -96,7 +96,8 @@ TEST_F(VirtualModem, DeviceNames) {
         {"telnet:2323", true},       {"tcp:2323", true},          {"telnet:127.0.0.1:2323", true},
         {"TELNET:2323", true},       {"tcp:[::1]:2323", true},    {"telnet:", false},
         {"telnet:0", false},         {"telnet:65536", false},     {"telnet:23a", false},
-        {"/dev/ttyS0", false},       {"telnet:host:", false},     {"ssh:22", false},
+        {"/dev/ttyS0", false},       {"telnet:host:", false},     {"ssh:22", true},
+        {"SSH:127.0.0.1:2222", true}, {"ssh:", false},            {"sftp:22", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::MakeVirtualModemLine(c.name, 38400) != nullptr, c.ok) << c.name;

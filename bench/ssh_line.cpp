@@ -1,0 +1,378 @@
+// SSH lines of the virtual modem against telnet lines, measured in one run:
+//   - from the caller's TCP connect to the node's connect line over SSH (key exchange,
+//     password, session, RING, ATA, CONNECT): median at most 50 ms;
+//   - a key and its echo through an SSH node: median at most 3x the same through a
+//     telnet node;
+//   - a ZMODEM download (sz on the node, rz at the caller): over SSH at least 60% of
+//     the telnet rate.
+// The node is this process, on a virtual modem line as a node has it; the caller is a
+// process of its own (libssh's client for SSH, a small telnet client for telnet), so
+// that the bridge the line forks never starts from a process with threads.
+//
+//   bench_ssh_line [--size-mb N] [--calls N] [--keys N]
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <libssh/libssh.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/telnet_relay.h"
+#include "platform/process.h"
+#include "platform/telnet.h"
+#include "platform/virtual_modem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using benchrelay::Clock;
+using benchrelay::ConnectTo;
+using benchrelay::Seconds;
+
+fs::path g_dir;
+std::size_t g_sizeMb = 100;
+int g_calls = 30;
+int g_keys = 300;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// ---- the caller's side -----------------------------------------------------------------
+
+// One caller's connection, SSH or telnet, reduced to send, receive and its socket.
+struct Call {
+    bool ssh = false;
+    int sock = -1;
+    ssh_session session = nullptr;
+    ssh_channel channel = nullptr;
+    plat::TelnetCodec telnet{plat::TelnetCodec::Role::Client};
+    std::string pending;  // received and not yet looked at
+
+    bool Open(std::uint16_t port) {
+        if (!ssh) {
+            sock = ConnectTo(port);
+            return sock >= 0;
+        }
+        session = ssh_new();
+        int p = port;
+        ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
+        ssh_options_set(session, SSH_OPTIONS_PORT, &p);
+        ssh_options_set(session, SSH_OPTIONS_USER, "Ann Example");
+        if (ssh_connect(session) != SSH_OK) return false;
+        if (ssh_userauth_password(session, nullptr, "secret") != SSH_AUTH_SUCCESS) return false;
+        channel = ssh_channel_new(session);
+        if (!channel || ssh_channel_open_session(channel) != SSH_OK) return false;
+        if (ssh_channel_request_pty_size(channel, "xterm", 80, 24) != SSH_OK) return false;
+        if (ssh_channel_request_shell(channel) != SSH_OK) return false;
+        sock = ssh_get_fd(session);
+        return true;
+    }
+    bool Send(const char* data, std::size_t n) {
+        if (ssh) return ssh_channel_write(channel, data, static_cast<std::uint32_t>(n)) == static_cast<int>(n);
+        std::string out;
+        plat::TelnetCodec::Encode({reinterpret_cast<const std::uint8_t*>(data), n}, out);
+        return ::send(sock, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());
+    }
+    // Some of what arrives within ms, appended to pending; false when the call ended.
+    bool Receive(int ms) {
+        char buf[65536];
+        if (ssh) {
+            int n = ssh_channel_read_timeout(channel, buf, sizeof buf, 0, ms);
+            if (n < 0 || (n == 0 && ssh_channel_is_eof(channel))) return false;
+            pending.append(buf, static_cast<std::size_t>(n));
+            return true;
+        }
+        pollfd p{sock, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return true;
+        ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+        if (n <= 0) return false;
+        std::string answers;
+        telnet.Decode({reinterpret_cast<std::uint8_t*>(buf), static_cast<std::size_t>(n)}, pending, answers,
+                      plat::TelnetCodec::CrFold::Raw);
+        if (!answers.empty()) ::send(sock, answers.data(), answers.size(), MSG_NOSIGNAL);
+        return true;
+    }
+    bool WaitFor(const std::string& text, int ms = 10000) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (auto at = pending.find(text); at != std::string::npos) {
+                pending.erase(0, at + text.size());
+                return true;
+            }
+            if (Clock::now() >= until || !Receive(50)) return false;
+        }
+    }
+    void Close() {
+        if (ssh) {
+            if (channel) ssh_channel_free(channel);
+            if (session) {
+                ssh_disconnect(session);
+                ssh_free(session);
+            }
+        } else if (sock >= 0) {
+            ::close(sock);
+        }
+        sock = -1;
+    }
+};
+
+// rz at the caller, on the call: the bytes relayed between the call and rz's socket.
+int CallerRz(Call& call, const fs::path& into) {
+    int sv[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
+    const pid_t rz = benchrelay::SpawnOn({"rz", "-q", "-y"}, sv[1], into);
+    ::close(sv[1]);
+    const int prog = sv[0];
+    std::vector<char> buf(65536);
+    bool progOpen = true;
+    while (progOpen) {
+        // What rz sends (acknowledgements) goes out first; then what the node sent.
+        pollfd p{prog, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0) {
+            ssize_t n = ::read(prog, buf.data(), buf.size());
+            if (n <= 0) {
+                progOpen = false;
+                break;
+            }
+            call.Send(buf.data(), static_cast<std::size_t>(n));
+        }
+        if (!progOpen) break;
+        if (!call.Receive(5)) break;
+        std::size_t off = 0;
+        while (off < call.pending.size()) {
+            ssize_t n = ::send(prog, call.pending.data() + off, call.pending.size() - off, MSG_NOSIGNAL);
+            if (n <= 0) {
+                progOpen = false;
+                break;
+            }
+            off += static_cast<std::size_t>(n);
+        }
+        call.pending.clear();
+    }
+    ::close(prog);
+    return benchrelay::WaitProgram(rz);
+}
+
+// What a caller process reports: figures, one per line, on fd.
+void Report(int fd, const std::vector<double>& v) {
+    std::string text;
+    for (double x : v) text += std::to_string(x) + "\n";
+    ssize_t w = ::write(fd, text.data(), text.size());
+    (void)w;
+}
+
+// ---- the node's side ------------------------------------------------------------------
+
+std::unique_ptr<plat::Line> NodeLine(bool ssh, std::uint16_t& port) {
+    ::close(benchrelay::Listener(port));
+    plat::VirtualModemOptions o;
+    o.RingIntervalMs = 3000;
+    o.HostKeyFile = (g_dir / "HOST.KEY").string();
+    auto line = plat::MakeVirtualModemLine((ssh ? "ssh:127.0.0.1:" : "telnet:127.0.0.1:") + std::to_string(port),
+                                           38400, o);
+    if (!line || !line->Open()) return nullptr;
+    return line;
+}
+
+void Write(plat::Line& line, const std::string& s) {
+    line.Write({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+}
+
+// Waits for RING, answers, and greets the caller as a node does.
+bool Answer(plat::Line& line) {
+    std::string seen;
+    while (seen.find("RING") == std::string::npos) {
+        if (!line.WaitInput(10000)) return false;
+        char b[256];
+        long n = line.Read({reinterpret_cast<std::uint8_t*>(b), sizeof b});
+        if (n > 0) seen.append(b, static_cast<std::size_t>(n));
+    }
+    Write(line, "ATA\r");
+    while (!line.Carrier())
+        if (!line.WaitInput(10000)) return false;
+    std::uint8_t junk[256];
+    line.Read(junk);
+    Write(line, "\r\nConnected to the bench board, node #1; 38400.\r\n");
+    return true;
+}
+
+// Runs a caller process (fn gets the port and the report descriptor) against a node
+// line whose work, after the answer, is node(line); the caller's figures.
+std::vector<double> Run(bool ssh, const std::function<void(std::uint16_t, int)>& caller,
+                        const std::function<void(plat::Line&)>& node) {
+    std::uint16_t port = 0;
+    auto line = NodeLine(ssh, port);
+    if (!line) return {};
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFd[0]);
+        caller(port, pipeFd[1]);
+        ::_exit(0);
+    }
+    ::close(pipeFd[1]);
+    if (Answer(*line)) node(*line);
+    // Until the caller has gone.
+    while (line->Carrier()) {
+        std::uint8_t b[4096];
+        if (line->WaitInput(100)) line->Read(b);
+    }
+    line->SetDtr(false);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::vector<double> out;
+    for (char* p = text.data(); *p;) {
+        char* end = nullptr;
+        double v = std::strtod(p, &end);
+        if (end == p) break;
+        out.push_back(v);
+        p = end;
+    }
+    return out;
+}
+
+// Connect to connect line, once per call.
+double ConnectMs(bool ssh) {
+    std::vector<double> ms;
+    for (int i = 0; i < g_calls; ++i) {
+        auto got = Run(
+            ssh,
+            [ssh](std::uint16_t port, int report) {
+                Call c;
+                c.ssh = ssh;
+                const auto start = Clock::now();
+                const bool ok = c.Open(port) && c.WaitFor("Connected to ");
+                const double took = 1000 * Seconds(start, Clock::now());
+                c.Close();
+                Report(report, {ok ? took : -1});
+            },
+            [](plat::Line&) {});
+        if (got.size() == 1 && got[0] >= 0) ms.push_back(got[0]);
+    }
+    if (static_cast<int>(ms.size()) != g_calls) std::fprintf(stderr, "%s: some calls failed\n", ssh ? "ssh" : "telnet");
+    return Median(ms);
+}
+
+// A key typed and its echo, g_keys times; the median in microseconds.
+double EchoUs(bool ssh) {
+    auto got = Run(
+        ssh,
+        [ssh](std::uint16_t port, int report) {
+            Call c;
+            c.ssh = ssh;
+            std::vector<double> us;
+            if (c.Open(port) && c.WaitFor("Connected to ")) {
+                for (int i = 0; i < g_keys; ++i) {
+                    const auto start = Clock::now();
+                    if (!c.Send("x", 1) || !c.WaitFor("x", 5000)) break;
+                    us.push_back(1e6 * Seconds(start, Clock::now()));
+                }
+            }
+            c.Close();
+            Report(report, us);
+        },
+        [](plat::Line& line) {
+            // The node echoes what it reads, as its line input does.
+            std::uint8_t b[512];
+            while (line.Carrier()) {
+                if (!line.WaitInput(200)) continue;
+                long n = line.Read(b);
+                if (n > 0) line.Write({b, static_cast<std::size_t>(n)});
+            }
+        });
+    if (static_cast<int>(got.size()) != g_keys) std::fprintf(stderr, "%s: echo failed\n", ssh ? "ssh" : "telnet");
+    return Median(got);
+}
+
+// sz on the node handed the line, rz at the caller; seconds from the program's start to
+// its end on the node.
+double DownloadSeconds(bool ssh) {
+    const fs::path into = g_dir / (ssh ? "in-ssh" : "in-telnet");
+    fs::remove_all(into);
+    fs::create_directories(into);
+    double seconds = 0;
+    int szExit = -1;
+    auto got = Run(
+        ssh,
+        [ssh, into](std::uint16_t port, int report) {
+            Call c;
+            c.ssh = ssh;
+            int rc = -1;
+            if (c.Open(port) && c.WaitFor("Connected to ")) rc = CallerRz(c, into);
+            c.Close();
+            Report(report, {static_cast<double>(rc)});
+        },
+        [&](plat::Line& line) {
+            line.Close();
+            plat::ProgramRun run;
+            run.Args = {"sz", "-q", "payload.bin"};
+            run.WorkDir = g_dir.string();
+            run.TheLine = &line;
+            run.Use = plat::LineUse::Transfer;
+            run.TimeLimitMs = 600000;
+            const auto start = Clock::now();
+            szExit = plat::RunProgram(run).ExitCode;
+            seconds = Seconds(start, Clock::now());
+            line.Open();
+            line.SetDtr(false);  // the node hangs up
+        });
+    const bool ok = szExit == 0 && got.size() == 1 && got[0] == 0 &&
+                    fs::exists(into / "payload.bin") && fs::file_size(into / "payload.bin") == g_sizeMb * 1024 * 1024;
+    if (!ok) std::fprintf(stderr, "%s: download failed (sz %d)\n", ssh ? "ssh" : "telnet", szExit);
+    return ok ? seconds : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i];
+        const int v = std::atoi(argv[i + 1]);
+        if (k == "--size-mb") g_sizeMb = static_cast<std::size_t>(v);
+        else if (k == "--calls") g_calls = v;
+        else if (k == "--keys") g_keys = v;
+    }
+    char tmpl[] = "/tmp/bench_ssh_line.XXXXXX";
+    g_dir = ::mkdtemp(tmpl);
+    {
+        std::FILE* f = std::fopen((g_dir / "payload.bin").c_str(), "wb");
+        std::vector<unsigned char> block(1024 * 1024);
+        unsigned x = 12345;
+        for (std::size_t mb = 0; mb < g_sizeMb; ++mb) {
+            for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+            std::fwrite(block.data(), 1, block.size(), f);
+        }
+        std::fclose(f);
+    }
+    const double sshConnect = ConnectMs(true), telnetConnect = ConnectMs(false);
+    std::printf("Connect to connect line, median of %d calls: ssh %.1f ms (target <= 50), telnet %.1f ms\n", g_calls,
+                sshConnect, telnetConnect);
+    const double sshEcho = EchoUs(true), telnetEcho = EchoUs(false);
+    std::printf("Key echo, median of %d keys: ssh %.0f us, telnet %.0f us: %.2fx (target <= 3x)\n", g_keys, sshEcho,
+                telnetEcho, telnetEcho > 0 ? sshEcho / telnetEcho : 0);
+    const double sshDown = DownloadSeconds(true), telnetDown = DownloadSeconds(false);
+    const double mb = static_cast<double>(g_sizeMb);
+    std::printf("ZMODEM download of %zu MB: ssh %.1f MB/s, telnet %.1f MB/s: %.0f%% (target >= 60%%)\n", g_sizeMb,
+                sshDown > 0 ? mb / sshDown : 0, telnetDown > 0 ? mb / telnetDown : 0,
+                sshDown > 0 ? 100.0 * telnetDown / sshDown : 0);
+    fs::remove_all(g_dir);
+    return 0;
+}
