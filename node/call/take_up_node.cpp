@@ -18,6 +18,7 @@
 #include "node/control/library_binding.h"
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
+#include "node/netmail/net_dispatch.h"
 #include "node/files/area_files.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"
@@ -101,7 +102,7 @@ bool StartupChecks() {
     if (Buffers.History) CreateHistory(*Buffers.History, SystemPaths.MainDir.str() + "/PREUSERS.LST");
     if (Arg(0) == "/I" || Arg(0) == "/E") {
         ClearCheck();
-        StartupLine("Network mail exchange is not available in this version.");
+        NetDispatch(Arg(1), Arg(2), Arg(0)[1]);
         return false;
     }
     ShowCheck("Checking: [Reading language]");
