@@ -116,6 +116,19 @@ void ModemCore::Command(std::string_view line) {
 }
 
 void ModemCore::Dial(std::string_view number) {
+    // "tcp:host:port" dials a raw byte stream, "telnet:host:port" a telnet peer; a bare
+    // "host:port" speaks what the line itself speaks.
+    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+    bool telnet = ep_.telnet;
+    if (StartsWithWord(number, "tcp:")) {
+        telnet = false;
+        number.remove_prefix(4);
+    } else if (StartsWithWord(number, "telnet:")) {
+        telnet = true;
+        number.remove_prefix(7);
+    } else {
+        // Dial modifiers before the number (T tone, P pulse, W wait, "," pause).
+    }
     while (!number.empty() &&
            (number.front() == ' ' || Upper(number.front()) == 'T' || Upper(number.front()) == 'P' ||
             Upper(number.front()) == 'W' || number.front() == ','))
@@ -149,7 +162,7 @@ void ModemCore::Dial(std::string_view number) {
         Result("NO CARRIER");
         return;
     }
-    StartCall(fd, TelnetCodec::Role::Client);
+    StartCall(fd, TelnetCodec::Role::Client, telnet);
     if (rc == 0) {
         state_ = CallState::Connected;
         Watch(fd, kCallEvents);

@@ -122,7 +122,8 @@ private:
     void ServiceRinging(Ms now);
     void ServiceConnected(bool mayRead = true);
     void ServiceDialing(Ms now);
-    void StartCall(int fd, TelnetCodec::Role role);
+    // telnet: the call speaks the telnet protocol (else a raw byte stream).
+    void StartCall(int fd, TelnetCodec::Role role, bool telnet);
     void EndCall();
     void TurnAwayCaller();
     void Answer();

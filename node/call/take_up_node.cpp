@@ -19,6 +19,7 @@
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
 #include "node/netmail/net_dispatch.h"
+#include "node/netmail/net_session.h"
 #include "node/files/area_files.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"
@@ -391,7 +392,7 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
                         case KeyCtrlEnd:
                             ConWrite("\x1B[2J\x1B[1H");
                             WriteStat(StatusNetSession);
-                            WriteLog("Host poll is not available in this version.");
+                            HostPoll();
                             return LoopEnd::TopOfLoop;
                         case KeyCtrlHome:
                             ConWrite("\x1B[2J\x1B[1H");
@@ -467,7 +468,8 @@ void TakeUpNode() {
         return;
     }
     if (Arg(1) == "/POLL") {
-        WriteLog("Host poll is not available in this version.");
+        WriteStat(StatusNetSession);
+        HostPoll();
         TakeDown(false);
         return;
     }
