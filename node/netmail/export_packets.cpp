@@ -88,6 +88,10 @@ bool Exportable(const ::MsgHeader& h, std::int32_t confirmed) {
     if (!(h.MsgStatus & MSGSTAT_ALIVE)) return false;
     // A private message to a local user stays on this board.
     if (!(h.MsgStatus & MSGSTAT_PUBLIC) && (h.AddrFlags & MSGADDR_TO_LOCAL)) return false;
+    // A message that came from this link is not sent back to it: the link has it
+    // already, and one it changed on the way in (a receiver it did not know) would
+    // arrive there as a second message.
+    if (PackedFromBytes(h.FromBoard) == CurrentNetLink.Link.LinkPacked) return false;
     return true;
 }
 

@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::size_t WindowMax = 200;
 constexpr std::size_t WindowCut = 50;
+// How a ZModem sender (ZRQINIT) and receiver (ZRINIT) begin, as the window holds them.
+constexpr std::string_view ZModemSending = "**\x18" "B00";
+constexpr std::string_view ZModemReceiving = "**\x18" "B01";
 
 // The transfers of a network call run with protocol "Z"; the caller's own letter
 // comes back afterwards.
@@ -76,6 +79,12 @@ void Drain() {
         if (got.empty()) break;
         ConWrite(got);
     } while (MsSince(start) < 15000);
+}
+
+// A poll that gives up says why on the console and in the node log.
+void Fail(std::string_view why) {
+    ConWriteln(why);
+    WriteLog(why);
 }
 
 void HangUp() {
@@ -160,7 +169,7 @@ void HostPoll() {
         ok = Contains("OK", luma::UpCase(answer));
     }
     if (!ok) {
-        ConWriteln("Unable to init modem, exiting!");
+        Fail("Unable to init modem, exiting!");
         return;
     }
     ConWriteln("Dialing ...");
@@ -175,12 +184,12 @@ void HostPoll() {
         connected = WatchFor(window, {"CONNECT", "NO CARRIER", "BUSY", "ERROR"}, 45, false) == "CONNECT";
     }
     if (!connected) {
-        ConWriteln("Unable to connect to host, exiting!");
+        Fail("Unable to connect to host, exiting!");
         return;
     }
     Drain();
     if (WatchFor(window, {"<ESC>"}, 15).empty()) {
-        ConWriteln("Unable to handshake (noisy line), exiting!");
+        Fail("Unable to handshake (noisy line), exiting!");
         HangUp();
         return;
     }
@@ -198,7 +207,7 @@ void HostPoll() {
         }
     }
     if (!accepted || !ComCarrier()) {
-        ConWriteln("Unable to handshake, exiting!");
+        Fail("Unable to handshake, exiting!");
         HangUp();
         return;
     }
@@ -208,13 +217,15 @@ void HostPoll() {
         window.Clear();
         // The host sends its mail for this board first ("SENDZ"), then takes ours.
         for (;;) {
-            const std::string said = WatchFor(window, {"SENDZ", "RECVZ", "Z&ZER"}, 120);
-            if (said == "SENDZ") {
+            // The words may reach this side inside the other transfer's last bytes and
+            // be lost there: the other side's ZModem start says the same.
+            const std::string said = WatchFor(window, {"SENDZ", ZModemSending, "RECVZ", ZModemReceiving, "Z&ZER"}, 120);
+            if (said == "SENDZ" || said == ZModemSending) {
                 window.Clear();
                 ReceiveFiles();
                 continue;
             }
-            if (said == "RECVZ") {
+            if (said == "RECVZ" || said == ZModemReceiving) {
                 SleepCs(250);
                 if (FileExists(archive) && SendFiles(archive)) {
                     ConWriteln("Deleting message packet!");
