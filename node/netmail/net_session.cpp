@@ -53,7 +53,7 @@ std::string WatchFor(ReceiveWindow& window, std::initializer_list<std::string_vi
     const std::uint32_t start = MsClock();
     for (;;) {
         for (std::string_view t : texts)
-            if (window.Holds(t)) return std::string(t);
+            if (window.Take(t)) return std::string(t);
         if (MsSince(start) >= seconds * 1000u) return {};
         if (stopWithoutCarrier && !ComCarrier()) {
             // What the other side said last may still be waiting.
@@ -71,13 +71,17 @@ std::string WatchFor(ReceiveWindow& window, std::initializer_list<std::string_vi
     }
 }
 
-void Drain() {
+// Reads what the host says after the connect, every half second, until a read brings
+// nothing or 15 seconds have passed; it stays in the window, where the host's prompt
+// may already be.
+void Drain(ReceiveWindow& window) {
     const std::uint32_t start = MsClock();
     do {
         SleepCs(50);
         const std::string got = ComReadAll();
         if (got.empty()) break;
         ConWrite(got);
+        window.Add(got);
     } while (MsSince(start) < 15000);
 }
 
@@ -114,7 +118,12 @@ void ReceiveWindow::Add(std::string_view text) {
     while (window_.size() > WindowMax) window_.erase(0, WindowCut);
 }
 
-bool ReceiveWindow::Holds(std::string_view upperText) const { return window_.find(upperText) != std::string::npos; }
+bool ReceiveWindow::Take(std::string_view upperText) {
+    const std::size_t at = window_.find(upperText);
+    if (at == std::string::npos) return false;
+    window_.erase(0, at + upperText.size());
+    return true;
+}
 
 void IncomingNetSession(std::uint32_t callerAddress) {
     const std::string address = AddressText(callerAddress);
@@ -187,7 +196,7 @@ void HostPoll() {
         Fail("Unable to connect to host, exiting!");
         return;
     }
-    Drain();
+    Drain(window);
     if (WatchFor(window, {"<ESC>"}, 15).empty()) {
         Fail("Unable to handshake (noisy line), exiting!");
         HangUp();
@@ -214,14 +223,12 @@ void HostPoll() {
     bool sent = false;
     {
         ProtocolZ z;
-        window.Clear();
         // The host sends its mail for this board first ("SENDZ"), then takes ours.
         for (;;) {
             // The words may reach this side inside the other transfer's last bytes and
             // be lost there: the other side's ZModem start says the same.
             const std::string said = WatchFor(window, {"SENDZ", ZModemSending, "RECVZ", ZModemReceiving, "Z&ZER"}, 120);
             if (said == "SENDZ" || said == ZModemSending) {
-                window.Clear();
                 ReceiveFiles();
                 continue;
             }

@@ -22,7 +22,9 @@ void HostPoll();
 class ReceiveWindow {
 public:
     void Add(std::string_view text);
-    bool Holds(std::string_view upperText) const;
+    // Whether the window holds the text; when it does, everything up to its end is
+    // taken out, so that what came after it is still there for the next look.
+    bool Take(std::string_view upperText);
     void Clear() { window_.clear(); }
 
 private:

@@ -3,7 +3,15 @@
 // 127.0.0.1:<port>") with the real zip, unzip and lrzsz.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +22,7 @@
 #include "common/area_records.h"
 #include "common/message_records.h"
 #include "common/user_records.h"
+#include "node/netmail/handshake_packets.h"
 #include "support/child_program.h"
 #include "support/temp_dir.h"
 #include "support/test_caller.h"
@@ -216,6 +225,221 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
     EXPECT_NE(a.SysopLog().find("Updated bulletin: 0INF0042.E"), std::string::npos);
     EXPECT_TRUE(fs::exists(a.Path("MAIN/AREA/AREANETX.MHD")));
     EXPECT_NE(b.SysopLog().find("Incoming BE from @1.1.3"), std::string::npos);
+}
+
+// A raw connection to a port on this machine.
+class RawCall {
+public:
+    explicit RawCall(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    explicit RawCall(int fd) : fd_(fd) {}
+    ~RawCall() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Ok() const { return fd_ >= 0; }
+    void Send(const void* data, std::size_t n) { (void)::send(fd_, data, n, MSG_NOSIGNAL); }
+    void Send(const std::string& s) { Send(s.data(), s.size()); }
+    // Reads until text has come (true), the other side hung up or ms passed.
+    bool WaitFor(const std::string& text, int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (got.find(text, from_) == std::string::npos) {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0 || !ReadSome(left)) return false;
+        }
+        from_ = got.find(text, from_) + text.size();
+        return true;
+    }
+    // True when the other side hung up within ms.
+    bool HungUp(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0) return false;
+            if (!ReadSome(left)) return closed_;
+        }
+    }
+    std::string got;
+
+private:
+    bool ReadSome(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        if (n <= 0) {
+            closed_ = true;
+            return false;
+        }
+        got.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    int fd_ = -1;
+    std::size_t from_ = 0;
+    bool closed_ = false;
+};
+
+std::string Packet(std::string_view kind, const std::string& name, const std::string& password, bool goodCheck = true) {
+    node::HandshakePacket p =
+        node::MakeHandshakePacket(node::NetPacketKind, name, password, "00020101.ZIP", 'Z', 'Z', 0x00010101);
+    std::memcpy(p.Kind, kind.data(), std::min<std::size_t>(kind.size(), sizeof p.Kind));
+    if (kind.size() < sizeof p.Kind) p.Kind[kind.size()] = '\0';
+    // A kind other than the two is sent with a check of its own bytes.
+    node::HandshakePacket sum = p;
+    const node::HandshakePacket fresh = node::MakeHandshakePacket(
+        std::string_view(p.Kind, sizeof p.Kind), name, password, "00020101.ZIP", 'Z', 'Z', 0x00010101);
+    std::memcpy(sum.Check, fresh.Check, sizeof sum.Check);
+    if (!goodCheck) sum.Check[0] ^= 0x5A;
+    return std::string(reinterpret_cast<const char*>(&sum), sizeof sum);
+}
+
+// A host that listens on a port of its own and does what the test says with each call.
+class FakeHost {
+public:
+    FakeHost() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        ::listen(fd_, 4);
+    }
+    ~FakeHost() {
+        if (thread_.joinable()) thread_.join();
+        ::close(fd_);
+    }
+    // Serves one call in the background.
+    void Serve(std::function<void(RawCall&)> body) {
+        if (thread_.joinable()) thread_.join();
+        thread_ = std::thread([this, body] {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 30000) <= 0) return;
+            RawCall call(::accept(fd_, nullptr, nullptr));
+            body(call);
+        });
+    }
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::uint16_t port = 0;
+
+private:
+    int fd_ = -1;
+    std::thread thread_;
+};
+
+// The handshake's failures on the host (B's raw TCP node) and on the calling board
+// (A against a host that refuses or hangs up), and the command line with no link.
+TEST_F(NetMail, HandshakeAndTransferFailuresEndCleanlyAndUndeliveredMailWaitsForTheNextPoll) {
+    Make(a, "a", "1.1.1", "Ann Sysop");
+    Make(b, "b", "1.1.2", "Bob Sysop");
+    ASSERT_EQ(b.Setup("link . 1 1.1.1 '' APASS 'Board A'"), 0);
+    ASSERT_EQ(b.Setup("user . 'Ann Sysop' APASS"), 0);
+    StartHost();
+    const std::string prompt = "press <Esc> to enter BBS ";
+    const std::string log = b.Path("MAIN/USAGELOG.002");
+    {
+        // A bad check is answered "Z&ZER" and may be sent again; the sixth ends the call.
+        RawCall call(tcpPort);
+        ASSERT_TRUE(call.WaitFor(prompt, 10000)) << call.got;
+        const std::string bad = Packet(node::NetPacketKind, "Ann Sysop", "APASS", false);
+        for (int i = 0; i < 5; ++i) {
+            call.Send(bad);
+            EXPECT_TRUE(call.WaitFor("Z&ZER", 20000)) << i << call.got;
+        }
+        call.Send(bad);
+        EXPECT_TRUE(call.HungUp(20000));
+        EXPECT_EQ(CountText(ReadFile(log), "CRC error in handshake packet!"), 6);
+    }
+    const struct {
+        const char* what;
+        std::string packet;
+        const char* logLine;
+        bool loginFollows;
+    } cases[] = {
+        {"wrong password", Packet(node::NetPacketKind, "Ann Sysop", "GUESSED"), "Wrong password given for Ann Sysop", false},
+        {"unknown user", Packet(node::NetPacketKind, "Nobody Here", "APASS"), "User not found!", false},
+        {"kind without the blank", Packet("Z&Z/Net", "Ann Sysop", "APASS"), "Bad handshake packet!", true},
+    };
+    for (const auto& c : cases) {
+        RawCall call(tcpPort);
+        ASSERT_TRUE(call.WaitFor(prompt, 10000)) << c.what << call.got;
+        call.Send(c.packet);
+        if (c.loginFollows) {
+            EXPECT_TRUE(call.WaitFor("full name?", 20000)) << c.what << call.got;
+        } else {
+            EXPECT_TRUE(call.HungUp(20000)) << c.what;
+            EXPECT_EQ(call.got.find("Z&ZOK"), std::string::npos) << c.what;
+        }
+        EXPECT_TRUE(WaitForFileText(log, c.logLine, 5000)) << c.what;
+    }
+    EXPECT_EQ(ReadFile(log).find("GUESSED"), std::string::npos) << "a password given is never logged";
+
+    // The calling side: a host that answers every packet "Z&ZER" gets it five times.
+    FakeHost fake;
+    ASSERT_EQ(a.Setup("link . 0 1.1.2 127.1:" + std::to_string(fake.port) + " APASS 'Board B'"), 0);
+    ASSERT_EQ(a.Setup("user . 'Al Able' X"), 0);
+    ASSERT_EQ(a.Setup("msg . 0SUP 'Al Able' ALL public 'Kept for later' 'Waits'"), 0);
+    ASSERT_EQ(a.Cfg("node 1 set IODevice=tcp:" + std::to_string(a.port)), 0);
+    std::atomic<int> packets{0};
+    fake.Serve([&](RawCall& call) {
+        call.Send("Connected\r\nPlease wait a few seconds or press <Esc> to enter BBS ");
+        while (call.WaitFor("00020101.ZIP", 40000)) {
+            ++packets;
+            call.Send("Z&ZER");
+        }
+    });
+    a.Poll();
+    fake.Wait();
+    EXPECT_EQ(packets.load(), 5);
+    EXPECT_NE(ReadFile(a.Path("MAIN/USAGELOG.001")).find("Unable to handshake, exiting!"), std::string::npos);
+    EXPECT_TRUE(fs::exists(a.Path("00020101.ZIP")));
+    // A host that takes the handshake and hangs up at the start of the transfer: the
+    // archive stays, and the next poll of the real host delivers it.
+    fake.Serve([&](RawCall& call) {
+        call.Send("Please wait a few seconds or press <Esc> to enter BBS ");
+        call.WaitFor("00020101.ZIP", 40000);
+        call.Send("Z&ZOK");
+        call.Send("RECVZ");
+        call.WaitFor("*", 10000);
+    });
+    a.Poll();
+    fake.Wait();
+    EXPECT_TRUE(fs::exists(a.Path("00020101.ZIP")));
+    EXPECT_NE(a.SysopLog().find("not delivered, kept for the next poll"), std::string::npos);
+    ASSERT_EQ(a.Setup("link . 0 1.1.2 127.1:" + std::to_string(tcpPort) + " APASS 'Board B'"), 0);
+    {
+        // The new link goes first: the host is the first link of kind 0.
+        std::fstream links(a.Path("MAIN/NETLINKS.CFG"), std::ios::in | std::ios::out | std::ios::binary);
+        std::uint8_t other = 1;
+        links.seekp(0);
+        links.write(reinterpret_cast<const char*>(&other), 1);
+    }
+    a.Poll();
+    EXPECT_FALSE(fs::exists(a.Path("00020101.ZIP")));
+    EXPECT_EQ(Count(b.Messages("0SUP"), "Kept for later"), 1);
+
+    // "/E" and "/I" for an address of no link do nothing.
+    const std::string sysopLog = a.SysopLog();
+    a.Run("./TARN-HUB /E 9.9.9");
+    a.Run("./TARN-HUB /I 9.9.9");
+    EXPECT_FALSE(fs::exists(a.Path("09090909.ZIP")));
+    EXPECT_EQ(a.SysopLog(), sysopLog);
 }
 
 }  // namespace
