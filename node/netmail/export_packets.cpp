@@ -15,7 +15,7 @@
 #include "node/files/net_links.h"
 #include "node/files/user_access.h"
 #include "node/netmail/area_messages.h"
-#include "node/netmail/net_address.h"
+#include "node/support/net_address.h"
 #include "node/netmail/net_dispatch.h"
 #include "node/netmail/packet_archive.h"
 #include "node/netmail/zip_listing.h"

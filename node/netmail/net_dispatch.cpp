@@ -5,7 +5,7 @@
 #include "node/files/net_links.h"
 #include "node/netmail/export_packets.h"
 #include "node/netmail/import_packets.h"
-#include "node/netmail/net_address.h"
+#include "node/support/net_address.h"
 #include "node/support/file_routines.h"
 #include "node/terminal/local_console.h"
 

@@ -11,7 +11,7 @@
 #include "node/files/config_access.h"
 #include "node/files/usage_log.h"
 #include "node/netmail/handshake_packets.h"
-#include "node/netmail/net_address.h"
+#include "node/support/net_address.h"
 #include "node/netmail/net_dispatch.h"
 #include "node/support/date_routines.h"
 #include "node/support/file_routines.h"

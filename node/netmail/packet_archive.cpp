@@ -17,7 +17,6 @@ namespace node {
 namespace {
 
 constexpr std::uint64_t ArchiverOutputLimit = 256 * 1024;
-constexpr std::uint64_t DefaultUnpackMegabytes = 256;
 
 void RunArchiver(std::vector<std::string> args, const std::string& workDir, const std::string& input = {},
                  std::uint64_t fileSizeLimit = 0) {
@@ -45,8 +44,7 @@ void PackListedFiles(const std::string& archive, const std::string& listFile) {
 }
 
 std::uint64_t UnpackLimitBytes() {
-    const std::uint64_t mb = MainCfg.NetUnpackLimit != 0 ? MainCfg.NetUnpackLimit : DefaultUnpackMegabytes;
-    return mb * 1024 * 1024;
+    return static_cast<std::uint64_t>(UnpackLimitMegabytes()) * 1024 * 1024;
 }
 
 bool UnpackArchive(const std::string& dir, const std::string& archive, std::string& refused) {

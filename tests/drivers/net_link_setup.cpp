@@ -16,7 +16,7 @@
 #include "node/control/system_paths.h"
 #include "node/files/net_links.h"
 #include "node/files/user_access.h"
-#include "node/netmail/net_address.h"
+#include "node/support/net_address.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;

@@ -20,7 +20,7 @@
 #include "node/files/user_access.h"
 #include "node/netmail/area_messages.h"
 #include "node/netmail/import_packets.h"
-#include "node/netmail/net_address.h"
+#include "node/support/net_address.h"
 #include "node/netmail/net_dispatch.h"
 #include "node/netmail/packet_archive.h"
 #include "node/netmail/packet_format.h"

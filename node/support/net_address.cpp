@@ -1,4 +1,4 @@
-#include "node/netmail/net_address.h"
+#include "node/support/net_address.h"
 
 #include "node/support/date_routines.h"
 #include "node/support/number_routines.h"
