@@ -82,6 +82,9 @@ void Drain(ReceiveWindow& window) {
         if (got.empty()) break;
         ConWrite(got);
         window.Add(got);
+        // The host asks what a terminal would answer: where the cursor is.  Telling it
+        // spares it waiting for an answer that does not come.
+        if (Contains("\x1B[6n", got)) PortSend("\x1B[1;1R");
     } while (MsSince(start) < 15000);
 }
 
@@ -143,6 +146,9 @@ void IncomingNetSession(std::uint32_t callerAddress) {
         if (FileExists(archive)) {
             PortSend("SENDZ");
             if (SendFiles(archive)) DeleteFile(archive);
+            // The other side's transfer program ends a moment after ours; what is sent
+            // before then would be lost with its last read.
+            SleepCs(100);
         }
         PortSend("RECVZ");
         ReceiveFiles();

@@ -8,6 +8,7 @@
 #include "node/fileareas/archivers.h"
 #include "node/netmail/net_dispatch.h"
 #include "node/netmail/zip_listing.h"
+#include "node/support/date_routines.h"
 #include "node/support/file_routines.h"
 #include "platform/dir_list.h"
 #include "platform/process.h"
@@ -18,8 +19,11 @@ namespace {
 
 constexpr std::uint64_t ArchiverOutputLimit = 256 * 1024;
 
+std::uint64_t g_archiverMs = 0;
+
 void RunArchiver(std::vector<std::string> args, const std::string& workDir, const std::string& input = {},
                  std::uint64_t fileSizeLimit = 0) {
+    const std::uint32_t start = MsClock();
     plat::ProgramRun run;
     run.Args = std::move(args);
     run.WorkDir = workDir;
@@ -29,9 +33,12 @@ void RunArchiver(std::vector<std::string> args, const std::string& workDir, cons
     run.InputFile = input;
     run.FileSizeLimit = fileSizeLimit;
     plat::RunProgram(run);
+    g_archiverMs += MsSince(start);
 }
 
 }  // namespace
+
+std::uint64_t ArchiverMilliseconds() { return g_archiverMs; }
 
 void PackMessagePackets(const std::string& dir, const std::vector<std::string>& names, const std::string& archive) {
     std::vector<std::string> args{MainCfg.ZipPath.str(), "-g", "-m", archive};

@@ -25,4 +25,7 @@ std::uint64_t UnpackLimitBytes();
 // was unpacked.
 bool UnpackArchive(const std::string& dir, const std::string& archive, std::string& refused);
 
+// Milliseconds this process has spent waiting for the packer and unpacker.
+std::uint64_t ArchiverMilliseconds();
+
 }  // namespace node
