@@ -213,8 +213,7 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
     EXPECT_EQ(a.NetUser(answer->Header.FromUser), "Cy Coe@1.1.3");
     EXPECT_EQ(answer->Header.ReplyTo, Find(aSup, "Hello network")->Header.MsgNo);
     EXPECT_EQ(a.LocalUser(answer->Header.ToUser), "Al Able");
-    // B sent its mail for C again until C answered, and A's twice: nothing arrived
-    // twice anywhere.
+    // Nothing arrived twice anywhere, and nothing went back where it came from.
     for (const NetBoard* x : {&a, &b, &c})
         for (const char* subject : {"Hello network", "For Zed", "Re: Hello network"})
             EXPECT_EQ(Count(x->Messages("0SUP"), subject), 1) << x->root << " " << subject;
