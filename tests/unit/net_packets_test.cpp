@@ -22,6 +22,7 @@
 #include "node/netmail/import_packets.h"
 #include "node/support/net_address.h"
 #include "node/netmail/net_dispatch.h"
+#include "node/netmail/net_session.h"
 #include "node/netmail/packet_archive.h"
 #include "node/netmail/packet_format.h"
 #include "node/netmail/zip_listing.h"
@@ -180,8 +181,8 @@ constexpr std::uint8_t Private = MSGSTAT_ALIVE | MSGSTAT_PRIVATE;
 TEST(NetPackets, MailGoesBetweenTwoBoardsOnceWithSendersRepliesBulletinsAndTheAreaList) {
     // A polls B; B, with no host of its own, is the network's central system and
     // lists the areas NETA and NETB.
-    Board a(AddrA, {NetArea("NETA"), NetArea("LOCL", 0)});
-    Board b(AddrB, {NetArea("NETA"), NetArea("NETB")});
+    Board a(AddrA, {NetArea("NETA"), NetArea("LOCL", 0), NetArea("OLDN")});
+    Board b(AddrB, {NetArea("NETA"), NetArea("NETB"), NetArea("LOCL")});
     WriteWholeFile(a.File("BULLETS/NETA1.TXT"), "Bulletin of A\r\n");
     ASSERT_TRUE(a.Run([] {
         AddUsers({"Sys Op", "Ann Able", "Bob Baker"});
@@ -253,8 +254,20 @@ TEST(NetPackets, MailGoesBetweenTwoBoardsOnceWithSendersRepliesBulletinsAndTheAr
     }));
     const std::string aLog = ReadWholeFile(a.File("MAIN/USAGELOG.SYS"));
     EXPECT_NE(aLog.find("Area [NETB] added by zNet remember to set access levels"), std::string::npos);
+    EXPECT_NE(aLog.find("Area [LOCL] is requested for zNet usage"), std::string::npos);
+    EXPECT_NE(aLog.find("Area [OLDN] is not active, should be deleted"), std::string::npos);
     EXPECT_TRUE(fs::exists(a.File("MAIN/AREA/AREANETB.MHD")));
     EXPECT_EQ(ReadWholeFile(a.File("MAIN/AREA/AREALOCL.MTX")), "Never leaves");
+}
+
+TEST(NetPackets, APollWithoutAHostLinkOnlySearches) {
+    Board a(AddrA, {NetArea("NETA")});
+    ASSERT_TRUE(a.Run([] {
+        AddLink("1.1.2", LINK_NODE);
+        node::HostPoll();
+    }));
+    EXPECT_EQ(ReadWholeFile(a.File("MAIN/USAGELOG.SYS")), "");
+    EXPECT_FALSE(fs::exists(a.File("00020101.ZIP")));
 }
 
 // Packet bytes: a header and entries with texts.
