@@ -117,11 +117,15 @@ void NetSession(const BoardHandshake& packet) {
     } else {
         PortSend("Z&ZOK");
         WriteStat(StatusNetSession);
+        // The record as the password check left it (hashed when it was not yet); the
+        // session's own settings for its transfers are not kept.
+        ::LocalUsr stored{};
+        std::memcpy(&stored, CurrentUserRecord(), sizeof stored);
         CurrentUserRecNo = recNo;
         IncomingNetSession(packet.Address);
-        CurrentUserRecord()->LastCall = NowStamp();
+        stored.LastCall = NowStamp();
         LumaLong rec = recNo;
-        Lib.FIOWRITELOCALUSR(CurrentUserRecord(), &rec);
+        Lib.FIOWRITELOCALUSR(&stored, &rec);
         CurrentUserRecNo = -1;
     }
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
