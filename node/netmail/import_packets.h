@@ -17,8 +17,8 @@ void ImportPackets();
 // Applies the board's network area list to AREAS.CFG.
 void ApplyAreaList();
 
-// Inserts the messages of one packet's bytes (for the fuzz target and ImportPackets);
-// the number inserted.
+// Inserts the messages of one packet's bytes into the board's areas; the number
+// inserted.
 std::int32_t ImportPacketBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace node

@@ -77,7 +77,8 @@ PacketHeader MakePacketHeader(std::uint32_t destination, std::uint32_t origin);
 enum class PacketProblem {
     ShortHeader,      // fewer than 256 bytes: the entries are still read
     ShortEntry,       // an entry cut off: the rest of the packet is dropped
-    TextPastEnd,      // a text length beyond what the packet holds: the rest is dropped
+    TextPastEnd,      // a text length beyond what the packet holds (or any message may
+                      // hold): the rest is dropped
     BadString,        // a length byte past its field: that entry is skipped
     BadAreaCode,      // an empty or unprintable area code: that entry is skipped
 };
