@@ -57,7 +57,10 @@ std::vector<std::string> PacketFiles(const std::string& dir) {
 // What the duplicate check compares.
 using DupKey = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::uint8_t, std::string, std::uint16_t>;
 DupKey KeyOf(const ::MsgHeader& h) {
-    return {h.Stamp, h.FromUser, h.ToUser, h.AddrFlags, h.Subject.str(), h.Lines};
+    // Copies of the packed fields, never references to them.
+    const std::int32_t stamp = h.Stamp, from = h.FromUser, to = h.ToUser;
+    const std::uint16_t lines = h.Lines;
+    return {stamp, from, to, h.AddrFlags, h.Subject.str(), lines};
 }
 
 struct ReplyCandidate {
@@ -75,7 +78,8 @@ struct AreaIndex {
 
     void Add(const ::MsgHeader& h) {
         Keys.insert(KeyOf(h));
-        ByStamp[h.Stamp].push_back({h.FromUser, (h.AddrFlags & MSGADDR_FROM_LOCAL) != 0, h.MsgNo});
+        const std::int32_t stamp = h.Stamp, from = h.FromUser, msgNo = h.MsgNo;
+        ByStamp[stamp].push_back({from, (h.AddrFlags & MSGADDR_FROM_LOCAL) != 0, msgNo});
     }
     void Load(const ::AreaCfg& area) {
         Area = area;
@@ -207,10 +211,11 @@ private:
             ConWrite("Skipped\x1B[7D");
             return false;
         }
-        if (h.ReplyStamp > 0)
-            if (auto it = idx.ByStamp.find(h.ReplyStamp); it != idx.ByStamp.end())
+        const std::int32_t replyStamp = h.ReplyStamp, toUser = h.ToUser;
+        if (replyStamp > 0)
+            if (auto it = idx.ByStamp.find(replyStamp); it != idx.ByStamp.end())
                 for (const ReplyCandidate& c : it->second)
-                    if (c.FromUser == h.ToUser && c.FromLocal == ((h.AddrFlags & MSGADDR_TO_LOCAL) != 0))
+                    if (c.FromUser == toUser && c.FromLocal == ((h.AddrFlags & MSGADDR_TO_LOCAL) != 0))
                         h.ReplyTo = c.MsgNo;
         h.MsgNo = 0;
         h.RecNo = -1;

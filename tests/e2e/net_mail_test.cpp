@@ -192,7 +192,7 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
         const Message* hello = Find(sup, "Hello network");
         ASSERT_NE(hello, nullptr);
         EXPECT_EQ(c.NetUser(hello->Header.FromUser), "Al Able@1.1.1");
-        EXPECT_EQ(hello->Header.ToUser, MSG_TO_ALL);
+        EXPECT_EQ(std::int32_t{hello->Header.ToUser}, MSG_TO_ALL);
         EXPECT_EQ(hello->Text, "Hi everybody");
         // The user C does not know: its sysop gets it, told whom it was for.
         const Message* zed = Find(sup, "For Zed");
@@ -211,7 +211,7 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
     const Message* answer = Find(aSup, "Re: Hello network");
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(a.NetUser(answer->Header.FromUser), "Cy Coe@1.1.3");
-    EXPECT_EQ(answer->Header.ReplyTo, Find(aSup, "Hello network")->Header.MsgNo);
+    EXPECT_EQ(std::int32_t{answer->Header.ReplyTo}, std::int32_t{Find(aSup, "Hello network")->Header.MsgNo});
     EXPECT_EQ(a.LocalUser(answer->Header.ToUser), "Al Able");
     // Nothing arrived twice anywhere, and nothing went back where it came from.
     for (const NetBoard* x : {&a, &b, &c})

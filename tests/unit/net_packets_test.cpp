@@ -220,11 +220,11 @@ TEST(NetPackets, MailGoesBetweenTwoBoardsOnceWithSendersRepliesBulletinsAndTheAr
         std::uint32_t from = 0;
         EXPECT_EQ(NetUserName(got[0].FromUser, from), "Ann Able");
         EXPECT_EQ(from, AddrA);
-        EXPECT_EQ(got[0].ToUser, MSG_TO_ALL);
+        EXPECT_EQ(std::int32_t{got[0].ToUser}, MSG_TO_ALL);
         EXPECT_EQ(got[0].Subject.str(), "Hello all");
         EXPECT_EQ(Text("NETA", got[0]), "Text to all");
         EXPECT_EQ(node::PackedFromBytes(got[0].FromBoard), AddrA);
-        EXPECT_EQ(got[1].ToUser, 0);  // the sysop
+        EXPECT_EQ(std::int32_t{got[1].ToUser}, 0);  // the sysop
         EXPECT_EQ(got[1].AddrFlags, MSGADDR_TO_LOCAL);
         EXPECT_EQ(Text("NETA", got[1]), ">> Message originally to: Carl Nobody\r\rWhere are you");
         // The sysop of B answers Ann's message to all.
@@ -242,12 +242,12 @@ TEST(NetPackets, MailGoesBetweenTwoBoardsOnceWithSendersRepliesBulletinsAndTheAr
         const auto got = Headers("NETA");
         ASSERT_EQ(got.size(), 4u);
         EXPECT_EQ(got[3].Subject.str(), "Re: Hello all");
-        EXPECT_EQ(got[3].ReplyTo, 1);
-        EXPECT_EQ(got[3].ToUser, 1);
+        EXPECT_EQ(std::int32_t{got[3].ReplyTo}, 1);
+        EXPECT_EQ(std::int32_t{got[3].ToUser}, 1);
         // What B has answered for is confirmed.
         NetExport ptr{};
         EXPECT_TRUE(node::ReadNetExport(ptr, NetArea("NETA"), 0));
-        EXPECT_EQ(ptr.Confirmed, 3);
+        EXPECT_EQ(std::int32_t{ptr.Confirmed}, 3);
         // The area list brought NETB.
         AreaCfg netb{};
         EXPECT_TRUE(node::Lib.FIOFINDAREACODE(&netb, reinterpret_cast<const unsigned char*>("\x04NETB"), 0));
