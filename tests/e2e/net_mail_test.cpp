@@ -64,9 +64,10 @@ struct NetBoard {
         std::ifstream mtx(Path("MAIN/AREA/AREA" + code + ".MTX"), std::ios::binary);
         MsgHeader h{};
         while (mhd.read(reinterpret_cast<char*>(&h), sizeof h)) {
-            Message m{h, std::string(static_cast<std::size_t>(std::max(h.TextLen, 0)), '\0')};
+            const std::int32_t len = h.TextLen, pos = h.TextPos;
+            Message m{h, std::string(static_cast<std::size_t>(std::max(len, 0)), '\0')};
             mtx.clear();
-            mtx.seekg(h.TextPos);
+            mtx.seekg(pos);
             mtx.read(m.Text.data(), static_cast<std::streamsize>(m.Text.size()));
             all.push_back(m);
         }
