@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "node/call/handshake_packets.h"
+#include "node/netmail/handshake_packets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -116,10 +116,25 @@ void ModemCore::Command(std::string_view line) {
 }
 
 void ModemCore::Dial(std::string_view number) {
-    while (!number.empty() &&
-           (number.front() == ' ' || Upper(number.front()) == 'T' || Upper(number.front()) == 'P' ||
-            Upper(number.front()) == 'W' || number.front() == ','))
+    // Dial modifiers before the number (T tone, P pulse, W wait, "," pause) go; then
+    // "tcp:host:port" dials a raw byte stream, "telnet:host:port" a telnet peer, and a
+    // bare "host:port" speaks what the line itself speaks.
+    bool telnet = ep_.telnet;
+    while (!number.empty()) {
+        if (StartsWithWord(number, "tcp:")) {
+            telnet = false;
+            number.remove_prefix(4);
+            break;
+        }
+        if (StartsWithWord(number, "telnet:")) {
+            telnet = true;
+            number.remove_prefix(7);
+            break;
+        }
+        const char f = Upper(number.front());
+        if (f != ' ' && f != 'T' && f != 'P' && f != 'W' && f != ',') break;
         number.remove_prefix(1);
+    }
     while (!number.empty() && (number.back() == ' ' || number.back() == ';')) number.remove_suffix(1);
     if (state_ == CallState::Ringing) TurnAwayCaller();
     if (state_ != CallState::Idle) {
@@ -149,7 +164,7 @@ void ModemCore::Dial(std::string_view number) {
         Result("NO CARRIER");
         return;
     }
-    StartCall(fd, TelnetCodec::Role::Client);
+    StartCall(fd, TelnetCodec::Role::Client, telnet);
     if (rc == 0) {
         state_ = CallState::Connected;
         Watch(fd, kCallEvents);

@@ -142,7 +142,8 @@ private:
     // The same during the call: a bridge that has ended is watched no more (its end
     // shows on the call's socket as the caller's).
     void TakeNotes();
-    void StartCall(int fd, TelnetCodec::Role role);
+    // telnet: the call speaks the telnet protocol (else a raw byte stream).
+    void StartCall(int fd, TelnetCodec::Role role, bool telnet);
     void EndCall();
     void TurnAwayCaller();
     void Answer();

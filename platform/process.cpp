@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -103,6 +104,7 @@ struct ChildHandles {
     int in = -1, out = -1, err = -1;
     bool pty = false;
     int directFd = -1, directFlags = -1;
+    UniqueFd inputFile;
 
     ChildHandles() = default;
     ChildHandles(const ChildHandles&) = delete;
@@ -125,6 +127,11 @@ bool SetUpOutput(const ProgramRun& run, ChildHandles& h, OutputSink& sink) {
     if (!run.OutputFile.empty())
         sink.file.Reset(::open(run.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     h.in = h.devNull.Get();
+    if (!run.InputFile.empty()) {
+        h.inputFile.Reset(::open(run.InputFile.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!h.inputFile) return false;
+        h.in = h.inputFile.Get();
+    }
     h.out = sink.file ? h.outWrite.Get() : h.devNull.Get();
     h.err = sink.file ? h.out : h.devNull.Get();
     return true;
@@ -181,6 +188,7 @@ pid_t StartChild(const ProgramRun& run, ChildHandles& h) {
     for (const std::string& a : run.Args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const char* workDir = run.WorkDir.empty() ? nullptr : run.WorkDir.c_str();
+    const rlim_t fileSizeLimit = static_cast<rlim_t>(run.FileSizeLimit);
     int errPipe[2];
     if (::pipe2(errPipe, O_CLOEXEC) != 0) return -1;
     UniqueFd errRead(errPipe[0]), errWrite(errPipe[1]);
@@ -195,6 +203,10 @@ pid_t StartChild(const ProgramRun& run, ChildHandles& h) {
         ::dup2(out, 1);
         ::dup2(err, 2);
         PrepareChildForExec();
+        if (fileSizeLimit > 0) {
+            const struct rlimit lim{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        }
         int e = 0;
         if (workDir && ::chdir(workDir) != 0) e = errno;
         if (e == 0) {

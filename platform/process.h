@@ -32,6 +32,12 @@ struct ProgramRun {
     // OutputLimit caps what the program may write there (0: 1 MB).
     std::string OutputFile;
     std::uint64_t OutputLimit = 0;
+    // Without a line: a file to read as standard input instead of /dev/null (a list
+    // of names for an archiver).  A plain file never blocks a reader.
+    std::string InputFile;
+    // The largest file the program may write (bytes, 0: no limit); a program that
+    // goes past it is ended by the system.
+    std::uint64_t FileSizeLimit = 0;
 };
 
 struct ProgramResult {

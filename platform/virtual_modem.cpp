@@ -357,14 +357,14 @@ std::string PeerOf(int fd) {
     return text;
 }
 
-void ModemCore::StartCall(int fd, TelnetCodec::Role role) {
+void ModemCore::StartCall(int fd, TelnetCodec::Role role, bool telnet) {
     conn_.Reset(fd);
     peer_ = PeerOf(fd);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     answers_.clear();
     codec_.reset();
-    if (ep_.telnet) {
+    if (telnet) {
         codec_ = std::make_unique<TelnetCodec>(role);
         answers_ = codec_->Opening();
     }
@@ -402,7 +402,7 @@ void ModemCore::AcceptCaller(Ms now) {
         if (StartSecureCall(fd, now)) StopListening();
         return;
     }
-    StartCall(fd, TelnetCodec::Role::Server);
+    StartCall(fd, TelnetCodec::Role::Server, ep_.telnet);
     state_ = CallState::Ringing;
     Watch(fd, kCallEvents);
     rings_ = 0;

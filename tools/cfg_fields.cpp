@@ -47,6 +47,7 @@ std::vector<Field> MainFields() {
         Text("RamDiskDir", AT(MainCfg, RamDiskDir)),
         Number("InactivityTime", AT(MainCfg, InactivityTime), 30, 65535),
         Number("IdentifyWait", AT(MainCfg, IdentifyWait), 1, 255),
+        Number("NetUnpackLimit", AT(MainCfg, NetUnpackLimit), 0, 65535),
     };
     f[3].Secret = true;  // SystemPassword
     for (int k = 0; k < MAINCFG_EVENTS; ++k) {

@@ -1,4 +1,5 @@
 #include "node/call/connect.h"
+#include "node/call/login.h"
 
 #include <array>
 #include <cstring>
@@ -8,7 +9,9 @@
 
 #include "common/text_case.h"
 
-#include "node/call/handshake_packets.h"
+#include "node/netmail/handshake_packets.h"
+#include "node/netmail/net_session.h"
+#include "node/files/node_status.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
 #include "node/control/user_password.h"
@@ -93,9 +96,10 @@ bool PacketPasswordMatches(const std::string& given) {
     return CheckUserPassword(CurrentUser, given) != PasswordCheck::Wrong;
 }
 
-// A board calling its host.  Until this node holds network sessions the call ends
-// here, accepted or not, without an answer to the other board.
-void RefuseNetSession(const BoardHandshake& packet) {
+// A board calling its host: its sysop's name and password must be those of a user
+// of this board.  Accepted, the call becomes the network mail session; refused, it
+// ends without an answer to the other board.
+void NetSession(const BoardHandshake& packet) {
     WriteLog("Z&Z/Net online");
     WriteLog(CallerText("Node SysOp : " + packet.Name));
     PString<30> name;
@@ -110,9 +114,21 @@ void RefuseNetSession(const BoardHandshake& packet) {
     if (!found) {
         WriteLog("User not found!");
     } else if (!PacketPasswordMatches(packet.Password)) {
+        // The password given is not written anywhere.
         WriteLog(CallerText("Wrong password given for " + packet.Name));
     } else {
-        WriteLog("Network mail session not available on this node: call ended");
+        PortSend("Z&ZOK");
+        WriteStat(StatusNetSession);
+        // The record as the password check left it (hashed when it was not yet); the
+        // session's own settings for its transfers are not kept.
+        ::LocalUsr stored{};
+        std::memcpy(&stored, CurrentUserRecord(), sizeof stored);
+        CurrentUserRecNo = recNo;
+        IncomingNetSession(packet.Address);
+        stored.LastCall = NowStamp();
+        LumaLong rec = recNo;
+        Lib.FIOWRITELOCALUSR(&stored, &rec);
+        CurrentUserRecNo = -1;
     }
     std::memset(&CurrentUser, 0, sizeof CurrentUser);
 }
@@ -170,7 +186,7 @@ bool WaitForIdentification(ConnectBlock& block, bool escTyped) {
                          " Protocol: " + std::string(1, packet.Protocol)));
                 return false;
             case PacketKind::Net:
-                RefuseNetSession(packet);
+                NetSession(packet);
                 return false;
             case PacketKind::Other:
                 WriteLog("Bad handshake packet!");

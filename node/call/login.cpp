@@ -101,14 +101,6 @@ std::string WithName(int text, std::string_view insertion) {
     return t;
 }
 
-LumaDateTime NowStamp() {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    GetDate(y, mo, d);
-    GetTime(h, mi);
-    return LumaDateTime{static_cast<std::uint16_t>(y), static_cast<std::uint8_t>(mo), static_cast<std::uint8_t>(d),
-                        static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(mi)};
-}
-
 int Today() {
     int y = 0, m = 0, d = 0;
     GetDate(y, m, d);
@@ -217,6 +209,14 @@ void OfferSysopLog() {
 }
 
 }  // namespace
+
+LumaDateTime NowStamp() {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    GetDate(y, mo, d);
+    GetTime(h, mi);
+    return LumaDateTime{static_cast<std::uint16_t>(y), static_cast<std::uint8_t>(mo), static_cast<std::uint8_t>(d),
+                        static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(mi)};
+}
 
 void RunEventScript(const std::string& name) { RunScript(name); }
 

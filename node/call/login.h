@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "common/record_types.h"
+
 namespace node {
 
 // Resets the per-call state for a new login.
@@ -19,6 +21,9 @@ bool Register();
 void PostLogOn();
 // ZMain.LogOff.
 void LogOff(bool hangUp);
+
+// The date and time now, as user records keep them.
+LumaDateTime NowStamp();
 
 
 // Runs the script of a call event (B!LOGIN, A!REG.E ...) when the board has it; a

@@ -18,6 +18,8 @@
 #include "node/control/library_binding.h"
 #include "node/control/luma_cmd.h"
 #include "node/control/node_state.h"
+#include "node/netmail/net_dispatch.h"
+#include "node/netmail/net_session.h"
 #include "node/files/area_files.h"
 #include "node/files/config_access.h"
 #include "node/files/current_area.h"
@@ -101,7 +103,7 @@ bool StartupChecks() {
     if (Buffers.History) CreateHistory(*Buffers.History, SystemPaths.MainDir.str() + "/PREUSERS.LST");
     if (Arg(0) == "/I" || Arg(0) == "/E") {
         ClearCheck();
-        StartupLine("Network mail exchange is not available in this version.");
+        NetDispatch(Arg(1), Arg(2), Arg(0)[1]);
         return false;
     }
     ShowCheck("Checking: [Reading language]");
@@ -390,7 +392,7 @@ LoopEnd CallerWait::Run(bool backFromEvent, const ::NodeCfg& opened) {
                         case KeyCtrlEnd:
                             ConWrite("\x1B[2J\x1B[1H");
                             WriteStat(StatusNetSession);
-                            WriteLog("Host poll is not available in this version.");
+                            HostPoll();
                             return LoopEnd::TopOfLoop;
                         case KeyCtrlHome:
                             ConWrite("\x1B[2J\x1B[1H");
@@ -466,7 +468,8 @@ void TakeUpNode() {
         return;
     }
     if (Arg(1) == "/POLL") {
-        WriteLog("Host poll is not available in this version.");
+        WriteStat(StatusNetSession);
+        HostPoll();
         TakeDown(false);
         return;
     }

@@ -10,8 +10,10 @@
 #include "node/control/system_paths.h"
 #include "node/files/user_access.h"
 #include "node/global/system_texts.h"
+#include "node/support/net_address.h"
 #include "node/global/trace.h"
 #include "node/support/file_routines.h"
+#include "node/support/net_address.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/output.h"
@@ -50,6 +52,9 @@ void DrawGeneral() {
     PrintAt(10, 12, Bold('A') + "ccess level:");
     PrintAt(12, 13, Bold('T') + "ime limit:");
     PrintAt(8, 14, "All" + Bold('o') + "wed to reg:");
+    PrintAt(3, 16, "\x1B[0;1;36mTarnNet:\x1B[0m");
+    PrintAt(5, 17, "Network a" + Bold('d') + "dress:");
+    PrintAt(5, 18, Bold('U') + "npack limit:      MB");
     PrintAt(9, 23, Bold('R') + "esponse time:");
     ComPrint(ValueColour);
     PrintAt(24, 4, MainCfg.BoardName.view());
@@ -61,6 +66,8 @@ void DrawGeneral() {
     PrintAt(24, 12, IntToStr(MainCfg.NewUserLevel));
     PrintAt(24, 13, IntToStr(MainCfg.NewUserTime));
     PrintAt(24, 14, std::string(ValueColour) + ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) ? "Yes" : "No "));
+    PrintAt(24, 17, AddressText(PackedFromBytes(MainCfg.OwnAddress)));
+    PrintAt(24, 18, IntToStr(UnpackLimitMegabytes()));
     PrintAt(24, 23, IntToStr(MainCfg.ResponseTime));
     ParkCursor();
 }
@@ -108,6 +115,18 @@ void GeneralField(char key) {
             MainCfg.SystemFlags ^= SYSFLAG_NEW_USERS;
             PrintAt(24, 14, std::string(ValueColour) + ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) ? "Yes" : "No "));
             ParkCursor();
+            break;
+        case 'D': {
+            const std::string answer =
+                EditText(24, 17, AddressText(PackedFromBytes(MainCfg.OwnAddress)), 13, FieldKind::Text);
+            PackedToBytes(PackAddress(answer), MainCfg.OwnAddress);
+            PrintAt(24, 17, std::string(ValueColour) + PadRight(AddressText(PackedFromBytes(MainCfg.OwnAddress)), 13));
+            ParkCursor();
+            break;
+        }
+        case 'U':
+            MainCfg.NetUnpackLimit =
+                static_cast<std::uint16_t>(EditNumber(24, 18, UnpackLimitMegabytes(), 5, 0xFFFF, 1, 0xFFFF));
             break;
         case 'R':
             if (MainCfg.ResponseTime < 10) MainCfg.ResponseTime = 10;

@@ -44,6 +44,8 @@ extern NodeCfgRecord NodeCfg;        // this node's record of MAIN/NODES.CFG
 // Seconds the calling program has to identify itself after the connect; boards made
 // before the setting existed have 0 there and wait 15.
 inline std::uint32_t IdentifyWaitSeconds() { return MainCfg.IdentifyWait != 0 ? MainCfg.IdentifyWait : 15u; }
+// Megabytes a received packet archive may unpack to (NetUnpackLimit; 0, unset, is 256).
+inline std::uint32_t UnpackLimitMegabytes() { return MainCfg.NetUnpackLimit != 0 ? MainCfg.NetUnpackLimit : 256u; }
 
 // ---- Caller link: reset at every take-up of a call --------------------------------
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "node/call/connect.h"
-#include "node/call/handshake_packets.h"
+#include "node/netmail/handshake_packets.h"
 #include "node/control/node_state.h"
 #include "node/support/text_routines.h"
 #include "platform/clock.h"

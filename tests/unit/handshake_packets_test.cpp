@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "node/call/handshake_packets.h"
+#include "node/netmail/handshake_packets.h"
 #include "node/global/user_name.h"
 #include "support/program_run.h"
 

@@ -37,6 +37,8 @@ const std::vector<std::vector<std::string>> NodeLayers = {
     // start transfers, transfers run hook scripts, and the sysop's menu opens the
     // configuration, whose board check finishes half-done uploads; the sysop's tools.
     {"fileareas", "config", "scripts", "commands", "sysop"},
+    // Network mail: packets, the host poll and the board-to-board session.
+    {"netmail"},
     // The top of a call: start-up, take-up and the caller loop, connect, login,
     // terminal mode.
     {"call"},

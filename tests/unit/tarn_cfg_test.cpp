@@ -216,7 +216,7 @@ TEST_F(TarnCfgTest, ShowsFieldsAsLinesOrJsonAndGetsOneValue) {
     EXPECT_EQ(json.find("SECRET"), std::string::npos);
     EXPECT_NE(json.find("\"SystemPassword\":\"********\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"Location\":\"Say \\\"hi\\\"\\\\\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"InactivityTime\":180,\"IdentifyWait\":15,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"InactivityTime\":180,\"IdentifyWait\":15,\"NetUnpackLimit\":0,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
     EXPECT_NE(json.find("\"LastRunDay\":0}],\"ArcPath\":"), std::string::npos) << json;
     EXPECT_NE(json.find(",\"CdromDrives\":[0,0,0,0,0,0,0,0]}\n"), std::string::npos) << json;
     // The version's code page byte appears as its byte value.

@@ -455,4 +455,29 @@ TEST_F(VirtualModem, TelnetBoardDialsTelnetBoard) {
     EXPECT_TRUE(caller.Until("c\xFF" "d\r")) << caller.Rest();  // CR LF reaches a node as CR
 }
 
+// A telnet node dials "tcp:host:port" as a raw byte stream: the listener sees no
+// option traffic and 0xFF undoubled, as a host on a raw TCP line expects.
+TEST_F(VirtualModem, TelnetNodeDialsARawHostWithTheTcpPrefix) {
+    int host = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(host, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(host, 1), 0);
+    ::getsockname(host, reinterpret_cast<sockaddr*>(&a), &len);
+    NodeSide node("telnet:127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(node.line->Open());
+    node.Send("ATDT tcp:127.1:" + std::to_string(ntohs(a.sin_port)) + "\r\n");
+    ASSERT_TRUE(node.Until("\r\nCONNECT 38400\r\n")) << node.got;
+    int peer = ::accept(host, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    node.Send("a\xFF" "b");
+    char buf[3] = {};
+    ASSERT_EQ(::recv(peer, buf, 3, MSG_WAITALL), 3);
+    EXPECT_EQ(std::string(buf, 3), "a\xFF" "b");
+    ::close(peer);
+    ::close(host);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "node/call/handshake_packets.h"
+#include "node/netmail/handshake_packets.h"
 
 #include <algorithm>
 #include <cstring>
