@@ -29,6 +29,9 @@
 452 Forgotten password
 453 C
 520 There is new mail waiting for you!
+231 Read it now? (Y/N) 
+232 Description, line 1: 
+233 Description, line 2: 
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes
@@ -44,6 +47,15 @@
 061 ANSI graphics are now off.
 062 IBM extended characters are now on.
 063 IBM extended characters are now off; you will see plain ASCII.
+222 Characters: (C)P437, (U)TF-8, (A)SCII, or (D)etect at each call: 
+223 Characters are now sent as UTF-8.
+224 Characters now follow what your terminal shows at each call.
+225 Characters  : 
+226 IBM code page 437
+227 UTF-8
+228 plain ASCII
+229  (as your terminal showed at this call)
+230 CUAD
 064 Changing your password.
 065 Your current password: 
 066 Your new password: 
@@ -478,6 +490,9 @@
 167HAnswer Y to move the message into this area, N to look further.
 220HAnswer Y to see the areas with new messages each time you log in.
 221HAnswer Y if other callers may see your address and phone numbers.
+231HAnswer Y to read your new mail at once, N to go to the main menu.
+222HChoose U when the lines of the menus look wrong, A for a terminal without
+222Hline drawing, D to let the board find out at each call.
 451HYou gave a wrong password three times.  Type C to leave the sysop a
 451Hcomment and ask for a new password; press Enter to hang up.
 479HThe number of the first message.  Press Enter to keep the number shown.

@@ -197,6 +197,7 @@ bool Connect() {
     ComPrintln(ConnectLine());
     bool escTyped = false;
     SetComFlag(AnsiOn, AnsiTest(escTyped));
+    CharsetTest(escTyped);
     std::memset(&Handshake, 0, sizeof Handshake);
 
     if ((NodeCfg.LoginType == 2 || NodeCfg.LoginType == 3) && Link.ConnectSpeed > 0) {

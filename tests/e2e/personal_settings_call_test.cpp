@@ -159,7 +159,7 @@ TEST_F(SettingsCall, EverySettingFromTheLineAndThePromptsSurvivesANewLogin) {
 
     // IBM characters off; ANSI off at once (the prompt comes without sequences), on
     // again after the terminal answers the test, and off for good.
-    Command(c, "I", "IBM extended characters are now off");
+    Command(c, "I A", "IBM extended characters are now off");
     Command(c, "An", "ANSI graphics are now off.");
     std::size_t mark = c.Screen().size();
     c.TypeLine("Sh");

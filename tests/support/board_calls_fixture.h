@@ -130,11 +130,19 @@ protected:
         c.TypeLine("G Y");
     }
 
+    // The character test after the ANSI test: a two-byte UTF-8 character at the start
+    // of the line and the cursor position asked; the terminal answers as it showed it.
+    static void AnswerCharsetTest(TestCaller& c) {
+        ASSERT_TRUE(c.WaitFor("\r\xC3\xA9\x1B[6n", 8000)) << c.Transcript();
+        c.Type(c.Utf8Terminal() ? "\x1B[24;2R" : "\x1B[24;3R");
+    }
+
     // Past the connect: the caller's program gives no identification, Esc enters the board.
     static void Enter(TestCaller& c) {
         // The terminal answers the cursor position query, as an ANSI terminal does.
         ASSERT_TRUE(c.WaitFor("\x1B[6n", 8000)) << c.Transcript();
         c.Type("\x1B[24;80R");
+        AnswerCharsetTest(c);
         ASSERT_TRUE(c.WaitFor("press <Esc> to enter BBS", 8000)) << c.Transcript();
         c.Type("\x1B");
         ASSERT_TRUE(c.WaitFor("full name?", 8000)) << c.Transcript();
