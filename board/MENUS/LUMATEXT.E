@@ -170,6 +170,7 @@
 481 Marking messages:
 482 No messages were marked.
 483 You have && messages marked.
+235 You have && message marked.
 620 Dump what to your scratch pad (?=menu)? 
 621 Dumping unread messages:
 622 There was nothing to dump.
@@ -288,6 +289,7 @@
 601 Node  Speed   Status              Name                           City
 602 ----  ------  ------------------  ------------------------------  ------------
 603 &1 other nodes are busy, &2 of them with special tasks.
+234 &1 other node is busy (&2 with a special task).
 283 No other callers are on line.
 604 The sysop is available for chat.
 610 Give a number from &1 to &2.

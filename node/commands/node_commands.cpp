@@ -120,7 +120,7 @@ void WhoStatus() {
         ComPrintLF();
     }
     if (others > 0) {
-        ComPrint(InsertIdx(InsertIdx(SystemText(603), IntToStr(others), "&1"), IntToStr(specials), "&2"));
+        ComPrint(InsertIdx(InsertIdx(SystemText(others == 1 ? 234 : 603), IntToStr(others), "&1"), IntToStr(specials), "&2"));
         ComPrintLF();
         if (specials > 0) {
             ComPrintln(SystemText(330));

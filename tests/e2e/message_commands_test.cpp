@@ -218,7 +218,7 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     ASSERT_TRUE(c.WaitFor("    2 -> #")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("->     2 = 1")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
-    Command(c, "mark count", "You have 1 messages marked.");
+    Command(c, "mark count", "You have 1 message marked.");
     Command(c, "", "Helo woRld");
 
     // Kill and unkill #2.

@@ -70,7 +70,7 @@ TEST_F(ReadMenuMessages, EmptyCriteriaMarkEveryMessageOfTheRangeFiftyARow) {
     }));
     EXPECT_TRUE(Run("mark 7 mark count", "", [](const std::string& out) {
         EXPECT_NE(out.find("Message #7 is marked."), std::string::npos) << out;
-        EXPECT_NE(out.find("You have 1 messages marked."), std::string::npos) << out;
+        EXPECT_NE(out.find("You have 1 message marked."), std::string::npos) << out;
     }));
 }
 
