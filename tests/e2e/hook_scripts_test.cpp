@@ -37,7 +37,7 @@ TEST_F(HookScripts, EveryHookRunsAtItsMomentAndTheShippedScriptsWork) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Ann Example", "Sesame");
-        ASSERT_TRUE(c.WaitFor("Welcome back, Ann!  Your figures, on node 1:")) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor("Welcome, Ann!  Your figures, on node 1:")) << c.Transcript();
         ASSERT_TRUE(c.WaitFor("Messages       : 0 read, 0 written")) << c.Transcript();
         ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
         c.TypeLine("news");
