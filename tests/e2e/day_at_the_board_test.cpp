@@ -232,7 +232,7 @@ TEST_F(DayAtTheBoard, TwoCallersWriteReadReplySendDownloadUploadSetAndLogOff) {
     EXPECT_EQ(bob.RunLocal({"sz", "-q", "bobtool.zip"}, bobDir.string(), 30000), 0) << bob.Transcript();
     ASSERT_TRUE(bob.WaitFor("BOBTOOL.ZIP", 15000)) << bob.Transcript();
     bob.TypeLine("Bob's handy tool");
-    ASSERT_TRUE(bob.WaitFor("-20")) << bob.Transcript();  // the second line's prompt: the date
+    ASSERT_TRUE(bob.WaitFor("Description, line 2: ")) << bob.Transcript();
     bob.TypeLine("");
     ASSERT_TRUE(bob.WaitFor(FilesPrompt)) << bob.Transcript();
 
