@@ -292,6 +292,10 @@
 234 &1 other node is busy (&2 with a special task).
 283 No other callers are on line.
 604 The sysop is available for chat.
+239 The sysop is not available for chat.
+236 Page: I would like to chat with the sysop. I am on node &&.
+237 The sysop is on line on node &&; your page was sent there.
+238 The sysop is not available for chat. Please leave a comment instead.
 610 Give a number from &1 to &2.
 260 The new work folder takes effect when all nodes have restarted.
 624 Sorry, that caller does not want to be disturbed.
