@@ -471,7 +471,7 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
             // Offered at once: the session begins in the read menu with the mail.
             ASSERT_TRUE(c.WaitFor("There is new mail waiting for you!")) << c.Transcript();
             ASSERT_TRUE(c.WaitFor("Read it now? (Y/N)")) << c.Transcript();
-            c.Type("Y");
+            c.Type("Y\r");
             ASSERT_TRUE(c.WaitFor("Msg #1")) << c.Transcript();
             ASSERT_TRUE(c.WaitFor("Read (Enter=next, ?): ")) << c.Transcript();
         } else {
