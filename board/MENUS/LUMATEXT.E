@@ -153,6 +153,13 @@
 191 Press Ctrl-Z to save or Ctrl-X to drop it.
 353 #&1 from &2 to &3
 354     Subject: &1
+355 Search for (words in the subject or text): 
+356 Search this area or all areas? 
+357 TA
+358 In &&:
+359 No message holds that phrase.
+360 && messages found.
+361 && message found.
 450 Comment to the sysop
 460 Search the messages. Press Enter to skip a question.
 461 From date (DDMMYY): 
@@ -496,6 +503,8 @@
 167HAnswer Y to move the message into this area, N to look further.
 220HAnswer Y to see the areas with new messages each time you log in.
 221HAnswer Y if other callers may see your address and phone numbers.
+355HType a word or phrase; messages whose subject or text holds it are listed.
+356HT searches the area you are in, A every area you may read.
 231HAnswer Y to read your new mail at once, N to go to the main menu.
 222HChoose U when the lines of the menus look wrong, A for a terminal without
 222Hline drawing, D to let the board find out at each call.
