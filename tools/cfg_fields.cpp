@@ -162,6 +162,26 @@ bool ParseAddress(std::string_view s, long long part[3]) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// text with a backslash before each of the bytes in quoted, and every control byte and
+// byte above 126 as prefix and two hex digits.
+std::string Escaped(std::string_view text, std::string_view quoted, const char* prefix, const char* hex) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (quoted.find(c) != std::string_view::npos) {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b >= 0x7F) {
+            out += prefix;
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 const char* RecordTitle(Record r) {
@@ -210,21 +230,7 @@ std::string ValueText(const Field& f, std::span<const std::uint8_t> rec) {
 
 std::string ShownValue(const Field& f, std::span<const std::uint8_t> rec) {
     if (f.Type != Kind::Text) return ValueText(f, rec);
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : StoredText(f, rec)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\\') {
-            out += "\\\\";
-        } else if (b < 0x20 || b >= 0x7F) {
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return Escaped(StoredText(f, rec), "\\", "\\x", "0123456789ABCDEF");
 }
 
 bool UsableIoDevice(std::string_view text, std::string& why) {
@@ -256,24 +262,7 @@ bool UsableIoDevice(std::string_view text, std::string& why) {
     return true;
 }
 
-std::string JsonString(std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '"' || b == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20 || b >= 0x7F) {
-            out += "\\u00";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+std::string JsonString(std::string_view text) { return "\"" + Escaped(text, "\"\\", "\\u00", "0123456789abcdef") + "\""; }
 
 std::string ValueJson(const Field& f, std::span<const std::uint8_t> rec) {
     return f.Type == Kind::Unsigned || f.Type == Kind::Signed ? ValueText(f, rec) : JsonString(ValueText(f, rec));

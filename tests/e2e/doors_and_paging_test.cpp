@@ -10,7 +10,6 @@
 #include <regex>
 #include <string>
 
-#include "common/config_records.h"
 #include "support/board_calls_fixture.h"
 #include "support/child_program.h"
 #include "support/test_caller.h"
@@ -171,14 +170,7 @@ TEST_F(DoorsAndPaging, APageRunsYellCmdUntilItGivesUp) {
 // line on the other node, the page reaches him there as a node message.  The sysop log
 // records every page.
 TEST_F(DoorsAndPaging, APageFromABackgroundNodeReachesTheSysopOnAnotherNode) {
-    MainCfg cfg{};
-    {
-        std::ifstream in(root / "MAIN/LUMA.CFG", std::ios::binary);
-        in.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
-    }
-    cfg.SysOpName = "Sam Sysop";
-    std::fstream(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary)
-        .write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    SetSysopName("Sam Sysop");
     ASSERT_TRUE(StartNode(1));
     ASSERT_TRUE(StartNode(2));
     const auto nodeOf = [](const TestCaller& c) {

@@ -58,6 +58,18 @@ protected:
         testsupport::RemoveTree(root);
     }
 
+    // The board's sysop is the caller of that name (set before a node starts).
+    void SetSysopName(const std::string& name) {
+        MainCfg cfg{};
+        {
+            std::ifstream in(root / "MAIN/LUMA.CFG", std::ios::binary);
+            in.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        }
+        cfg.SysOpName = name;
+        std::fstream(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary)
+            .write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+
     // The areas' registration files, as the board check makes them for a new board.
     void MakeAreaRegisters() {
         fs::create_directories(root / "MAIN/AREA");
