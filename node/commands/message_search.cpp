@@ -41,11 +41,15 @@ void SearchArea(::AreaCfg& area, bool current, const std::string& phrase, std::s
         if (!(h.MsgStatus & MSGSTAT_ALIVE) || !MayReadMsg(h, area)) continue;
         bool hit = HoldsPhrase(h.Subject.view(), phrase);
         if (!hit && h.TextPos >= 0 && h.TextLen > 0) {
+            // Copies of the packed header's numbers: no reference binds to them.
+            const auto room = static_cast<std::int32_t>(text.size());
+            const std::int32_t stored = h.TextLen;
             ::MsgHeader t = h;
-            t.TextLen = std::min<std::int32_t>(h.TextLen, static_cast<std::int32_t>(text.size()));
+            t.TextLen = std::min(stored, room);
             if (current) ReadCurrentAreaText(t, text);
             else Lib.FIOREADMSGBUF(&t, &area, text.data());
-            const std::int32_t got = std::clamp<std::int32_t>(t.TextLen, 0, static_cast<std::int32_t>(text.size()));
+            const std::int32_t read = t.TextLen;
+            const std::int32_t got = std::clamp(read, 0, room);
             hit = HoldsPhrase(std::string_view(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(got)),
                               phrase);
         }
