@@ -43,7 +43,8 @@ typedef struct NodeStat {
     uint8_t ErrorCorrected;
     uint8_t Available;       /* the caller takes node messages and chat */
     uint64_t ProcessStart;   /* when that process started (clock ticks since boot) */
-    uint8_t Reserved150[106];
+    LumaDate CallDate;       /* history: the day of the logoff; all zero when not known */
+    uint8_t Reserved154[102];
 } NodeStat;
 
 #define NODEMSG_SIZE 128
@@ -95,6 +96,7 @@ LUMA_FIELD(NodeStat, ConnectSpeed, 138, 2);
 LUMA_FIELD(NodeStat, ErrorCorrected, 140, 1);
 LUMA_FIELD(NodeStat, Available, 141, 1);
 LUMA_FIELD(NodeStat, ProcessStart, 142, 8);
+LUMA_FIELD(NodeStat, CallDate, 150, 4);
 
 LUMA_STATIC_ASSERT(sizeof(NodeMsg) == NODEMSG_SIZE, "NodeMsg size");
 LUMA_FIELD(NodeMsg, SenderNode, 0, 1);

@@ -20,6 +20,13 @@
 #define TERM_IBM_CHARS 0x01
 #define TERM_ANSI 0x02
 
+/* CharSet: the characters the caller's terminal takes; with CHARSET_DETECT the
+ * connect test decides.  CHARSET_ASCII goes with TermFlags without TERM_IBM_CHARS. */
+#define CHARSET_DETECT 0
+#define CHARSET_CP437 1
+#define CHARSET_UTF8 2
+#define CHARSET_ASCII 3
+
 /* ClearFlags and GraphicsFlags: where the setting applies */
 #define SCREEN_MENUS 0x01
 #define SCREEN_MESSAGES 0x02
@@ -69,7 +76,8 @@ typedef struct LocalUsr {
     uint8_t Language;          /* 'A'..'Z' */
     uint8_t GraphicsFlags;     /* SCREEN_* */
     LumaDate NewFilesDate;
-    uint8_t Reserved206[2];
+    uint8_t CharSet;           /* CHARSET_* */
+    uint8_t Reserved207;
     uint8_t ArcFormat;         /* ARC_* */
     uint8_t LogonFlags;        /* LOGON_* */
     uint8_t Reserved210[42];
@@ -121,6 +129,7 @@ LUMA_FIELD(LocalUsr, ScreenLines, 199, 1);
 LUMA_FIELD(LocalUsr, Language, 200, 1);
 LUMA_FIELD(LocalUsr, GraphicsFlags, 201, 1);
 LUMA_FIELD(LocalUsr, NewFilesDate, 202, 4);
+LUMA_FIELD(LocalUsr, CharSet, 206, 1);
 LUMA_FIELD(LocalUsr, ArcFormat, 208, 1);
 LUMA_FIELD(LocalUsr, LogonFlags, 209, 1);
 LUMA_FIELD(LocalUsr, Reserved210, 210, 42);

@@ -1,5 +1,6 @@
 // Keys a caller sends: the key source and the line editor must end and keep their line
-// within its limits for any bytes, whatever options the prompt has.  The first bytes
+// within its limits for any bytes, whatever options the prompt has and whether the
+// caller's terminal takes UTF-8.  The first bytes
 // choose the options; the rest arrive on the line, and the carrier drops when they run out.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "node/control/node_state.h"
 #include "node/terminal/input_history.h"
 #include "node/terminal/key_buffers.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/port.h"
 #include "node/terminal/prompts.h"
 #include "node/terminal/terminal_state.h"
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.EndWhenFull = data[4] & 2;
     o.WrapWord = data[4] & 4;
     node::SetComFlag(node::AnsiOn, data[4] & 8);
+    // A UTF-8 terminal: characters of several bytes come in, the echo goes out converted.
+    node::CurrentCharset = (data[4] & 16) ? node::LineCharset::Utf8 : node::LineCharset::CodePage;
     const auto max = static_cast<std::uint8_t>(data[5]);
     // Each run starts on a clear screen at line 0, so that a crash replays on its own.
     node::TypeAhead.clear();
@@ -45,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::ConsoleClear(7);
     std::string& input = fuzzline::Current().input;
     input.assign(reinterpret_cast<const char*>(data + 6), size - 6);
+    // The same bytes as a terminal's cursor position answer.
+    if (node::ReportedColumn(input) < 0) __builtin_trap();
     // One prompt after another until the caller's keys run out.
     for (int prompts = 0; prompts < 64 && !input.empty(); ++prompts) {
         const std::string line = node::ComReadLine("> ", "default words here", max, 0, o);

@@ -23,6 +23,7 @@ constexpr int kEscapeWaitMs = 50;
 struct Console {
     bool started = false;
     bool terminal = false;
+    bool standIn = false;  // a test's or driver's console (ConsoleUseHeadless)
     bool utf8 = false;
     bool rawSaved = false;
     termios saved{};
@@ -214,6 +215,8 @@ void ConsoleResume() {
 
 bool ConsoleIsTerminal() { return C().terminal; }
 
+bool ConsoleWatched() { return C().terminal || C().standIn; }
+
 void ConsoleWrite(std::string_view bytes) {
     Console& c = C();
     c.screen.Write(bytes);
@@ -320,6 +323,7 @@ void ConsoleUseHeadless() {
     RestoreRaw();
     c.started = true;
     c.terminal = false;
+    c.standIn = true;
     c.input.clear();
     Ready().clear();
     c.screen = ScreenImage();

@@ -25,6 +25,9 @@ void ConsoleRestore();
 void ConsoleResume();
 // True when the console is a terminal (not headless).
 bool ConsoleIsTerminal();
+// True when somebody can see the console: it is a terminal, or the stand-in console
+// of a test or driver (ConsoleUseHeadless).  A node started in the background has none.
+bool ConsoleWatched();
 
 // Runs a program on the console's own terminal and waits for it (the sysop's command
 // shell): the terminal gets its own settings back and the program becomes its

@@ -26,6 +26,12 @@ Field Number(std::string name, std::size_t offset, std::size_t bytes, long long 
 // Members of a packed record; sizeof of a member without an object of the type.
 #define AT(type, member) offsetof(type, member), sizeof(((type*)nullptr)->member)
 
+Field IoDevice() {
+    Field f = Text("IODevice", AT(NodeCfg, IODevice));
+    f.Usable = UsableIoDevice;
+    return f;
+}
+
 std::vector<Field> MainFields() {
     std::vector<Field> f{
         Text("Version", AT(MainCfg, Version), kVersionOnly),
@@ -83,7 +89,7 @@ std::vector<Field> NodeFields() {
         Number("SysOpAvailable", AT(NodeCfg, SysOpAvailable), 0, 1),
         Number("InactivityCheck", AT(NodeCfg, InactivityCheck), 0, 1),
         Number("RingsBeforeAnswer", AT(NodeCfg, RingsBeforeAnswer), 0, 255),
-        Text("IODevice", AT(NodeCfg, IODevice)),
+        IoDevice(),
         Number("RecNo", AT(NodeCfg, RecNo), -1, 0x7FFFFFFF, kRecNoOnly),
     };
 }
@@ -157,6 +163,26 @@ bool ParseAddress(std::string_view s, long long part[3]) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// text with a backslash before each of the bytes in quoted, and every control byte and
+// byte above 126 as prefix and two hex digits.
+std::string Escaped(std::string_view text, std::string_view quoted, const char* prefix, const char* hex) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (quoted.find(c) != std::string_view::npos) {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b >= 0x7F) {
+            out += prefix;
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 const char* RecordTitle(Record r) {
@@ -203,24 +229,41 @@ std::string ValueText(const Field& f, std::span<const std::uint8_t> rec) {
     return {};
 }
 
-std::string JsonString(std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '"' || b == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20 || b >= 0x7F) {
-            out += "\\u00";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+std::string ShownValue(const Field& f, std::span<const std::uint8_t> rec) {
+    if (f.Type != Kind::Text) return ValueText(f, rec);
+    return Escaped(StoredText(f, rec), "\\", "\\x", "0123456789ABCDEF");
 }
+
+bool UsableIoDevice(std::string_view text, std::string& why) {
+    const auto fail = [&] {
+        why = "a node cannot open " + Quoted(text) +
+              ": IODevice takes telnet:PORT, tcp:PORT, telnet:HOST:PORT or tcp:HOST:PORT (PORT 1 to 65535), COM1 to COM4 "
+              "or a device path such as /dev/ttyS0";
+        return false;
+    };
+    if (text.empty() || text.front() == '/') return true;
+    if (text.size() == 4 && (text[0] | 0x20) == 'c' && (text[1] | 0x20) == 'o' && (text[2] | 0x20) == 'm' &&
+        text[3] >= '1' && text[3] <= '4')
+        return true;
+    std::string_view rest;
+    for (const std::string_view prefix : {"telnet:", "tcp:"}) {
+        if (text.size() > prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), text.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+            rest = text.substr(prefix.size());
+    }
+    if (rest.empty()) return fail();
+    const auto colon = rest.rfind(':');
+    const std::string_view port = colon == std::string_view::npos ? rest : rest.substr(colon + 1);
+    if (colon == 0) return fail();  // a host part that is empty
+    long long number = 0;
+    if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos || port.size() > 5 ||
+        !ParseNumber(port, number) || number < 1 || number > 65535)
+        return fail();
+    return true;
+}
+
+std::string JsonString(std::string_view text) { return "\"" + Escaped(text, "\"\\", "\\u00", "0123456789abcdef") + "\""; }
 
 std::string ValueJson(const Field& f, std::span<const std::uint8_t> rec) {
     return f.Type == Kind::Unsigned || f.Type == Kind::Signed ? ValueText(f, rec) : JsonString(ValueText(f, rec));
@@ -242,6 +285,7 @@ bool SetValue(const Field& f, std::span<std::uint8_t> rec, std::string_view text
                 error = f.Name + " cannot hold control characters";
                 return false;
             }
+            if (f.Usable && !f.Usable(text, error)) return false;
             std::memset(rec.data() + f.Offset, 0, f.Size);
             rec[f.Offset] = static_cast<std::uint8_t>(text.size());
             std::memcpy(rec.data() + f.Offset + 1, text.data(), text.size());

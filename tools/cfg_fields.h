@@ -30,6 +30,8 @@ struct Field {
     long long Max = 0;                // the largest number, or the longest text
     const char* ReadOnly = nullptr;   // why the field cannot be set; null when it can
     bool Secret = false;              // shown only when asked for by name
+    // For a text the node must be able to use: false with the reason when it cannot.
+    bool (*Usable)(std::string_view text, std::string& why) = nullptr;
 };
 
 // "main configuration", "node configuration", "message area".
@@ -44,6 +46,15 @@ const Field* FindField(Record r, std::string_view name);
 
 // The field's value as text: numbers in decimal, text as it is stored.
 std::string ValueText(const Field& f, std::span<const std::uint8_t> rec);
+
+// The value as a line of text shows it: a text field's bytes below 32, 127 and above
+// (the code page's letters, the Version's byte) as \xNN and a backslash as \\, so
+// that every line is plain ASCII; numbers as ValueText.
+std::string ShownValue(const Field& f, std::span<const std::uint8_t> rec);
+
+// Whether a node can open the line an IODevice names: telnet:PORT, tcp:PORT,
+// telnet:HOST:PORT or tcp:HOST:PORT (PORT 1..65535), a device path, or empty.
+bool UsableIoDevice(std::string_view text, std::string& why);
 
 // The field's value as a JSON value.
 std::string ValueJson(const Field& f, std::span<const std::uint8_t> rec);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cfg_fields.h"
+#include "node_notice.h"
 #include "luma16.h"
 
 namespace {
@@ -60,7 +61,8 @@ bool AllDigits(std::string_view s) {
 struct Target {
     Record Kind = Record::Main;
     LumaLong RecNo = 0;
-    std::string Label;  // "node 1", "area 0INF"
+    std::string Label;    // "node 1", "area 0INF"
+    std::string Command;  // the words that name it on the command line: "main", "node 1"
     std::vector<std::uint8_t> Bytes;
 
     bool Read() {
@@ -83,7 +85,7 @@ struct Target {
 };
 
 std::string ShownText(const Field& f, const Target& t, bool named) {
-    const std::string v = tarncfg::ValueText(f, t.Bytes);
+    const std::string v = tarncfg::ShownValue(f, t.Bytes);
     return f.Secret && !named && !v.empty() ? kMask : v;
 }
 
@@ -91,7 +93,7 @@ const Field* Lookup(const Target& t, std::string_view name, std::string& error) 
     const Field* f = tarncfg::FindField(t.Kind, name);
     if (!f)
         error = "the " + std::string(tarncfg::RecordTitle(t.Kind)) + " has no field \"" + std::string(name) +
-                "\" (tarn-cfg " + t.Label + " show lists them)";
+                "\" (tarn-cfg " + t.Command + " show lists them)";
     return f;
 }
 
@@ -149,10 +151,24 @@ int Store(Target& t, const std::vector<const Field*>& set) {
     return 0;
 }
 
+// The running nodes read the configuration again, as after the node's own editor.
+void TellNodes(const std::filesystem::path& root) {
+    MainCfg main{};
+    std::filesystem::path work = root / "MAIN";
+    if (FIOREADMAINCFG(&main)) {
+        // The work folder the nodes use: the RAM disk folder when it exists.
+        const std::string ram = main.RamDiskDir.str().substr(0, 67);
+        std::error_code ec;
+        if (!ram.empty() && std::filesystem::is_directory(ram, ec)) work = ram;
+    }
+    if (tarncfg::TellNodesToReload(work) < 0)
+        Fail(0, "the change is stored, but not every running node could be told to read it again");
+}
+
 int List(Record kind) {
     const LumaLong count = kind == Record::Node ? FIOGETNODECNT() : 0x7FFFFFFF;
     for (LumaLong n = 0; n < count; ++n) {
-        Target t{kind, n, "", {}};
+        Target t{kind, n, "", "", {}};
         if (!t.Read()) break;
         auto value = [&](const char* name) { return tarncfg::ValueText(*tarncfg::FindField(kind, name), t.Bytes); };
         if (kind == Record::Node)
@@ -199,6 +215,7 @@ int main(int argc, char** argv) {
     if (args[0] == "main") {
         t.Kind = Record::Main;
         t.Label = "main configuration";
+        t.Command = "main";
     } else if (args[0] == "node" || args[0] == "area") {
         if (args.size() < 2) return Fail(kUsage, args[0] + " needs a number (tarn-cfg --help)");
         t.Kind = args[0] == "node" ? Record::Node : Record::Area;
@@ -206,6 +223,7 @@ int main(int argc, char** argv) {
         if (AllDigits(args[1])) {
             t.RecNo = std::atoi(args[1].c_str());
             t.Label = args[0] + " " + args[1];
+            t.Command = t.Label;
         } else if (t.Kind == Record::Area) {
             LumaStr code;
             ToPStr(args[1], code);
@@ -213,6 +231,7 @@ int main(int argc, char** argv) {
             if (!FIOFINDAREACODE(&found, code, 0)) return Fail(kRefused, "the board has no area with code " + args[1]);
             t.RecNo = found.RecNo;
             t.Label = "area " + args[1];
+            t.Command = t.Label;
         } else {
             return Fail(kUsage, "\"" + args[1] + "\" is no node number");
         }
@@ -230,7 +249,7 @@ int main(int argc, char** argv) {
         if (t.RecNo > count || count == 0)
             return Fail(kRefused, "the next new node is node " + std::to_string(count) + ", not " +
                                       std::to_string(t.RecNo));
-        Target last{Record::Node, count - 1, t.Label, {}};
+        Target last{Record::Node, count - 1, t.Label, t.Command, {}};
         if (!last.Read()) return Fail(kRefused, "node " + std::to_string(count - 1) + " could not be read");
         t.Bytes = last.Bytes;
         std::vector<const Field*> set;
@@ -257,7 +276,7 @@ int main(int argc, char** argv) {
         std::string error;
         const Field* f = Lookup(t, rest[0], error);
         if (!f) return Fail(kRefused, error);
-        std::printf("%s\n", tarncfg::ValueText(*f, t.Bytes).c_str());
+        std::printf("%s\n", tarncfg::ShownValue(*f, t.Bytes).c_str());
         return 0;
     }
     if (verb == "set") {
@@ -270,7 +289,9 @@ int main(int argc, char** argv) {
         if (!t.Read()) return Fail(kRefused, "the " + t.Label + " could not be read again");
         set.clear();
         Apply(t, rest, set, error);
-        return Store(t, set);
+        const int stored = Store(t, set);
+        if (stored == 0) TellNodes(root);
+        return stored;
     }
     return Fail(kUsage, "unknown \"" + verb + "\": show, get, set or add (tarn-cfg --help)");
 }

@@ -9,7 +9,7 @@
   [0;37mnumbers in the user list, and whether the board lists the areas with[0m
   [0;37mnews when you log on.  [1;33mPassword[0;37m asks the old one first.[0m
   [0;37m[1;33mScreen[0;37m sets the lines of your screen (0 never stops a page);[0m
-  [0;37m[1;33mAnsi[0;37m colour and [1;33mIbm[0;37m line drawing follow your terminal, and[0m
+  [0;37m[1;33mAnsi[0;37m colour follows your terminal; [1;33mIbm[0;37m picks CP437, UTF-8 or ASCII;[0m
   [0;37m[1;33mGraphics[0;37m and [1;33mClear[0;37m choose them for menus, messages and bulletins.[0m
   [0;37m[1;33mLanguage[0;37m picks the board's language, [1;33mProtocol[0;37m the way files travel,[0m
   [0;37m[1;33mArchiver[0;37m how your pad is packed, and [1;33mBackground[0;37m switches background tasks.[0m

@@ -29,6 +29,9 @@
 452 Forgotten password
 453 C
 520 There is new mail waiting for you!
+231 Read it now? (Y/N) 
+232 Description, line 1: 
+233 Description, line 2: 
 ----- Choices for one-key prompts: each word starts with its key letter
 040 YesNo
 041 NoYes
@@ -44,6 +47,15 @@
 061 ANSI graphics are now off.
 062 IBM extended characters are now on.
 063 IBM extended characters are now off; you will see plain ASCII.
+222 Characters: (C)P437, (U)TF-8, (A)SCII, or (D)etect at each call: 
+223 Characters are now sent as UTF-8.
+224 Characters now follow what your terminal shows at each call.
+225 Characters  : 
+226 IBM code page 437
+227 UTF-8
+228 plain ASCII
+229  (as your terminal showed at this call)
+230 CUAD
 064 Changing your password.
 065 Your current password: 
 066 Your new password: 
@@ -141,6 +153,13 @@
 191 Press Ctrl-Z to save or Ctrl-X to drop it.
 353 #&1 from &2 to &3
 354     Subject: &1
+355 Search for (words in the subject or text): 
+356 Search this area or all areas? 
+357 TA
+358 In &&:
+359 No message holds that phrase.
+360 && messages found.
+361 && message found.
 450 Comment to the sysop
 460 Search the messages. Press Enter to skip a question.
 461 From date (DDMMYY): 
@@ -158,6 +177,7 @@
 481 Marking messages:
 482 No messages were marked.
 483 You have && messages marked.
+235 You have && message marked.
 620 Dump what to your scratch pad (?=menu)? 
 621 Dumping unread messages:
 622 There was nothing to dump.
@@ -276,8 +296,13 @@
 601 Node  Speed   Status              Name                           City
 602 ----  ------  ------------------  ------------------------------  ------------
 603 &1 other nodes are busy, &2 of them with special tasks.
+234 &1 other node is busy (&2 with a special task).
 283 No other callers are on line.
 604 The sysop is available for chat.
+239 The sysop is not available for chat.
+236 Page: I would like to chat with the sysop. I am on node &&.
+237 The sysop is on line on node &&; your page was sent there.
+238 The sysop is not available for chat. Please leave a comment instead.
 610 Give a number from &1 to &2.
 260 The new work folder takes effect when all nodes have restarted.
 624 Sorry, that caller does not want to be disturbed.
@@ -478,6 +503,11 @@
 167HAnswer Y to move the message into this area, N to look further.
 220HAnswer Y to see the areas with new messages each time you log in.
 221HAnswer Y if other callers may see your address and phone numbers.
+355HType a word or phrase; messages whose subject or text holds it are listed.
+356HT searches the area you are in, A every area you may read.
+231HAnswer Y to read your new mail at once, N to go to the main menu.
+222HChoose U when the lines of the menus look wrong, A for a terminal without
+222Hline drawing, D to let the board find out at each call.
 451HYou gave a wrong password three times.  Type C to leave the sysop a
 451Hcomment and ask for a new password; press Enter to hang up.
 479HThe number of the first message.  Press Enter to keep the number shown.

@@ -7,7 +7,7 @@
   [0;36mÚÄ [1;37mAbout you[0;36m ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ¿ [0;36mÚÄ [1;37mScreen and files[0;36m ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ¿[0m
   [0;36m³ [0;37m[[1;33mAd[0;37m]dress   [0;36mwhere you live        [0;36m³ [0;36m³ [0;37m[[1;33mSc[0;37m]reen      [0;36mlines on a page     [0;36m³[0m
   [0;36m³ [0;37m[[1;33mPh[0;37m]one     [0;36myour phone numbers    [0;36m³ [0;36m³ [0;37m[[1;33mAn[0;37m]si        [0;36mcolour or not       [0;36m³[0m
-  [0;36m³ [0;37m[[1;33mPa[0;37m]ssword  [0;36mchoose a new one      [0;36m³ [0;36m³ [0;37m[[1;33mI[0;37m]bm         [0;36mline drawing or not [0;36m³[0m
+  [0;36m³ [0;37m[[1;33mPa[0;37m]ssword  [0;36mchoose a new one      [0;36m³ [0;36m³ [0;37m[[1;33mI[0;37m]bm         [0;36mCP437, UTF-8, ASCII [0;36m³[0m
   [0;36m³ [0;37m[[1;33mNa[0;37m]me      [0;36mthe name you use      [0;36m³ [0;36m³ [0;37m[[1;33mGr[0;37m]aphics    [0;36mcolour where        [0;36m³[0m
   [0;36m³ [0;37m[[1;33mLa[0;37m]nguage  [0;36mthe board's language  [0;36m³ [0;36m³ [0;37m[[1;33mCl[0;37m]ear       [0;36mclearing the screen [0;36m³[0m
   [0;36m³ [0;37m[[1;33mLo[0;37m]gon     [0;36mwhat logon shows      [0;36m³ [0;36m³ [0;37m[[1;33mPro[0;37m]tocol    [0;36mfor file transfers  [0;36m³[0m

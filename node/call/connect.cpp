@@ -240,6 +240,7 @@ bool Connect() {
     ComPrintln(ConnectLine());
     bool escTyped = false;
     SetComFlag(AnsiOn, AnsiTest(escTyped));
+    CharsetTest(escTyped);
     std::memset(&Handshake, 0, sizeof Handshake);
     const bool lineLogin = TakeLineLogin();
 

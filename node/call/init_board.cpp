@@ -35,12 +35,14 @@ struct FixedArea {
     std::uint8_t SysopRights;  // level 15
 };
 
+// Record 0 is the area a caller without mail starts in: the Main Board, whose
+// bulletins welcome him, comes first; the network's areas follow.
 constexpr FixedArea FixedAreas[4] = {
+    {"Main Board", "MAIN", "MAIN", 100, 0x07, RightR | RightW | RightU | RightD | RightO,
+     RightR | RightW | RightU | RightD | RightO | RightS},
     {"Info from TarnNet", "0INF", "0INF", 10, 0x15, RightR, RightR | RightW | RightS},
     {"Mail Box (Local & TarnNet)", "0MAI", "0INF", 0, 0x19, RightR | RightW, RightR | RightW | RightS},
     {"Luma Support", "0SUP", "0SUP", 25, 0x17, RightR | RightW, RightR | RightW | RightS},
-    {"Main Board", "MAIN", "MAIN", 100, 0x07, RightR | RightW | RightU | RightD | RightO,
-     RightR | RightW | RightU | RightD | RightO | RightS},
 };
 
 void WriteArea(::AreaCfg& area, LumaLong recNo) { Lib.FIOWRITEAREACFG(&area, &recNo); }

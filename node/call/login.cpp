@@ -167,6 +167,7 @@ PasswordEnd PasswordLoop(int& failures) {
 // box when there is mail for the caller in it, else area record 0.  Without a mail
 // box the area stays, but the caller's own registration there is read.
 void ChooseFirstArea() {
+    ReadMailFirst = false;
     if (User().LogonFlags & LOGON_SHOW_NEW_AREAS) {
         ShowAreas(true);
         SelectAreaNo(0);
@@ -185,6 +186,10 @@ void ChooseFirstArea() {
             ComPrintLF();
             ComPrintln(SystemText(520));
             FindAreaCode("0MAI");
+            // Offered at once: the session then begins with the first new message.
+            const std::string choices = SystemText(40);
+            const char answer = ComReadKey(SystemText(231), FirstChar(choices), choices, HelpNo(231));
+            ReadMailFirst = Carrier() && UpCase(answer) == UpCase(SystemTextChar(40, 1));
         } else {
             SelectAreaNo(0);
         }
@@ -450,6 +455,8 @@ void LogOff(bool hangUp) {
     NodeStat stat{};
     if (ReadStat(stat, static_cast<std::uint8_t>(NodeNumber)) && Buffers.History) {
         stat.CallTime = SecondsOfDay();
+        const LumaDateTime now = NowStamp();
+        stat.CallDate = LumaDate{now.Year, now.Month, now.Day};
         AddCaller(*Buffers.History, stat);
     }
     if (LastReadSaved) {  // the message dump moved the last-read numbers: put them back

@@ -138,6 +138,14 @@ void ResignFromArea() {
     EnterNewArea();
 }
 
+void ShowHeaderLines(std::int32_t n, const ::MsgHeader& h) {
+    const HeaderNames names = ResolveNames(h);
+    std::string line = InsertIdx(SystemText(353), IntToStr(n), "&1");
+    line = InsertIdx(line, HeaderName(names.From), "&2");
+    ComPrintln(InsertIdx(line, HeaderName(names.To), "&3"));
+    ComPrintln(InsertIdx(SystemText(354), CallerText(h.Subject.view()), "&1"));
+}
+
 void ViewArea() {
     Trace("Main.ViewArea");
     const std::int32_t firstStored = FirstMessage();
@@ -150,13 +158,7 @@ void ViewArea() {
     const std::int32_t to = std::min(last, lastStored);
     for (std::int32_t n = from; n <= to && n > 0; ++n) {
         ::MsgHeader h{};
-        if (FindReadableMsg(n, h)) {
-            const HeaderNames names = ResolveNames(h);
-            std::string line = InsertIdx(SystemText(353), IntToStr(n), "&1");
-            line = InsertIdx(line, HeaderName(names.From), "&2");
-            ComPrintln(InsertIdx(line, HeaderName(names.To), "&3"));
-            ComPrintln(InsertIdx(SystemText(354), CallerText(h.Subject.view()), "&1"));
-        }
+        if (FindReadableMsg(n, h)) ShowHeaderLines(n, h);
         if (!OutputOn || !Carrier() || n == INT32_MAX) break;
     }
 }

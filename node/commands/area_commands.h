@@ -2,6 +2,9 @@
 // the board's AREA.CMD instead), resigning from one, the header list of a range of
 // messages, and the list of areas by type that the message dump writes.
 #pragma once
+#include <cstdint>
+
+#include "common/message_records.h"
 
 namespace node {
 
@@ -17,6 +20,10 @@ void ResignFromArea();
 // Main.ViewArea: sender, receiver and subject of the messages of a number range of
 // the current area (asked, with the area's first and last numbers as defaults).
 void ViewArea();
+
+// The two lines ViewArea shows for message n: number, sender and receiver, then the
+// subject.  The caller's right to read it is checked before.
+void ShowHeaderLines(std::int32_t n, const ::MsgHeader& h);
 
 // The areas the caller may read, with membership and kind, into the scratch pad.
 void ListAreaTypes();

@@ -145,7 +145,7 @@ bool MarkSubCommand(const std::string& word) {
         ClearMarks();
         ComPrintln(SystemText(476));
     } else if (Is(word, 985)) {
-        ComPrintln(Amp(483, IntToStr(MarkCount())));
+        ComPrintln(Amp(MarkCount() == 1 ? 235 : 483, IntToStr(MarkCount())));
     } else {
         ComPrintln(SystemText(130));
     }

@@ -156,6 +156,12 @@ Goodbye AskGoodbye() {
 
 void EnterMenu(char menu) { CurrentMenu = menu; }
 
+}  // namespace
+
+bool ReadMailFirst = false;
+
+namespace {
+
 // The words every menu knows.  True when word was one of them; result is then set when
 // the interpreter has to end (goodbye).
 bool CommonCommand(const std::string& word, bool& ends, bool& relogin) {
@@ -259,6 +265,11 @@ bool Menu(int mode) {
     // While the caller reads on with Enter, the messages, the prompts and the echo go
     // out in large pieces, sent whenever the node waits for the caller.
     std::optional<OutputGathering> reading;
+    if (mode == 0 && ReadMailFirst) {
+        ReadMailFirst = false;
+        EnterMenu('R');
+        if (!ShowNextMarked()) EndOfMarked();
+    }
     for (;;) {
         if (Trim(CommandLine).empty()) {
             if (mode != 0) return false;

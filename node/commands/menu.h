@@ -13,6 +13,9 @@ namespace node {
 // when the caller asked at goodbye to log in again.  Mode 1 (scripts) runs the words
 // already in the command line, shows no prompt, and returns false when none is left.
 bool Menu(int mode);
+// Set before Menu(0) for a caller who wants his new mail at once: the session then
+// begins in the read menu with the first message to read.
+extern bool ReadMailFirst;
 
 // Main.CommLine: the menu prompt; the line typed becomes the command line.
 void CommLine(char menu);

@@ -6,6 +6,7 @@
 #include "common/text_case.h"
 #include "common/text_insert.h"
 #include "common/user_records.h"
+#include "node/commands/page_sysop.h"
 #include "node/control/node_state.h"
 #include "node/files/current_area.h"
 #include "node/files/node_messages.h"
@@ -115,12 +116,11 @@ void WhoStatus() {
     }
     if (otherCallers == 0) ComPrintln(SystemText(283));
     ComPrintLF();
-    if (NodeCfg.SysOpAvailable) {
-        ComPrint(SystemText(604));
-        ComPrintLF();
-    }
+    // Available only where a page can reach the sysop.
+    ComPrint(SystemText(NodeCfg.SysOpAvailable && SysopCanAnswer() ? 604 : 239));
+    ComPrintLF();
     if (others > 0) {
-        ComPrint(InsertIdx(InsertIdx(SystemText(603), IntToStr(others), "&1"), IntToStr(specials), "&2"));
+        ComPrint(InsertIdx(InsertIdx(SystemText(others == 1 ? 234 : 603), IntToStr(others), "&1"), IntToStr(specials), "&2"));
         ComPrintLF();
         if (specials > 0) {
             ComPrintln(SystemText(330));

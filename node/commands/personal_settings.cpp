@@ -24,6 +24,7 @@
 #include "node/terminal/ansi_test.h"
 #include "node/terminal/call_watch.h"
 #include "node/terminal/com_line.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/output.h"
 #include "node/terminal/port.h"
@@ -153,6 +154,13 @@ void ShowSettings() {
         case 3: ComPrintln(SystemText(794)); break;
         default: ComPrintLF(); break;
     }
+    ComPrint(SystemText(225));
+    if (!(u.TermFlags & TERM_IBM_CHARS)) {
+        ComPrintln(SystemText(228));
+    } else {
+        ComPrint(SystemText(CurrentCharset == LineCharset::Utf8 ? 227 : 226));
+        ComPrintln(u.CharSet == CHARSET_CP437 || u.CharSet == CHARSET_UTF8 ? std::string() : SystemText(229));
+    }
     ComPrintln(SystemText(785) + IntToStr(u.ScreenLines));
     ComPrintln(SystemText(786) + CurrentProtocol.Name.str());
     ComPrintLF();
@@ -254,20 +262,44 @@ void ToggleAnsi() {
     }
 }
 
-void ToggleIbmCharacters() {
+void ChooseCharacters() {
+    Trace("ZUtil.ChooseCharacters");
     ::LocalUsr& u = User();
-    if (u.TermFlags & TERM_IBM_CHARS) {
+    // The answer letters C, U, A and D of the language, in that order.
+    const std::string letters = luma::UpCase(SystemText(230));
+    const std::string answer = luma::UpCase(WordOrAsk(TextNo(222), HelpNo(222)));
+    if (answer.size() != 1) return;
+    const std::size_t choice = letters.find(answer[0]);
+    if (choice == std::string::npos || choice > 3) return;
+    static constexpr std::uint8_t kChoices[] = {CHARSET_CP437, CHARSET_UTF8, CHARSET_ASCII, CHARSET_DETECT};
+    u.CharSet = kChoices[choice];
+    if (u.CharSet == CHARSET_ASCII) {
         u.TermFlags = static_cast<std::uint8_t>(u.TermFlags & ~TERM_IBM_CHARS);
         InAscii();
         OutAscII();
-        ComPrintln(SystemText(63));
-        WriteLog("IBM extended ASCII off.");
     } else {
         u.TermFlags = static_cast<std::uint8_t>(u.TermFlags | TERM_IBM_CHARS);
         InExtended();
         OutIBM();
-        ComPrintln(SystemText(62));
-        WriteLog("IBM extended ASCII on.");
+    }
+    ApplyCharsetChoice(u.CharSet);
+    switch (u.CharSet) {
+        case CHARSET_CP437:
+            ComPrintln(SystemText(62));
+            WriteLog("IBM extended ASCII on.");
+            break;
+        case CHARSET_UTF8:
+            ComPrintln(SystemText(223));
+            WriteLog("Characters sent as UTF-8.");
+            break;
+        case CHARSET_ASCII:
+            ComPrintln(SystemText(63));
+            WriteLog("IBM extended ASCII off.");
+            break;
+        default:
+            ComPrintln(SystemText(224));
+            WriteLog("Characters follow the terminal.");
+            break;
     }
 }
 
@@ -322,7 +354,7 @@ bool PersonalSettingsCommand(const std::string& word) {
         {933, ChangeScreenSize},
         {902, ToggleBackground},
         {934, ToggleAnsi},
-        {935, ToggleIbmCharacters},
+        {935, ChooseCharacters},
         {936, ChangePassword},
         {937, ChangeClearFlags},
         {947, ChangeGraphicsFlags},

@@ -17,7 +17,9 @@ void ChangePhones();
 void ChangeScreenSize();
 void ToggleBackground();
 void ToggleAnsi();
-void ToggleIbmCharacters();
+// The characters for the caller's terminal: IBM code page 437, UTF-8, plain ASCII or
+// as the connect test finds them.
+void ChooseCharacters();
 void ChangePassword();
 void ChangeClearFlags();
 void ChangeGraphicsFlags();

@@ -7,6 +7,7 @@
 #include "node/commands/area_commands.h"
 #include "node/commands/menu_commands.h"
 #include "node/commands/message_commands.h"
+#include "node/commands/message_search.h"
 #include "node/commands/show_areas.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
@@ -164,6 +165,8 @@ bool ReadMenuCommand(const std::string& word) {
         MarkMessages();
     } else if (Is(word, 988)) {
         ViewArea();
+    } else if (Is(word, 928)) {
+        SearchMessages();
     } else if (Is(word, 981)) {
         ResignFromArea();
     } else {

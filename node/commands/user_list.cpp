@@ -12,6 +12,7 @@
 #include "node/global/connect_speed.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/global/user_name.h"
 #include "node/support/date_routines.h"
 #include "node/support/text_routines.h"
 #include "node/terminal/output.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr std::size_t NameWidth = 30;
 constexpr std::size_t CityWidth = 12;
 constexpr std::size_t LinkWidth = 6;
+constexpr std::size_t WhenWidth = 25;
 
 // The kind's letter: the first letter of the next word when text 542 holds it, any
 // other word the local list; without a word, asked.
@@ -80,8 +82,14 @@ bool ListLastCallers() {
         do {
             if (e.UserName.empty()) continue;
             BeginList(begun);
-            ComPrintln(PadRight(e.UserName.str(), NameWidth) + " " + PadRight(e.City.str(), CityWidth) + " " +
-                       FormatHM(e.CallTime) + " " + PadLeft(LinkText(e.ConnectSpeed, e.ErrorCorrected), LinkWidth));
+            // The day of the call when the history holds it ("22nd September 2026" at most).
+            const LumaDate day = e.CallDate;
+            const std::string when = day.Year == 0 ? FormatHM(e.CallTime)
+                                                   : PadRight(FormatTimeAndDate(day.Year, day.Month, day.Day,
+                                                                                e.CallTime / 3600, e.CallTime / 60 % 60),
+                                                              WhenWidth);
+            ComPrintln(PadRight(e.UserName.str(), NameWidth) + " " + PadRight(e.City.str(), CityWidth) + " " + when +
+                       " " + PadLeft(LinkText(e.ConnectSpeed, e.ErrorCorrected), LinkWidth));
         } while (OutputOn && NextCaller(*Buffers.History, e));
     }
     if (!begun) ComPrintln(SystemText(544));
@@ -107,11 +115,15 @@ bool ListLocalUsers() {
     bool begun = false;
     ::LocalUsr u{};
     for (std::int32_t n = 0; OutputOn && ReadLocalUser(u, n); ++n) {
-        if ((u.StatusFlags & USRSTAT_KILLED) || !WildMatch(u.Name.str(), pattern)) continue;
+        // The board's own system users (the author of network requests) are no callers.
+        if ((u.StatusFlags & USRSTAT_KILLED) || ReservedUserName(u.Name.view()) || !WildMatch(u.Name.str(), pattern))
+            continue;
         if (BeginList(begun)) Heading(SystemText(545));
         const LumaDateTime last = u.LastCall;
-        ComPrintln(UserLine(u.Name.str(), u.City.str(),
-                            FormatTimeAndDate(last.Year, last.Month, last.Day, last.Hour, last.Minute)));
+        // A user who has not called yet has no date to show.
+        const std::string when =
+            last.Year == 0 ? std::string() : FormatTimeAndDate(last.Year, last.Month, last.Day, last.Hour, last.Minute);
+        ComPrintln(UserLine(u.Name.str(), u.City.str(), when));
         if (u.LogonFlags & LOGON_SHOW_ADDRESS) {
             ShowExtraLine(u.Address.str(), u.HomePhone.str());
             ShowExtraLine(u.PostCode.str(), u.WorkPhone.str());

@@ -202,9 +202,12 @@ void ScanNewFiles() {
     ::LumaDateTime& since = CurrentArea.Reg.FilesDate;
     std::string word = TakeWord();
     if (word.empty()) {
-        const std::string shown = since.Year == 0 ? std::string()
-                                                  : IntToStr(since.Year % 100, 2) + IntToStr(since.Month, 2) +
-                                                        IntToStr(since.Day, 2);
+        // The day of the last scan in this area, else of the caller's last call.
+        ::LumaDateTime offered = since;
+        if (offered.Year == 0) offered = CurrentUserRecord()->LastCall;
+        const std::string shown = offered.Year == 0 ? std::string()
+                                                    : IntToStr(offered.Year % 100, 2) + IntToStr(offered.Month, 2) +
+                                                          IntToStr(offered.Day, 2);
         std::string answer = ComReadLine(SystemText(143), shown, 6, HelpNo(143), SharedInput);
         word = NextParam(answer);
     }

@@ -42,15 +42,17 @@ std::string ReplaceAll(std::string text, std::string_view macro, std::string_vie
     return out;
 }
 
-// The caller's own transfer program ends a moment after ours.  Until the line has been
-// quiet for a quarter of a second (at most a second and a half) the node says nothing
-// and throws away what arrives (the protocol's last bytes): words sent at once would
-// reach the caller's program in one read with its last packet and be lost with it.
+// The caller's own transfer program ends a moment after ours, and may repeat its
+// last frames (a ZModem sender its ZFIN) while it does.  Until the line has been quiet
+// for half a second (at most three seconds) the node says nothing and throws away what
+// arrives: words sent at once would reach the caller's program in one read with its
+// last packet and be lost with it, and the protocol's bytes must never reach the next
+// prompt as typed text.
 void SettleAfterTransfer() {
     if (!ComFlagSet(RemoteOn)) return;
     const std::uint32_t start = plat::NowMs();
     std::uint8_t b = 0;
-    while (plat::ElapsedMs(start) < 1500 && ComCarrier() && ComWaitByte(250, b)) {
+    while (plat::ElapsedMs(start) < 3000 && ComCarrier() && ComWaitByte(500, b)) {
     }
 }
 

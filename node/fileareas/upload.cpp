@@ -298,9 +298,12 @@ void ProcessReceivedFiles() {
         StampNow(e);
         e.FileSize = static_cast<std::int32_t>(std::min<std::int64_t>(FileLength(tdir + "/" + received), 0x7FFFFFFF));
         e.Uploader = CurrentUserRecNo;
-        e.Desc1 = CallerText(ComReadLine(ListLineText(e, 4), LookUpDescription(file.SentName), 55, HelpNo(672), SharedInput));
+        // The file's line as the list will show it, then its two description lines,
+        // each asked with its own label.
+        ComPrintln(Trim(ListLineText(e, 4)));
+        e.Desc1 = CallerText(ComReadLine(SystemText(232), LookUpDescription(file.SentName), 55, HelpNo(672), SharedInput));
         if (!e.Desc1.empty() && e.Desc1.str().find('\x1B') == std::string::npos)
-            e.Desc2 = CallerText(ComReadLine(ListLineText(e, 5), "", 55, HelpNo(672), SharedInput));
+            e.Desc2 = CallerText(ComReadLine(SystemText(233), "", 55, HelpNo(672), SharedInput));
         // A caller gone at the prompts leaves no entry.
         if (!ComCarrier()) return;
         if (!LandUpload(tdir + "/" + received, false, e, dir)) continue;

@@ -137,7 +137,8 @@ void ScanArea(std::int32_t& high, std::int32_t& fresh, std::int32_t& toMe, bool 
                ReadBoardRecs(MhdFile(), std::as_writable_bytes(std::span(block)), HeaderBlock, got) && got > 0) {
             for (std::int32_t i = 0; i < got; ++i) {
                 const ::MsgHeader& h = block[static_cast<std::size_t>(i)];
-                if (!IsVisible(h, sysop)) continue;
+                // The caller's own messages are no news to him.
+                if (!IsVisible(h, sysop) || FromCaller(h)) continue;
                 ++fresh;
                 if (ToCaller(h)) ++toMe;
                 if (buildMarks && marks != nullptr && MarkIndex <= MarkEntries) {

@@ -43,8 +43,8 @@ bool NextVisibleMsg(::MsgHeader& hdr);
 bool PrevVisibleMsg(::MsgHeader& hdr);
 
 // Counts the caller's unread messages in the current area from the registration's
-// LastRead on: high = the last message number, fresh = unread visible, toMe = unread
-// addressed to the caller.  With buildMarks the message marks list the unread visible
+// LastRead on: high = the last message number, fresh = unread visible ones that others
+// wrote, toMe = those addressed to the caller.  With buildMarks the message marks list the unread visible
 // messages, at most the area's OldMsgs of them (the newest).  A LastRead above the
 // last message is lowered to it (in memory).  No message stays current: the one of
 // the area before must not be taken for a message of this one.

@@ -5,6 +5,7 @@
 #include "common/user_records.h"
 #include "node/control/node_state.h"
 #include "node/global/trace.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
 
@@ -24,6 +25,7 @@ void GlobalGraph() {
     SetComFlag(AnsiOn, (User().TermFlags & TERM_ANSI) != 0);
     if (User().TermFlags & TERM_IBM_CHARS) OutIBM();
     else OutAscII();
+    ApplyCharsetChoice(User().CharSet);
 }
 
 void MenusGraph() {

@@ -6,6 +6,7 @@
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_hooks.h"
 #include "node/terminal/key_buffers.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
 #include "platform/clock.h"
@@ -69,12 +70,12 @@ void ComClose(bool dropDtr) {
 
 void ComPut(std::string_view s) {
     TermTrace("ZCom.ComPut");
-    if (ComFlagSet(RemoteOn)) PortSend(s);
+    if (ComFlagSet(RemoteOn)) PortSend(ToLineCharset(s));
 }
 
 void ComPutln(std::string_view s) {
     TermTrace("ZCom.ComPutln");
-    if (ComFlagSet(RemoteOn)) PortSend(std::string(s) + "\r\n");
+    if (ComFlagSet(RemoteOn)) PortSend(ToLineCharset(s) + "\r\n");
 }
 
 void ComSetBaud(std::uint16_t baud) {

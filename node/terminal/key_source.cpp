@@ -1,15 +1,18 @@
 #include "node/terminal/key_source.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "node/control/node_state.h"
 #include "node/terminal/com_line.h"
 #include "node/terminal/key_buffers.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/local_console.h"
 #include "node/terminal/port.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
+#include "platform/console_keys.h"
 
 namespace node {
 
@@ -119,6 +122,29 @@ void TranslateByte(std::uint8_t& key, bool& extended) {
         key = 8;
     } else if (key >= 32) {
         key = InTable[key];
+    }
+}
+
+// A character a UTF-8 terminal sent, its first byte read: the rest is read and key
+// becomes its code page byte.  False for a character the code page lacks and for
+// bytes that are no UTF-8 (they are dropped).
+bool Utf8Key(std::uint8_t lead, std::uint8_t& key) {
+    if (lead < 0xC0) return false;  // a continuation byte without its lead
+    std::uint8_t bytes[4] = {lead};
+    std::size_t have = 1;
+    for (;;) {
+        plat::ConsoleKey k;
+        std::size_t used = 0;
+        const auto got = plat::DecodeConsoleKey(std::span(bytes, have), false, true, k, used);
+        if (got == plat::KeyDecode::Key && k.Char >= 0x80) {
+            key = k.Char;
+            return true;
+        }
+        if (got != plat::KeyDecode::Incomplete || have == 4) return false;
+        std::uint8_t b = 0;
+        if (!ComWaitByte(EscapeWaitMs(), b)) return false;
+        AddRecentKey(b);
+        bytes[have++] = b;
     }
 }
 
@@ -254,6 +280,12 @@ bool ComGetKey(std::uint8_t& key, bool& extended) {
             return false;
         }
         TranslateByte(key, extended);
+    } else if (b >= 0x80 && CurrentCharset == LineCharset::Utf8) {
+        if (!Utf8Key(b, key)) {
+            KeyFrom(false, true);
+            return false;
+        }
+        key = InTable[key];
     } else if (b == 27) {
         if (!EscapeKey(key, extended)) {
             KeyFrom(false, true);

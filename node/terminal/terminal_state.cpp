@@ -1,6 +1,7 @@
 #include "node/terminal/terminal_state.h"
 
 #include "node/terminal/key_buffers.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/translation_tables.h"
 
 namespace node {
@@ -22,6 +23,7 @@ void ResetTerminalState() {
     OutTable.fill(0);
     OutTableReady = false;
     TypeAhead.clear();
+    DetectedCharset = CurrentCharset = LineCharset::CodePage;
 }
 
 }  // namespace node

@@ -38,12 +38,12 @@ protected:
         c.TypeLine(password);
     }
 
-    // Appends an external area (copied from record 3) named name with code code.
+    // Appends an external area (copied from record 0, the Main Board) named name with code code.
     void AddExternalArea(const char* name, const char* code) {
         AreaCfg a{};
         {
             std::ifstream in(root / "MAIN/AREAS.CFG", std::ios::binary);
-            in.seekg(3 * sizeof a);
+            in.seekg(0);
             ASSERT_TRUE(in.read(reinterpret_cast<char*>(&a), sizeof a));
         }
         a.Name = name;
@@ -330,10 +330,11 @@ TEST_F(AreasAndNodes, AreasAreChosenByNameAndAnExternalAreaRunsAreaCmdOnTheCalle
     Register(c, "Ann Example", "pw");
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
 
-    // The first name that begins with the word: MAI is the mail box, MAIN the main board.
-    c.TypeLine("area mai");
+    // The first name that begins with the word: MAIL is the mail box, MAI the main board
+    // (record 0).
+    c.TypeLine("area mail");
     ASSERT_TRUE(c.WaitFor(PromptIn("Mail Box (Local & TarnNet)"))) << c.Transcript();
-    c.TypeLine("area main");
+    c.TypeLine("area mai");
     ASSERT_TRUE(c.WaitFor(PromptIn("Main Board"))) << c.Transcript();
     c.TypeLine("area nowhere");
     ASSERT_TRUE(c.WaitFor("Sorry, there is no such area.")) << c.Transcript();

@@ -416,7 +416,8 @@ TEST_F(CallerLogin, DueEventHandsOverAndTheCommandFileRunsItAndRestartsTheNode) 
 }
 
 // The area a caller starts in: the mail box when it holds mail for the caller (text
-// 520), else area record 0, whose last-read number logoff writes back.
+// 520), offered to be read at once, else area record 0 (the Main Board), whose
+// last-read number logoff writes back.
 TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
     ASSERT_TRUE(StartNode(1));
     {
@@ -462,9 +463,21 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
     const auto call = [&](bool mailExpected) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port, 8000));
-        LogIn(c, "Ann Example", "pw");
-        EXPECT_EQ(c.Screen().find("There is new mail waiting for you!") != std::string::npos, mailExpected)
-            << c.Transcript();
+        Enter(c);
+        c.TypeLine("Ann Example");
+        ASSERT_TRUE(c.WaitFor("Password: ")) << c.Transcript();
+        c.TypeLine("pw");
+        if (mailExpected) {
+            // Offered at once: the session begins in the read menu with the mail.
+            ASSERT_TRUE(c.WaitFor("There is new mail waiting for you!")) << c.Transcript();
+            ASSERT_TRUE(c.WaitFor("Read it now? (Y/N)")) << c.Transcript();
+            c.Type("Y\r");
+            ASSERT_TRUE(c.WaitFor("Msg #1")) << c.Transcript();
+            ASSERT_TRUE(c.WaitFor("Read (Enter=next, ?): ")) << c.Transcript();
+        } else {
+            ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+            EXPECT_EQ(c.Screen().find("new mail waiting"), std::string::npos) << c.Transcript();
+        }
         c.TypeLine("G Y");
         c.WaitClosed(8000);
     };
@@ -472,11 +485,11 @@ TEST_F(CallerLogin, MailInTheMailBoxIsAnnouncedAndLogoffSavesTheAreasLastRead) {
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example", 8000, 2));
     // Mail read; in area record 0 a last-read number above its (no) messages, which the
     // area scan brings down and logoff writes back.
-    setLastRead("0MAI", 1);
-    setLastRead("0INF", 50);
+    EXPECT_EQ(lastRead("0MAI"), 1);
+    setLastRead("MAIN", 50);
     call(false);
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Ann Example", 8000, 3));
-    EXPECT_EQ(lastRead("0INF"), 0);
+    EXPECT_EQ(lastRead("MAIN"), 0);
     EXPECT_EQ(lastRead("0MAI"), 1);
 }
 

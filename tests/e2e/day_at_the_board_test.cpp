@@ -152,7 +152,7 @@ TEST_F(DayAtTheBoard, TwoCallersWriteReadReplySendDownloadUploadSetAndLogOff) {
     ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
 
     // Ann writes Bob in the mail box and everybody on the main board.
-    ann.TypeLine("area mai");
+    ann.TypeLine("area mail");
     ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
     ann.TypeLine("r");
     ASSERT_TRUE(ann.WaitFor(ReadPrompt)) << ann.Transcript();
@@ -172,7 +172,7 @@ TEST_F(DayAtTheBoard, TwoCallersWriteReadReplySendDownloadUploadSetAndLogOff) {
     WriteOnScreen(ann, "Hello, everybody.", false, false, "#1");
 
     // Bob reads his mail and answers it, quoting Ann.
-    bob.TypeLine("area mai");
+    bob.TypeLine("area mail");
     ASSERT_TRUE(bob.WaitFor(MainPrompt)) << bob.Transcript();
     bob.TypeLine("r");
     ASSERT_TRUE(bob.WaitFor(ReadPrompt)) << bob.Transcript();
@@ -232,7 +232,7 @@ TEST_F(DayAtTheBoard, TwoCallersWriteReadReplySendDownloadUploadSetAndLogOff) {
     EXPECT_EQ(bob.RunLocal({"sz", "-q", "bobtool.zip"}, bobDir.string(), 30000), 0) << bob.Transcript();
     ASSERT_TRUE(bob.WaitFor("BOBTOOL.ZIP", 15000)) << bob.Transcript();
     bob.TypeLine("Bob's handy tool");
-    ASSERT_TRUE(bob.WaitFor("-20")) << bob.Transcript();  // the second line's prompt: the date
+    ASSERT_TRUE(bob.WaitFor("Description, line 2: ")) << bob.Transcript();
     bob.TypeLine("");
     ASSERT_TRUE(bob.WaitFor(FilesPrompt)) << bob.Transcript();
 

@@ -1,6 +1,7 @@
 // Doors and the sysop page through telnet callers: a door script that talks with the
 // caller on his line and finds its parameters and drop files; a door that hangs,
-// ended when the caller drops; a page that runs the board's YELL.CMD.
+// ended when the caller drops; a page that runs the board's YELL.CMD; a page from a
+// node nobody watches, which reaches the sysop on another node or says he is away.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -162,6 +163,54 @@ TEST_F(DoorsAndPaging, APageRunsYellCmdUntilItGivesUp) {
     EXPECT_TRUE(WaitForFileText(Log(1), "Requested SysOp chat"));
     c.TypeLine("G Y");
     EXPECT_TRUE(c.WaitClosed(8000)) << c.Transcript();
+}
+
+// The nodes run in the background (no console, no YELL.CMD): a page rings nowhere.
+// Before the sysop logs in, Who and the page say he is not available; once he is on
+// line on the other node, the page reaches him there as a node message.  The sysop log
+// records every page.
+TEST_F(DoorsAndPaging, APageFromABackgroundNodeReachesTheSysopOnAnotherNode) {
+    SetSysopName("Sam Sysop");
+    ASSERT_TRUE(StartNode(1));
+    ASSERT_TRUE(StartNode(2));
+    const auto nodeOf = [](const TestCaller& c) {
+        const std::size_t at = c.Screen().find("node #");
+        return at == std::string::npos ? std::string("?") : c.Screen().substr(at + 6, 1);
+    };
+
+    TestCaller ann;
+    ASSERT_TRUE(ann.Connect(port));
+    Register(ann, "Ann Example", "pw");
+    ASSERT_TRUE(ann.WaitFor(MainPrompt)) << ann.Transcript();
+    ann.TypeLine("chat who");
+    ASSERT_TRUE(ann.WaitFor("The sysop is not available for chat.")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    ann.TypeLine("page");
+    ASSERT_TRUE(ann.WaitFor("The sysop is not available for chat. Please leave a comment instead.")) << ann.Transcript();
+    ASSERT_TRUE(ann.WaitFor("Chat (? for menu): ")) << ann.Transcript();
+    EXPECT_EQ(ann.Screen().find("\a."), std::string::npos) << ann.Transcript();
+
+    TestCaller sam;
+    ASSERT_TRUE(sam.Connect(port));
+    Register(sam, "Sam Sysop", "pw");
+    ASSERT_TRUE(sam.WaitFor("Empty the sysop log now? ")) << sam.Transcript();
+    sam.Type("N\r");
+    ASSERT_TRUE(sam.WaitFor(MainPrompt)) << sam.Transcript();
+
+    ann.TypeLine("who");
+    ASSERT_TRUE(ann.WaitFor("The sysop is available for chat.")) << ann.Transcript();
+    ann.TypeLine("page");
+    ASSERT_TRUE(ann.WaitFor("The sysop is on line on node " + nodeOf(sam) + "; your page was sent there."))
+        << ann.Transcript();
+    ASSERT_TRUE(sam.WaitFor("Message from Ann Example on node " + nodeOf(ann) + ":", 8000)) << sam.Transcript();
+    ASSERT_TRUE(sam.WaitFor("Page: I would like to chat with the sysop. I am on node " + nodeOf(ann) + "."))
+        << sam.Transcript();
+    const std::string sysopLog = (root / "MAIN/USAGELOG.SYS").string();
+    EXPECT_TRUE(WaitForFileText(sysopLog, "Page from Ann Example on node " + nodeOf(ann), 5000, 2)) << ReadFile(sysopLog);
+    ann.TypeLine("G Y");
+    sam.TypeLine("G Y");
+    EXPECT_TRUE(ann.WaitClosed(8000));
+    EXPECT_TRUE(sam.WaitClosed(8000));
 }
 
 }  // namespace

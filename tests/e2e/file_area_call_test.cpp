@@ -193,16 +193,16 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     ASSERT_TRUE(c.WaitFor("AVERYVER.TEX")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Long one")) << c.Transcript();
     c.TypeLine("");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();  // the second line's prompt: the date
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor("HIDDEN")) << c.Transcript();
     c.TypeLine("Was hidden");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     c.TypeLine("Second line");
     ASSERT_TRUE(c.WaitFor("NEW1.TXT")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("Nice file")) << c.Transcript();
     c.TypeLine("");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor("A file named ONE.BIN exists already.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("New name: ")) << c.Transcript();
@@ -210,12 +210,14 @@ TEST_F(FileAreaCall, BatchUploadWithDescriptionsATakenNameAndUnsafeNames) {
     c.TypeLine("ONE2.BIN");
     ASSERT_TRUE(c.WaitFor("ONE2.BIN")) << c.Transcript();
     c.TypeLine("Renamed one");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor("A file named README exists already.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("New name: ")) << c.Transcript();
     c.TypeLine("");  // Enter skips it
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    // Nothing of the transfer's last frames reached a prompt.
+    EXPECT_EQ(c.Screen().find("022d"), std::string::npos) << c.Transcript();
     c.TypeLine("M");
     HangUp(c);
     ASSERT_TRUE(WaitForFileText(Log(1), "Logout: Uma Uploader", 8000)) << ReadFile(Log(1));
@@ -311,7 +313,7 @@ TEST_F(FileAreaCall, BatchUploadBrokenOffKeepsTheFilesThatArrived) {
     ASSERT_TRUE(c.WaitFor("Sorry, the transfer did not complete.", 30000)) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("FIRST.TXT")) << c.Transcript();
     c.TypeLine("Made it");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
     EXPECT_EQ(StoredEntry("FIRST.TXT").Desc1.str(), "Made it");
@@ -335,7 +337,7 @@ TEST_F(FileAreaCall, SzAtAPromptStartsTheAutomaticReceive) {
     EXPECT_EQ(c.RunLocal({"sz", "-q", "auto.txt"}, callerDir.string(), 30000), 0) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("AUTO.TXT")) << c.Transcript();
     c.TypeLine("Came by itself");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     c.TypeLine("");
     EXPECT_TRUE(WaitForFileText(Log(1), "MAIN AUTO.TXT uploaded!", 5000));
     EXPECT_EQ(StoredEntry("AUTO.TXT").Desc1.str(), "Came by itself");
@@ -450,7 +452,7 @@ TEST_F(DeepBoardFileAreaCall, DownloadAndBulletinDownloadSendTheirFiles) {
     // A bulletin of the caller's first area, named as the shipped ones are.
     std::string code;
     for (const AreaCfg& a : ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string()))
-        if (a.AreaCode.str() == "0INF") code = a.BullCode.str();
+        if (a.AreaCode.str() == "MAIN") code = a.BullCode.str();
     ASSERT_FALSE(code.empty());
     const std::string bulletin = code + "0001.E";
     ASSERT_TRUE(WriteRandomFile((root / "BULLETS" / bulletin).string(), 3000, 61));

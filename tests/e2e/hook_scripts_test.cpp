@@ -37,7 +37,7 @@ TEST_F(HookScripts, EveryHookRunsAtItsMomentAndTheShippedScriptsWork) {
         TestCaller c;
         ASSERT_TRUE(c.Connect(port));
         Register(c, "Ann Example", "Sesame");
-        ASSERT_TRUE(c.WaitFor("Welcome back, Ann!  Your figures, on node 1:")) << c.Transcript();
+        ASSERT_TRUE(c.WaitFor("Welcome, Ann!  Your figures, on node 1:")) << c.Transcript();
         ASSERT_TRUE(c.WaitFor("Messages       : 0 read, 0 written")) << c.Transcript();
         ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
         c.TypeLine("news");
@@ -101,7 +101,7 @@ TEST_F(HookScripts, DownloadAndUploadHooksRunAroundTheirTransfers) {
     EXPECT_EQ(c.RunLocal({"sz", "-q", "HOOKED.TXT"}, callerDir.string(), 30000), 0) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("HOOKED.TXT")) << c.Transcript();
     c.TypeLine("With hooks");
-    ASSERT_TRUE(c.WaitFor("-20")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("Description, line 2: ")) << c.Transcript();
     EXPECT_EQ(Hooks(), "B!DOWN.E [Hank Hooks]\r\nA!DOWN.E [Hank Hooks]\r\nB!UP.E [Hank Hooks]\r\n");
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();

@@ -129,6 +129,9 @@ TEST_F(MenuWalk, SysopWalksEveryMenuWithItsScreenAndTypesAheadAcrossMenus) {
 }
 
 TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
+    // The area a new caller starts in (record 0, MAIN) without its shipped bulletins.
+    for (const auto& e : fs::directory_iterator(root / "BULLETS"))
+        if (e.path().filename().string().rfind("MAIN", 0) == 0) fs::remove(e.path());
     ASSERT_TRUE(StartNode(1));
     TestCaller c;
     ASSERT_TRUE(c.Connect(port));
@@ -143,16 +146,16 @@ TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
     c.TypeLine("b l m");
     ASSERT_TRUE(c.WaitFor("There are no bulletins in this area.")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
-    // The bulletins of the area (0INF's code): one by number, the list, and the log line;
+    // The bulletins of the area (MAIN's code): one by number, the list, and the log line;
     // a number with no bulletin is not logged as read.
     fs::create_directories(root / "BULLETS");
-    std::ofstream(root / "BULLETS/0INF0007.E", std::ios::binary) << "[bulletin seven]\r\n";
-    std::ofstream(root / "BULLETS/0INFLIST", std::ios::binary) << "[the bulletin list]\r\n";
+    std::ofstream(root / "BULLETS/MAIN0007.E", std::ios::binary) << "[bulletin seven]\r\n";
+    std::ofstream(root / "BULLETS/MAINLIST", std::ios::binary) << "[the bulletin list]\r\n";
     c.TypeLine("b 8 7 l m");
     ASSERT_TRUE(c.WaitFor("[bulletin seven]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("[the bulletin list]")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
-    EXPECT_TRUE(WaitForFileText(Log(1), "0INF bulletin #7 read"));
+    EXPECT_TRUE(WaitForFileText(Log(1), "MAIN bulletin #7 read"));
     EXPECT_EQ(ReadFile(Log(1)).find("bulletin #8"), std::string::npos);
     c.TypeLine("");
     ASSERT_TRUE(c.WaitFor("You are now in the read menu.")) << c.Transcript();
@@ -171,9 +174,9 @@ TEST_F(MenuWalk, ACallerIsKeptOutOfTheSysopMenuAndEnterLeadsToTheReadMenu) {
 // "R + +" on one line: into the read menu and the next two messages, no prompt between.
 TEST_F(MenuWalk, ReadWordAndTwoPlusesOnOneLineShowTheNextTwoMessages) {
     {
-        // Three public messages in the area a new caller starts in (record 0, 0INF).
-        std::ofstream mhd(root / "MAIN/AREA/AREA0INF.MHD", std::ios::binary);
-        std::ofstream mix(root / "MAIN/AREA/AREA0INF.MIX", std::ios::binary);
+        // Three public messages in the area a new caller starts in (record 0, MAIN).
+        std::ofstream mhd(root / "MAIN/AREA/AREAMAIN.MHD", std::ios::binary);
+        std::ofstream mix(root / "MAIN/AREA/AREAMAIN.MIX", std::ios::binary);
         for (std::int32_t n = 1; n <= 3; ++n) {
             MsgHeader h{};
             h.FromUser = 0;

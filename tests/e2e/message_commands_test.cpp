@@ -6,6 +6,7 @@
 // next area with news; a hang-up at the kill question kills nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/board_calls_fixture.h"
+#include "support/record_io.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -29,6 +31,18 @@ class MessageCommands : public BoardCalls {
 protected:
     void SetUp() override {
         BoardCalls::SetUp();
+        // Callers here start in the network's info area and find "Main Board" after it:
+        // the Main Board record moves from the front to the end.
+        {
+            auto areas = testsupport::ReadRecords<AreaCfg>((root / "MAIN/AREAS.CFG").string());
+            ASSERT_FALSE(areas.empty());
+            ASSERT_EQ(areas.front().AreaCode.str(), "MAIN");
+            std::rotate(areas.begin(), areas.begin() + 1, areas.end());
+            for (std::size_t i = 0; i < areas.size(); ++i) areas[i].RecNo = static_cast<std::int32_t>(i);
+            std::ofstream(root / "MAIN/AREAS.CFG", std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(areas.data()),
+                       static_cast<std::streamsize>(areas.size() * sizeof(AreaCfg)));
+        }
         // The area callers start in takes their messages, public and private.
         std::fstream f(root / "MAIN/AREAS.CFG", std::ios::in | std::ios::out | std::ios::binary);
         AreaCfg area{};
@@ -218,7 +232,7 @@ TEST_F(MessageCommands, WriteReplyReadSearchMarkKillDumpAndDownloadThePadAsZip) 
     ASSERT_TRUE(c.WaitFor("    2 -> #")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("->     2 = 1")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(ReadPrompt)) << c.Transcript();
-    Command(c, "mark count", "You have 1 messages marked.");
+    Command(c, "mark count", "You have 1 message marked.");
     Command(c, "", "Helo woRld");
 
     // Kill and unkill #2.

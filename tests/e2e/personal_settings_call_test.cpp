@@ -27,14 +27,7 @@ protected:
     void SetUp() override {
         BoardCalls::SetUp();
         // The caller is the board's sysop, so that the rename reaches the configuration.
-        MainCfg cfg{};
-        {
-            std::ifstream in(root / "MAIN/LUMA.CFG", std::ios::binary);
-            in.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
-        }
-        cfg.SysOpName = "Ann Example";
-        std::fstream(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary)
-            .write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+        SetSysopName("Ann Example");
         std::ofstream protocols(root / "MAIN/PROTOCOL.CFG", std::ios::binary | std::ios::trunc);
         std::uint16_t n = 0;
         for (const auto& [letter, name] : {std::pair{'X', "XModem"}, {'Z', "ZModem"}, {'K', "Kermit"}}) {
@@ -159,7 +152,7 @@ TEST_F(SettingsCall, EverySettingFromTheLineAndThePromptsSurvivesANewLogin) {
 
     // IBM characters off; ANSI off at once (the prompt comes without sequences), on
     // again after the terminal answers the test, and off for good.
-    Command(c, "I", "IBM extended characters are now off");
+    Command(c, "I A", "IBM extended characters are now off");
     Command(c, "An", "ANSI graphics are now off.");
     std::size_t mark = c.Screen().size();
     c.TypeLine("Sh");

@@ -60,6 +60,18 @@ protected:
         testsupport::RemoveTree(root);
     }
 
+    // The board's sysop is the caller of that name (set before a node starts).
+    void SetSysopName(const std::string& name) {
+        MainCfg cfg{};
+        {
+            std::ifstream in(root / "MAIN/LUMA.CFG", std::ios::binary);
+            in.read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+        }
+        cfg.SysOpName = name;
+        std::fstream(root / "MAIN/LUMA.CFG", std::ios::in | std::ios::out | std::ios::binary)
+            .write(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+    }
+
     // The areas' registration files, as the board check makes them for a new board.
     void MakeAreaRegisters() {
         fs::create_directories(root / "MAIN/AREA");
@@ -133,11 +145,19 @@ protected:
         c.TypeLine("G Y");
     }
 
+    // The character test after the ANSI test: a two-byte UTF-8 character at the start
+    // of the line and the cursor position asked; the terminal answers as it showed it.
+    static void AnswerCharsetTest(TestCaller& c) {
+        ASSERT_TRUE(c.WaitFor("\r\xC3\xA9\x1B[6n", 8000)) << c.Transcript();
+        c.Type(c.Utf8Terminal() ? "\x1B[24;2R" : "\x1B[24;3R");
+    }
+
     // Past the connect: the caller's program gives no identification, Esc enters the board.
     static void Enter(TestCaller& c) {
         // The terminal answers the cursor position query, as an ANSI terminal does.
         ASSERT_TRUE(c.WaitFor("\x1B[6n", 8000)) << c.Transcript();
         c.Type("\x1B[24;80R");
+        AnswerCharsetTest(c);
         ASSERT_TRUE(c.WaitFor("press <Esc> to enter BBS", 8000)) << c.Transcript();
         c.Type("\x1B");
         ASSERT_TRUE(c.WaitFor("full name?", 8000)) << c.Transcript();

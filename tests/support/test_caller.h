@@ -53,6 +53,10 @@ public:
     std::string Transcript() const;
 
     void SetEnter(Enter e) { enter_ = e; }
+    // How the caller's terminal shows a two-byte UTF-8 character: as one character
+    // (a UTF-8 terminal) or as two (one that takes bytes as characters, the default).
+    void SetUtf8Terminal(bool on) { utf8_ = on; }
+    bool Utf8Terminal() const { return utf8_; }
     bool Type(std::string_view keys);            // data bytes, 0xFF doubled
     bool TypeLine(std::string_view line);        // keys, then Enter
     bool SendRaw(std::string_view bytes);        // bytes as they are, no telnet coding
@@ -83,6 +87,7 @@ private:
     bool closed_ = false;
     int rcvBuf_ = 0;
     Enter enter_ = Enter::CrNul;
+    bool utf8_ = false;
     std::string screen_;
     std::size_t cursor_ = 0;
     std::vector<std::string> commands_;

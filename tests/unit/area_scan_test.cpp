@@ -87,7 +87,8 @@ TEST_F(AreaScan, CountsUnreadFromTheLastReadOrTheNearestLowerMessage) {
         std::int32_t lastRead;
         std::int32_t fresh, toMe;
     };
-    for (const Case c : {Case{0, 4, 1}, Case{2, 3, 1}, Case{3, 2, 0}, Case{6, 0, 0}}) {
+    // Ann's own #5 is no news to her.
+    for (const Case c : {Case{0, 3, 1}, Case{2, 2, 1}, Case{3, 1, 0}, Case{6, 0, 0}}) {
         EXPECT_TRUE(testsupport::RunNode(board, Ann, 1, [&] {
             ASSERT_TRUE(node::SelectAreaNo(3));
             node::CurrentArea.Reg.LastRead = c.lastRead;

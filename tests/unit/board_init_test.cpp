@@ -111,10 +111,10 @@ TEST_F(NewBoard, InitWritesTheDefaultRecordsAndEveryFileOfTheCheck) {
         unsigned oldMsgs, flags, rights, sysop;
     };
     const AreaRow rows[] = {
+        {"Main Board", "MAIN", "MAIN", 100, 0x07, 0x1F, 0x5F},
         {"Info from TarnNet", "0INF", "0INF", 10, 0x15, 0x01, 0x43},
         {"Mail Box (Local & TarnNet)", "0MAI", "0INF", 0, 0x19, 0x03, 0x43},
         {"Luma Support", "0SUP", "0SUP", 25, 0x17, 0x03, 0x43},
-        {"Main Board", "MAIN", "MAIN", 100, 0x07, 0x1F, 0x5F},
     };
     const std::string areas = Main("AREAS.CFG");
     ASSERT_EQ(areas.size(), 4u * 128);

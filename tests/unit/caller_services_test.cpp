@@ -79,7 +79,14 @@ protected:
         gone.StatusFlags = USRSTAT_KILLED;
         ::LocalUsr jody = ListedUser("Jody Quiet", "Shelbyville");
         jody.Address = "2 Hidden Lane";
-        WriteUsers(board, {ListedUser("Ann Example", "Oslo"), john, gone, jody});
+        // The author of network requests, which the board check adds, and a user who
+        // has not called yet.
+        ::LocalUsr request{};
+        request.Name = "Znet Req";
+        request.City = "zNet server";
+        ::LocalUsr never = ListedUser("Jon Never", "Nowhere");
+        never.LastCall = {};
+        WriteUsers(board, {ListedUser("Ann Example", "Oslo"), john, gone, jody, request, never});
         WriteNetUser(board, "John Netter", 2, 3, 400);
         std::ofstream(board.File("MAIN/NODESTAT"), std::ios::binary);
     }
@@ -128,6 +135,13 @@ TEST_F(CallerServices, TheUserListOfItsThreeKinds) {
              EXPECT_FALSE(Has(out, "2 Hidden Lane")) << out;
              EXPECT_FALSE(Has(out, "Johanna")) << out;
              EXPECT_FALSE(Has(out, "Ann Example")) << out;
+             EXPECT_TRUE(Has(out, "Jon Never                      Nowhere      \r\n")) << out;  // no date
+         }},
+        // The board's own request user is no caller.
+        {"us l *", "", [](const std::string& out) {
+             EXPECT_TRUE(Has(out, "Ann Example")) << out;
+             EXPECT_FALSE(Has(out, "Znet")) << out;
+             EXPECT_FALSE(Has(out, "0th")) << out;
          }},
         // A word that names no kind lists the local users; the pattern is then asked.
         {"us x", "ann*\r", [&](const std::string& out) {
@@ -159,7 +173,9 @@ TEST_F(CallerServices, TheUserListOfItsThreeKinds) {
 
 TEST_F(CallerServices, TheLastCallersFromTheHistory) {
     EXPECT_TRUE(Run('M', "us c", "", [](const std::string& out) {
-        EXPECT_TRUE(Has(out, "\r\nBob Other                      Bergen       14:30  9600M\r\n")) << out;
+        // A call the history knows the day of shows it; the speed stays in its column.
+        EXPECT_TRUE(Has(out, "\r\nBob Other                      Bergen       14:30 3rd October 1994     9600M\r\n"))
+            << out;
         EXPECT_TRUE(Has(out, "\r\nCid Local                      Oslo         09:05  local\r\n")) << out;
         EXPECT_LT(out.find("Bob Other"), out.find("Cid Local")) << out;  // the newest first
     }, [&] {
@@ -175,6 +191,7 @@ TEST_F(CallerServices, TheLastCallersFromTheHistory) {
         newer.City = "Bergen";
         newer.CallTime = 14 * 3600 + 30 * 60;
         newer.ConnectSpeed = 9600;
+        newer.CallDate = LumaDate{1994, 10, 3};
         newer.ErrorCorrected = 1;
         node::AddCaller(*node::Buffers.History, newer);
     }));

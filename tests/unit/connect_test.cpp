@@ -13,6 +13,9 @@
 #include "node/netmail/handshake_packets.h"
 #include "node/control/node_state.h"
 #include "node/support/text_routines.h"
+#include "node/terminal/com_line.h"
+#include "node/terminal/key_source.h"
+#include "node/terminal/line_charset.h"
 #include "platform/clock.h"
 #include "support/node_board.h"
 #include "support/program_run.h"
@@ -90,6 +93,9 @@ protected:
     void SetUp() override {
         TerminalTest::SetUp();
         caller.line = cap.line;
+        // Several calls in one test share the line's record: a step looks at what
+        // this call sent.
+        caller.searchFrom = cap.line->Output().size();
         Caller() = &caller;
         node::PortLineFactory = [](std::string_view, std::uint32_t) -> std::unique_ptr<plat::Line> {
             return std::make_unique<CallerLine>();
@@ -170,6 +176,68 @@ TEST_F(ConnectTest, AnEscTypedBeforeTheWaitEntersAtOnce) {
         const std::uint32_t spent = plat::NowMs() - 1000;
         if (c.escTyped) EXPECT_LT(spent, 1000u) << c.what;
         else EXPECT_GE(spent, 15000u) << c.what;
+    }
+}
+
+// After the ANSI test the node writes a two-byte UTF-8 character at the start of the
+// line and asks where the cursor went: one column on is a UTF-8 terminal; two columns
+// on, or no answer, one that takes bytes as characters.  The character is rubbed out.
+TEST_F(ConnectTest, TheCharacterTestFindsUtf8Terminals) {
+    const struct {
+        const char* answer;
+        node::LineCharset found;
+    } cases[] = {
+        {"\x1B[5;2R", node::LineCharset::Utf8},
+        {"\x1B[5;3R", node::LineCharset::CodePage},
+        {"", node::LineCharset::CodePage},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        caller.steps.push_back({"\x1B[6n", "\x1B[24;80R"});
+        if (*c.answer) caller.steps.push_back({"\r\xC3\xA9\x1B[6n", c.answer});
+        ASSERT_TRUE(node::Connect());
+        EXPECT_EQ(node::DetectedCharset, c.found) << c.answer;
+        EXPECT_EQ(node::CurrentCharset, c.found) << c.answer;
+        EXPECT_NE(Sent().find("\x1B[6n\r\xC3\xA9\x1B[6n\r  \r"), std::string::npos) << c.answer;
+    }
+    // A terminal that did not answer the ANSI test is not asked again.
+    TearDown();
+    SetUp();
+    const std::size_t before = Sent().size();
+    ASSERT_TRUE(node::Connect());
+    EXPECT_EQ(Sent().find("\xC3\xA9", before), std::string::npos);
+    EXPECT_EQ(node::DetectedCharset, node::LineCharset::CodePage);
+}
+
+// On a UTF-8 line the board's characters go out as UTF-8 and the caller's UTF-8
+// characters come in as the code page's bytes; what the code page lacks, and bytes
+// that are no UTF-8, give no key.
+TEST_F(ConnectTest, AUtf8LineCarriesTheCodePage) {
+    node::CurrentCharset = node::LineCharset::Utf8;
+    node::ComPut("\xC9\xCD\xBB Caf\x82");
+    EXPECT_NE(Sent().find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 Caf\xC3\xA9"), std::string::npos);
+    const struct {
+        const char* typed;
+        int key;  // -1: no key
+    } cases[] = {
+        {"\xC3\xA9", 0x82},
+        {"\xE2\x96\x91", 0xB0},
+        {"\xC3\xA5", 0x86},
+        {"\xE2\x82\xAC", -1},  // the euro sign
+        {"\xA9", -1},            // a continuation byte alone
+        {"\xC3", -1},            // cut short
+        {"\xC3x", -1},
+        {"\xC1\x81", -1},       // "A" in too many bytes
+        {"e", 'e'},
+    };
+    for (const auto& c : cases) {
+        cap.line->input = c.typed;
+        std::uint8_t key = 0;
+        bool extended = false;
+        const bool got = node::ComGetKey(key, extended);
+        EXPECT_EQ(got ? key : -1, c.key) << testing::PrintToString(std::string(c.typed));
+        cap.line->input.clear();
     }
 }
 

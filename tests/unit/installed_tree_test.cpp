@@ -69,6 +69,10 @@ TEST(InstalledTree, OutsideCProgramBuildsWithPkgConfigAndRuns) {
     const RunResult ldd =
         RunIn(t.Path().string(), {"env", "LD_LIBRARY_PATH=" + (prefix / "lib").string(), "ldd", "./client"});
     EXPECT_NE(ldd.Output.find((prefix / "lib/libluma16.so").string()), std::string::npos) << ldd.Output;
+    // The library's folder that luma16.pc records in the program lets it run without
+    // the loader being told where the library is.
+    const RunResult alone = RunIn(t.Path().string(), {"env", "-u", "LD_LIBRARY_PATH", "./client"}, 60);
+    EXPECT_EQ(alone.ExitCode, 0) << alone.Output;
 }
 
 }  // namespace

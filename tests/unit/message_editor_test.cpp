@@ -295,6 +295,32 @@ TEST_F(MessageEditors, LineEditorBellsAtTheStartAndF2SavesTheMessageWithItsHeade
     });
 }
 
+// The writer's own message is no news to him: when he had read everything, his
+// last-read number moves on to it; an unread message before it keeps it where it was.
+TEST_F(MessageEditors, TheWritersOwnMessageIsNoNewsToHim) {
+    for (const bool unreadBefore : {false, true}) {
+        SetUp();
+        Type("Mine\x1A");
+        InChild([&] {
+            if (unreadBefore) {  // the sysop's public message, not yet read
+                ::MsgHeader h = NewHeader();
+                h.FromUser = 0;
+                h.ToUser = 1;
+                Lib.FIOWRITEMSG(&h, &area, reinterpret_cast<const unsigned char*>("Hi"));
+            }
+            LoadHeader(NewHeader());
+            ASSERT_TRUE(LineEditor(area));
+            ::UsrAreaReg reg{};
+            Lib.FIOREADUSRAREAREG(&reg, &area, 1);
+            EXPECT_EQ(Value(reg.LastRead), unreadBefore ? 0 : 1) << unreadBefore;
+            LumaLong lastRead = reg.LastRead, high = 0, fresh = 0, toMe = 0;
+            Lib.FIOREADMSGSTATUS(&area, &lastRead, 1, &high, &fresh, &toMe);
+            EXPECT_EQ(fresh, unreadBefore ? 2 : 0) << unreadBefore;
+        });
+        TearDown();
+    }
+}
+
 TEST_F(MessageEditors, LineEditorRubsOutWithBackspaceAndDel) {
     Type("Hellp\x7Fo\rWorx\bld\x1A");
     InChild([&] {

@@ -242,6 +242,17 @@ TEST_F(NodeCommandsTest, WhoListsChatsAndCountsSpecialTasks) {
     });
 }
 
+TEST_F(NodeCommandsTest, WhoCountsOneBusyNodeInTheSingular) {
+    Run([&] {
+        using namespace node;
+        WriteStat(StatusInMenus);
+        StatusOf(3, 1001);
+        node::NodeCfg.SysOpAvailable = 0;
+        const std::string shown = Answer(&WhoStatus, "");
+        EXPECT_NE(shown.find("1 other node is busy (1 with a special task)."), std::string::npos) << shown;
+    });
+}
+
 TEST_F(NodeCommandsTest, WhoSaysSoWhenNoOtherCallerIsOnLine) {
     Run([&] {
         using namespace node;

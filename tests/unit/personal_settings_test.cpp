@@ -25,6 +25,7 @@
 #include "node/files/user_access.h"
 #include "node/files/user_rename.h"
 #include "node/global/command_input.h"
+#include "node/terminal/line_charset.h"
 #include "node/terminal/prompts.h"
 #include "support/child_process.h"
 #include "support/library_board.h"
@@ -179,10 +180,22 @@ TEST_F(PersonalSettings, ValuesFromTheCommandLine) {
              EXPECT_FALSE(node::ComFlagSet(node::AnsiOn));
              EXPECT_NE(out.find("ANSI graphics are now off."), std::string::npos) << out;
          }},
-        {"ibm", [](const ::LocalUsr& u, const std::string&) {
+        {"ibm a", [](const ::LocalUsr& u, const std::string&) {
              EXPECT_EQ(u.TermFlags, TERM_ANSI);
+             EXPECT_EQ(u.CharSet, CHARSET_ASCII);
              EXPECT_EQ(node::OutTable[0xC4], '-');  // line drawing as ASCII
          }},
+        {"ibm u", [](const ::LocalUsr& u, const std::string& out) {
+             EXPECT_EQ(u.TermFlags, TERM_ANSI | TERM_IBM_CHARS);
+             EXPECT_EQ(u.CharSet, CHARSET_UTF8);
+             EXPECT_EQ(node::CurrentCharset, node::LineCharset::Utf8);
+             EXPECT_NE(out.find("Characters are now sent as UTF-8."), std::string::npos) << out;
+         }},
+        {"ibm c", [](const ::LocalUsr& u, const std::string&) {
+             EXPECT_EQ(u.CharSet, CHARSET_CP437);
+             EXPECT_EQ(node::CurrentCharset, node::LineCharset::CodePage);
+         }},
+        {"ibm x", [](const ::LocalUsr& u, const std::string&) { EXPECT_EQ(u.CharSet, CHARSET_DETECT); }},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(Run(c.Line, "", [&](const ::LocalUsr& u, const std::string& out) {

@@ -70,7 +70,7 @@ TEST_F(ReadMenuMessages, EmptyCriteriaMarkEveryMessageOfTheRangeFiftyARow) {
     }));
     EXPECT_TRUE(Run("mark 7 mark count", "", [](const std::string& out) {
         EXPECT_NE(out.find("Message #7 is marked."), std::string::npos) << out;
-        EXPECT_NE(out.find("You have 1 messages marked."), std::string::npos) << out;
+        EXPECT_NE(out.find("You have 1 message marked."), std::string::npos) << out;
     }));
 }
 
@@ -130,6 +130,43 @@ TEST_F(ReadMenuMessages, AnEmptyScratchPadIsNotSentAndNothingToDumpIsSaid) {
         EXPECT_NE(out.find("There was nothing to dump."), std::string::npos) << out;
         EXPECT_NE(out.find("There is no current message."), std::string::npos) << out;
     }));
+}
+
+// The search lists the messages whose subject or text holds the phrase, in the area or
+// in every area the caller may read: never a private message to another caller, nor a
+// killed one.
+TEST_F(ReadMenuMessages, SearchFindsThePhraseInSubjectsAndTextsTheCallerMayRead) {
+    MsgHeader plans = testsupport::StoredHeader(1, Bob, -1, Public), secret = testsupport::StoredHeader(2, Bob, Cid, Private),
+              texted = testsupport::StoredHeader(3, Bob, -1, Public), killed = testsupport::StoredHeader(4, Bob, -1, Public);
+    plans.Subject = "Lunch plans";
+    secret.Subject = "Secret lunch";
+    killed.Subject = "Old lunch";
+    killed.MsgStatus = MSGSTAT_PUBLIC;
+    const std::string text = "We meet for LUNCH at noon.";
+    texted.TextPos = 0;
+    texted.TextLen = static_cast<std::int32_t>(text.size());
+    testsupport::WriteMessages(board, "0INF", {plans, secret, texted, killed});
+    std::ofstream(board.File("MAIN/AREA/AREA0INF.MTX"), std::ios::binary) << text;
+    MsgHeader elsewhere = testsupport::StoredHeader(1, Bob, -1, Public);
+    elsewhere.Subject = "Board lunch";
+    testsupport::WriteMessages(board, "MAIN", {elsewhere});
+    const struct {
+        const char* line;
+        const char* keys;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {"search lunch", "T\r", {"In Info from TarnNet:", "#1 from", "#3 from", "2 messages found."},
+         {"#2 from", "#4 from", "Main Board"}},
+        {"search", "LUNCH\rA\r", {"Search for", "In Info from TarnNet:", "In Main Board:", "3 messages found."},
+         {"#2 from", "#4 from"}},
+        {"search supper", "A\r", {"No message holds that phrase."}, {"found."}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Run(c.line, c.keys, [&](const std::string& out) {
+            for (const char* s : c.shown) EXPECT_NE(out.find(s), std::string::npos) << c.line << ": " << s << "\n" << out;
+            for (const char* s : c.hidden) EXPECT_EQ(out.find(s), std::string::npos) << c.line << ": " << s << "\n" << out;
+        }));
+    }
 }
 
 }  // namespace

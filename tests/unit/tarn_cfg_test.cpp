@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/node_records.h"
 #include "luma16.h"
 #include "support/board_program.h"
 #include "support/library_board.h"
@@ -121,7 +123,7 @@ TEST_F(TarnCfgTest, SetsFieldsThatFitAndTheLibraryReadsThemBack) {
         ASSERT_TRUE(FIOREADMAINCFG(&rec.Main));
         ASSERT_TRUE(FIOREADNODECFG(&rec.Node1, 1));
         ASSERT_TRUE(FIOREADAREACFG(&rec.Area2, 2));
-        ASSERT_TRUE(FIOREADAREACFG(&rec.AreaMain, 3));
+        ASSERT_TRUE(FIOREADAREACFG(&rec.AreaMain, 0));
         ASSERT_EQ(Str(rec.AreaMain.AreaCode), "MAIN");
         for (const SetCase& c : cases) c.Check(rec);
     }));
@@ -167,6 +169,11 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         {{"area", "9", "show"}, 1, "the board has no area 9"},
         {{"area", "NONE", "show"}, 1, "the board has no area with code NONE"},
         {{"node", "1", "get", "Nothing"}, 1, "has no field \"Nothing\""},
+        {{"main", "get", "Nothing"}, 1, "(tarn-cfg main show lists them)"},
+        {{"node", "1", "set", "IODevice=telnet:99999"}, 1, "a node cannot open \"telnet:99999\""},
+        {{"node", "1", "set", "IODevice=bogus"}, 1, "a node cannot open \"bogus\": IODevice takes telnet:PORT"},
+        {{"node", "1", "set", "IODevice=tcp:host:"}, 1, "a node cannot open"},
+        {{"node", "1", "set", "IODevice=telnet::23"}, 1, "a node cannot open"},
         {{"node", "1", "add"}, 1, "node 1 exists already"},
         {{"node", "3", "add"}, 1, "the next new node is node 2, not 3"},
         {{"node", "x", "show"}, 2, "\"x\" is no node number"},
@@ -184,6 +191,49 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         EXPECT_NE(r.Output.find(c.Says), std::string::npos) << r.Output;
     }
     EXPECT_EQ(ConfigFiles(), before);
+}
+
+// Every line of show is plain ASCII, so that text tools take it: the code page's bytes
+// (the Version's) and control bytes appear as \xNN, a backslash doubled.
+TEST_F(TarnCfgTest, ShowPrintsTextFieldsAsPlainAscii) {
+    ASSERT_EQ(Cfg({"main", "set", "Location=C:\\BBS"}).ExitCode, 0);
+    const std::string main = Cfg({"main", "show"}).Output;
+    EXPECT_EQ(main.rfind("Version=Tarn HUB/2 v1.0\\xE13\n", 0), 0u) << main;
+    EXPECT_NE(main.find("\nLocation=C:\\\\BBS\n"), std::string::npos) << main;
+    for (const char c : main) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+    EXPECT_EQ(Cfg({"main", "get", "Version"}).Output, "Tarn HUB/2 v1.0\\xE13\n");
+}
+
+// A change tells every node that is up (waiting or in a call) to read the configuration
+// again: the configuration notice lands in its message file; a node that is down gets none.
+TEST_F(TarnCfgTest, AChangeTellsTheRunningNodesToReload) {
+    {
+        std::ofstream stat(board_.File("MAIN/NODESTAT"), std::ios::binary | std::ios::trunc);
+        const std::uint16_t status[] = {0, 2, 0, 10};  // node 1 waits, node 3 is in a call
+        for (const std::uint16_t s : status) {
+            NodeStat rec{};
+            rec.Status = s;
+            stat.write(reinterpret_cast<const char*>(&rec), sizeof rec);
+        }
+    }
+    for (const char* f : {"MAIN/NODEMSG.000", "MAIN/NODEMSG.001", "MAIN/NODEMSG.002", "MAIN/NODEMSG.003"})
+        std::filesystem::remove(board_.File(f));
+    ASSERT_EQ(Cfg({"main", "set", "BoardName=The Lighthouse"}).ExitCode, 0);
+    for (const int n : {1, 3}) {
+        const std::string box = ReadWholeFile(board_.File("MAIN/NODEMSG.00" + std::to_string(n)));
+        ASSERT_EQ(box.size(), sizeof(NodeMsg)) << n;
+        NodeMsg msg{};
+        std::memcpy(&msg, box.data(), sizeof msg);
+        EXPECT_EQ(msg.NMsgKind, NMSG_MAIN_CONFIG);
+        EXPECT_EQ(msg.NMsgText.str(), "Main Config");
+        EXPECT_EQ(+msg.SenderUser, -1);
+        EXPECT_EQ(+msg.TargetNode, n);
+    }
+    for (const char* f : {"MAIN/NODEMSG.000", "MAIN/NODEMSG.002"})
+        EXPECT_LE(testsupport::ReadWholeFile(board_.File(f)).size(), 0u) << f;
+    // A refused change tells nobody.
+    ASSERT_EQ(Cfg({"main", "set", "ResponseTime=9"}).ExitCode, 1);
+    EXPECT_EQ(ReadWholeFile(board_.File("MAIN/NODEMSG.001")).size(), sizeof(NodeMsg));
 }
 
 TEST_F(TarnCfgTest, NoBoardIsNamedAsSuch) {
@@ -225,9 +275,9 @@ TEST_F(TarnCfgTest, ShowsFieldsAsLinesOrJsonAndGetsOneValue) {
     EXPECT_EQ(Cfg({"area", "0SUP", "show", "--json"}).Output,
               "{\"Name\":\"Luma Support\",\"AreaCode\":\"0SUP\",\"FileCode\":\"MAIN\",\"DoorCode\":\"MAIN\","
               "\"BullCode\":\"0SUP\",\"OldMsgs\":25,\"AreaFlags\":23,"
-              "\"AccessRights\":[3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,67],\"RecNo\":2}\n");
+              "\"AccessRights\":[3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,67],\"RecNo\":3}\n");
     EXPECT_EQ(Cfg({"areas"}).Output,
-              "0 0INF Info from TarnNet\n1 0MAI Mail Box (Local & TarnNet)\n2 0SUP Luma Support\n3 MAIN Main Board\n");
+              "0 MAIN Main Board\n1 0INF Info from TarnNet\n2 0MAI Mail Box (Local & TarnNet)\n3 0SUP Luma Support\n");
     EXPECT_EQ(Cfg({"nodes"}).Output, "0 ComPort=0 IODevice=\n1 ComPort=5 IODevice=telnet:2323\n");
 }
 
