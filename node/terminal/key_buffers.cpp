@@ -12,6 +12,15 @@ void AddTypeAhead(std::string_view keys) {
     TypeAhead.append(keys.substr(0, TypeAheadMax - std::min(TypeAhead.size(), TypeAheadMax)));
 }
 
+void AddTypedKey(std::uint8_t key, bool extended) {
+    if (!extended && key != 0) {
+        if (TypeAhead.size() < TypeAheadMax) TypeAhead.push_back(static_cast<char>(key));
+    } else if (TypeAhead.size() + 2 <= TypeAheadMax) {
+        TypeAhead.push_back('\0');
+        TypeAhead.push_back(static_cast<char>(extended ? key : 0));
+    }
+}
+
 void ForgetEarlierKeys() {
     TypeAhead.clear();
     RecentKeys.clear();

@@ -51,6 +51,10 @@ extern std::string TypeAhead;
 inline constexpr std::size_t TypeAheadMax = 255;
 // Appends to TypeAhead, keeping it to 255 characters.
 void AddTypeAhead(std::string_view keys);
+// Appends one key fetched while output ran, when it fits.  An extended key (a cursor
+// key, say) is kept as NUL and its code, so that it comes out of TypeAhead as the
+// extended key it was, in the order typed; a NUL key is kept as two NULs.
+void AddTypedKey(std::uint8_t key, bool extended);
 
 // A call starts: nothing typed in an earlier call reaches it.  Empties TypeAhead,
 // RecentKeys, the line input history and whatever still waits on the line.

@@ -20,6 +20,9 @@ HotKey (*SysopHotKey)(std::uint8_t scanCode) = nullptr;
 
 namespace {
 
+// The key being fetched was typed as a control key that stands for an extended key.
+bool g_typedAsControl = false;
+
 void KeyFrom(bool local, bool remote) {
     SetComFlag(KeyLocal, local);
     SetComFlag(KeyRemote, remote);
@@ -30,6 +33,7 @@ void MapControlKey(std::uint8_t& key, bool& extended) {
     if (key >= 1 && key <= 26 && CtrlKeyMap[key - 1] != 0) {
         key = CtrlKeyMap[key - 1];
         extended = true;
+        g_typedAsControl = true;
     }
 }
 
@@ -246,10 +250,21 @@ std::uint32_t EscapeWaitMs() {
     }
 }
 
+bool KeyTypedAsControl() { return g_typedAsControl; }
+
 bool ComGetKey(std::uint8_t& key, bool& extended) {
     if (!InTableReady) InExtended();
     extended = false;
+    g_typedAsControl = false;
 
+    if (TypeAhead.size() >= 2 && TypeAhead.front() == '\0') {
+        // A key fetched while output ran: NUL and the code of an extended key.
+        key = static_cast<std::uint8_t>(TypeAhead[1]);
+        extended = key != 0;
+        TypeAhead.erase(0, 2);
+        KeyFrom(false, false);
+        return true;
+    }
     if (!TypeAhead.empty()) {
         key = static_cast<std::uint8_t>(TypeAhead.front());
         TypeAhead.erase(0, 1);

@@ -11,6 +11,10 @@ namespace node {
 // it up.  extended: key is an extended key code (ExtendedKey).
 bool ComGetKey(std::uint8_t& key, bool& extended);
 
+// Whether the last key ComGetKey fetched was typed as a control key (Ctrl-X, say) and
+// not as the cursor key whose code it shares.
+bool KeyTypedAsControl();
+
 // What the sysop's hot-key handler did with an extended key of the local keyboard.
 enum class HotKey {
     None,         // no hot key: the key is delivered as an extended key

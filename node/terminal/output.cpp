@@ -6,6 +6,7 @@
 #include "node/terminal/local_console.h"
 #include "node/terminal/terminal_hooks.h"
 #include "node/terminal/key_buffers.h"
+#include "node/terminal/key_source.h"
 #include "node/terminal/terminal_state.h"
 #include "node/terminal/translation_tables.h"
 
@@ -13,7 +14,7 @@ namespace node {
 namespace {
 
 constexpr std::size_t kPendingMax = 255;
-constexpr std::uint8_t kStopKey = 80;  // Ctrl-X as an extended key, the same code as cursor down
+constexpr std::uint8_t kStopKey = 80;  // Ctrl-X as an extended key (cursor down has the same code)
 
 // A pending text never grows beyond 255 characters.
 void Append(std::string& s, char c) {
@@ -168,21 +169,21 @@ private:
         if (ScreenLength != 0 && LineCount >= static_cast<std::int32_t>(ScreenLength)) OutputOn = More();
     }
 
-    // A key typed while output runs: the stop key ends the output, an ordinary key
-    // waits in TypeAhead for the next input.
+    // A key typed while output runs: Ctrl-X ends the output; every other key waits in
+    // TypeAhead for the next input, in the order typed.  A cursor key is such a key
+    // too, cursor down included: pressed while a screen is drawn, it is meant for that
+    // screen, and must neither be lost nor cut the drawing short.
     void PollKeys() {
         std::string saved;
         saved.swap(TypeAhead);
         std::uint8_t key = 0;
         bool extended = false;
-        bool got = TermGetKey(key, extended);
+        const bool got = TermGetKey(key, extended);
+        const bool stop = got && extended && key == kStopKey && KeyTypedAsControl();
         TypeAhead.swap(saved);
         if (!got) return;
-        if (extended) {
-            if (key == kStopKey) OutputOn = false;
-        } else if (TypeAhead.size() < TypeAheadMax) {
-            TypeAhead.push_back(static_cast<char>(key));
-        }
+        if (stop) OutputOn = false;
+        else AddTypedKey(key, extended);
     }
 
     // ESC with AnsiOn set: the sequence passes through; its characters are counted

@@ -97,20 +97,19 @@ protected:
         return all;
     }
 
-    // Presses a field key, waits for its input at (x, y), and replaces the value.
-    static void SetField(TestCaller& c, const std::string& key, int x, int y, const std::string& value) {
+    // Presses a field key, waits for its input at (x, y), and replaces the value.  The
+    // keys `then` go with the Enter, so they arrive while the node ends the field and
+    // draws the screen again: a key typed then is not lost either.
+    static void SetField(TestCaller& c, const std::string& key, int x, int y, const std::string& value,
+                         const std::string& then = "") {
         c.Type(key);
         ASSERT_TRUE(c.WaitFor(At(x, y))) << c.Transcript();
-        c.Type(std::string(20, '\b'));
-        c.TypeLine(value);
+        c.Type(std::string(20, '\b') + value + std::string("\r\0", 2) + then);
         ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     }
 
-    // An arrow key, once the screen has settled as a person would press it.
-    static void Press(TestCaller& c, const char* key) {
-        c.Pump(200);
-        c.Type(key);
-    }
+    // An arrow key, sent at once, as soon as the screen has been drawn.
+    static void Press(TestCaller& c, const char* key) { c.Type(key); }
 
     // The editor shows the user of that name in the name field.
     static void Shows(TestCaller& c, const std::string& name) {
@@ -135,8 +134,7 @@ TEST_F(SysopUtilitiesCall, TheSysopEditsThreeUsersAndChangesEveryonesAddedAccess
     ASSERT_TRUE(c.WaitFor("(not set)")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     SetField(c, "c", 22, 13, "7");
-    SetField(c, "B", 22, 12, "90");
-    Press(c, Down);
+    SetField(c, "B", 22, 12, "90", Down);
     Shows(c, "Carl Two");
     Press(c, Down);  // no record 3: Carl stays
     c.Pump(300);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "node/terminal/key_buffers.h"
+#include "node/terminal/key_source.h"
 #include "node/terminal/output.h"
 #include "support/terminal_fixture.h"
 
@@ -270,6 +272,30 @@ TEST_F(ComPrintTest, KeysDuringOutputStopItOrWaitInTypeAhead) {
     EXPECT_FALSE(OutputOn);
     EXPECT_EQ(cap.line->Output(), "one\r\n");
     EXPECT_EQ(TypeAhead, "qk");
+}
+
+// Cursor keys pressed while a screen is being drawn (cursor down too, whose code Ctrl-X
+// shares) neither stop the output nor get lost: the next input gets them, in order.
+TEST_F(ComPrintTest, CursorKeysDuringOutputWaitForTheNextInputInOrder) {
+    ScreenLength = 0;
+    cap.line->input = "\x1B[Bk\x1B[A";
+    ComPrint("one\rtwo\rthree\rfour");
+    EXPECT_TRUE(OutputOn);
+    EXPECT_EQ(cap.line->Output(), "one\r\ntwo\r\nthree\r\nfour");
+    const struct {
+        std::uint8_t key;
+        bool extended;
+    } expected[] = {{KeyDown, true}, {'k', false}, {KeyUp, true}};
+    for (const auto& e : expected) {
+        std::uint8_t key = 0;
+        bool extended = false;
+        ASSERT_TRUE(ComGetKey(key, extended));
+        EXPECT_EQ(key, e.key);
+        EXPECT_EQ(extended, e.extended);
+    }
+    std::uint8_t key = 0;
+    bool extended = false;
+    EXPECT_FALSE(ComGetKey(key, extended));
 }
 
 TEST_F(ComPrintTest, WithoutACallerOnlyTheConsoleGetsOutput) {
