@@ -36,7 +36,8 @@ TEST_F(SshFileArea, ZModemDownloadAndUploadThroughTheSshLine) {
                                 "wait:File #2", "type:\\r", "wait:Start your ZModem-download now.", "run:rz -q -y",
                                 "wait:Download complete. Thank you!", filesPrompt, "type:Up\\r",
                                 "wait:Start your upload with ZModem.", "run:sz -q up.bin", "wait:UP.BIN",
-                                "type:Came over SSH\\r", "wait:-20", "type:\\r", filesPrompt,
+                                "wait:Description, line 1: ", "type:Came over SSH\\r",
+                                "wait:Description, line 2: ", "type:\\r", filesPrompt,
                                 "type:G Y\\r"})
         steps.push_back(s);
     std::vector<std::string> args{"/usr/bin/env", "CALLER_DIR=" + callerDir.string(), "/usr/bin/python3",
