@@ -7,6 +7,7 @@
 #include "node/commands/node_commands.h"
 #include "node/commands/page_sysop.h"
 #include "node/commands/personal_settings.h"
+#include "node/offline/offline_commands.h"
 #include "node/commands/time_and_help.h"
 #include "node/commands/user_list.h"
 #include "node/config/configure_system.h"
@@ -81,6 +82,8 @@ bool SysopMenuCommand(const std::string& word) {
     return NotYet(word, {914, 920, 956, 946, 957, 983, 979, 960, 975, 912});
 }
 
-bool UtilityMenuCommand(const std::string& word) { return PersonalSettingsCommand(word); }
+bool UtilityMenuCommand(const std::string& word) {
+    return PersonalSettingsCommand(word) || OfflineMailCommand(word);
+}
 
 }  // namespace node
