@@ -30,6 +30,7 @@ struct Field {
     long long Max = 0;                // the largest number, or the longest text
     const char* ReadOnly = nullptr;   // why the field cannot be set; null when it can
     bool Secret = false;              // shown only when asked for by name
+    bool Word = false;                // letters and digits only, kept in capitals
 };
 
 // "main configuration", "node configuration", "message area".

@@ -11,6 +11,8 @@
 #include "node/files/user_access.h"
 #include "node/global/system_texts.h"
 #include "node/global/trace.h"
+#include "node/offline/qwk_format.h"
+#include "node/offline/qwk_pack.h"
 #include "node/support/file_routines.h"
 #include "node/support/number_routines.h"
 #include "node/support/text_routines.h"
@@ -50,6 +52,7 @@ void DrawGeneral() {
     PrintAt(10, 12, Bold('A') + "ccess level:");
     PrintAt(12, 13, Bold('T') + "ime limit:");
     PrintAt(8, 14, "All" + Bold('o') + "wed to reg:");
+    PrintAt(3, 16, Bold('Q') + "WK packet name:");
     PrintAt(9, 23, Bold('R') + "esponse time:");
     ComPrint(ValueColour);
     PrintAt(24, 4, MainCfg.BoardName.view());
@@ -61,7 +64,19 @@ void DrawGeneral() {
     PrintAt(24, 12, IntToStr(MainCfg.NewUserLevel));
     PrintAt(24, 13, IntToStr(MainCfg.NewUserTime));
     PrintAt(24, 14, std::string(ValueColour) + ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) ? "Yes" : "No "));
+    PrintAt(24, 16, QwkBbsId());
     PrintAt(24, 23, IntToStr(MainCfg.ResponseTime));
+    ParkCursor();
+}
+
+// The offline-packet name: letters and digits, at most eight, in capitals; empty
+// gives the name made from the board's name.  Anything else keeps the old one.
+void EditQwkId() {
+    std::string answer = EditText(24, 16, MainCfg.QwkId.view(), 8);
+    for (char& c : answer)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (answer.empty() || ValidBbsId(answer)) MainCfg.QwkId = answer;
+    PrintAt(24, 16, std::string(ValueColour) + PadRight(QwkBbsId(), 8));
     ParkCursor();
 }
 
@@ -85,6 +100,7 @@ void GeneralField(char key) {
     switch (key) {
         case 'B': MainCfg.BoardName = EditText(24, 4, MainCfg.BoardName.view(), 30); break;
         case 'S': EditSysOpName(); break;
+        case 'Q': EditQwkId(); break;
         case 'L': MainCfg.Location = EditText(24, 6, MainCfg.Location.view(), 30); break;
         case 'N': MainCfg.PhoneNumber = EditText(24, 7, MainCfg.PhoneNumber.view(), 16); break;
         case 'I':
