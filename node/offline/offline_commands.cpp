@@ -119,7 +119,8 @@ void TakeRepPacket() {
     EmptyTransferDir();
     const std::string bbsId = QwkBbsId();
     ComPrintln(Amp(387, bbsId + ".REP"));
-    AnnounceProtocol();
+    SelectProtocol();
+    ComPrintln(Amp(680, CurrentProtocol.Name.str()));
     const bool received = ReceiveFiles() && ComCarrier();
     const std::string archive = received ? ReceivedNamed(dir, bbsId + ".REP") : "";
     if (archive.empty()) {
