@@ -1,7 +1,8 @@
 // Offline mail through a telnet node with real lrzsz: a caller's QWK packet broken off
-// moves no pointer, the one received does; the caller's REP packet (made here as a
-// reader makes it, packed with Info-ZIP) is uploaded with ZModem and its reply stored
-// from the caller, linked to the message it answers.
+// moves no pointer, the one received does; MultiMail (in tmux) opens it, shows the
+// area and a message, and writes a reply packet; that REP and one made here as a
+// hostile reader might make it are uploaded with ZModem, and the replies are stored
+// from the caller, linked to the messages they answer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "common/protocol_records.h"
 #include "common/user_records.h"
 #include "support/board_calls_fixture.h"
+#include "support/program_run.h"
 #include "support/test_caller.h"
 
 namespace e2e {
@@ -95,6 +97,49 @@ std::string RepMessage(int area, const std::string& to, const std::string& from,
            std::string(4, '\0') + " " + body;
 }
 
+// MultiMail on a terminal of its own: a tmux server on a socket in the test's folder.
+class MultiMail {
+public:
+    explicit MultiMail(fs::path dir) : dir_(std::move(dir)), socket_((dir_ / "tmux.sock").string()) {}
+    ~MultiMail() { testsupport::RunIn(dir_.string(), {"tmux", "-S", socket_, "kill-server"}); }
+
+    // Starts mm on packet with its home, packet and reply folders under dir, and an
+    // "editor" that types the reply's words.
+    bool Start(const fs::path& packet) {
+        const fs::path home = dir_ / "home";
+        fs::create_directories(home);
+        std::ofstream(home / ".mmailrc") << "mmHomeDir: " << (home / "mmail").string() << "\nPacketDir: "
+                                         << packet.parent_path().string() << "\nReplyDir: " << (dir_ / "replies").string()
+                                         << "\neditor: " << (dir_ / "edit.sh").string() << "\nUseColors: No\n";
+        std::ofstream(dir_ / "edit.sh") << "#!/bin/sh\nprintf 'A reply typed offline.\\n' >> \"$1\"\n";
+        fs::permissions(dir_ / "edit.sh", fs::perms::owner_all);
+        return testsupport::RunIn(dir_.string(), {"tmux", "-S", socket_, "new-session", "-d", "-x", "100", "-y", "30",
+                                                  "env", "HOME=" + home.string(), "TERM=xterm", "mm",
+                                                  packet.string()})
+                   .ExitCode == 0;
+    }
+    void Keys(const std::string& keys) { testsupport::RunIn(dir_.string(), {"tmux", "-S", socket_, "send-keys", keys}); }
+    std::string Screen() {
+        return testsupport::RunIn(dir_.string(), {"tmux", "-S", socket_, "capture-pane", "-p"}).Output;
+    }
+    bool WaitFor(const std::string& text, int ms = 10000) {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (Screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Key, then what the screen shows after it.
+    bool Step(const std::string& key, const std::string& then) {
+        Keys(key);
+        return WaitFor(then);
+    }
+
+private:
+    fs::path dir_;
+    std::string socket_;
+};
+
 TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     ConfigureNode(1);
     ASSERT_TRUE(StartNode(1));
@@ -170,28 +215,85 @@ TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     EXPECT_NE(dat.find("Bob Writer"), std::string::npos);
     EXPECT_TRUE(fs::exists(callerDir / "000.NDX"));
 
-    // The reply packet: one answer to Bob's first message, claiming another sender.
+    // MultiMail reads the packet and answers Bob's first message.
+    const fs::path mmDir = root / "multimail";
+    fs::create_directories(mmDir / "packets");
+    fs::copy_file(callerDir / packet, mmDir / "packets" / packet);
+    MultiMail mm(mmDir);
+    ASSERT_TRUE(mm.Start(mmDir / "packets" / packet));
+    ASSERT_TRUE(mm.WaitFor("Edit .mmailrc now?")) << mm.Screen();
+    mm.Keys("n");
+    mm.Keys("Enter");
+    ASSERT_TRUE(mm.WaitFor("View bulletins")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("Enter", "News of the board")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("q", "Info from TarnNet")) << mm.Screen();
+    EXPECT_NE(mm.Screen().find("Sysop: Sysop Sysop"), std::string::npos) << mm.Screen();
+    mm.Keys("Down");
+    ASSERT_TRUE(mm.Step("Enter", "Bob Writer")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("Enter", "First words for Ann")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("r", "Reply goes to area")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("Enter", "Re: Offline")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("Enter", "Make letter private?")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("Enter", "Cancel this letter?")) << mm.Screen();
+    mm.Keys("Right");
+    ASSERT_TRUE(mm.Step("Enter", "Taglines")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("q", "First words for Ann")) << mm.Screen();
+    mm.Keys("q");
+    ASSERT_TRUE(mm.Step("q", "Letters written by you")) << mm.Screen();
+    mm.Keys("!");
+    fs::path mmRep;
+    for (int waited = 0; waited < 10000 && mmRep.empty(); waited += 100) {
+        if (mm.Screen().find("overwrite the existing reply packet") != std::string::npos) mm.Keys("Enter");
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(mmDir / "replies", ec))
+            if (e.path().extension() == ".rep" || e.path().extension() == ".REP") mmRep = e.path();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(mmRep.empty()) << mm.Screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+    mm.Keys("C-x");
+
+    // The packet MultiMail wrote goes up as it is (its name in its own case).
+    c.Pump(200);
+    c.TypeLine("rep");
+    ASSERT_TRUE(c.WaitFor("Start your upload with ZModem.")) << c.Transcript();
+    EXPECT_EQ(c.RunLocal({"sz", "-q", mmRep.filename().string()}, mmRep.parent_path().string(), 30000), 0)
+        << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("1 messages from your reply packet were stored.", 15000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(UtilityPrompt)) << c.Transcript();
+
+    // A reply packet made by hand: an answer to Bob's second message, claiming another
+    // sender and carrying a terminal code.
     std::string rep(bbsId);
     rep.resize(128, ' ');
-    rep += RepMessage(0, "BOB WRITER", "THE SYSOP", "Thanks, Bob!\x1b[5m", before[0].MsgNo);
+    rep += RepMessage(0, "BOB WRITER", "THE SYSOP", "Thanks, Bob!\x1b[5m", before[1].MsgNo);
     std::ofstream(callerDir / (bbsId + ".MSG"), std::ios::binary) << rep;
     const std::string zip = "cd '" + callerDir.string() + "' && zip -q " + bbsId + ".REP " + bbsId + ".MSG";
     ASSERT_EQ(std::system(zip.c_str()), 0);
     c.Pump(200);
+    const std::size_t mark = c.Screen().size();
     c.TypeLine("rep");
     ASSERT_TRUE(c.WaitFor("Start your upload with ZModem.")) << c.Transcript();
     EXPECT_EQ(c.RunLocal({"sz", "-q", bbsId + ".REP"}, callerDir.string(), 30000), 0) << c.Transcript();
     ASSERT_TRUE(c.WaitFor("1 messages from your reply packet were stored.", 15000)) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(UtilityPrompt)) << c.Transcript();
+    EXPECT_EQ(c.Screen().find("refused", mark), std::string::npos) << c.Transcript();
     Bye(c);
 
     const std::vector<MsgHeader> after = Headers();
-    ASSERT_EQ(after.size(), 3u);
-    const MsgHeader reply = after[2];
-    EXPECT_EQ(reply.FromUser, UserNo("Ann Offline"));
-    EXPECT_EQ(reply.ToUser, UserNo("Bob Writer"));
-    EXPECT_EQ(reply.ReplyTo, before[0].MsgNo);
-    EXPECT_EQ(Headers()[0].FirstReply, reply.MsgNo);
+    ASSERT_EQ(after.size(), 4u);
+    for (int i : {2, 3}) {
+        const MsgHeader reply = after[static_cast<std::size_t>(i)];
+        EXPECT_EQ(reply.FromUser, UserNo("Ann Offline"));
+        EXPECT_TRUE(reply.AddrFlags & MSGADDR_FROM_LOCAL);
+        EXPECT_EQ(reply.ToUser, UserNo("Bob Writer"));
+        EXPECT_EQ(reply.ReplyTo, before[static_cast<std::size_t>(i - 2)].MsgNo);
+        EXPECT_EQ(after[static_cast<std::size_t>(i - 2)].FirstReply, reply.MsgNo);
+    }
+    const std::string texts = ReadFile((root / ("MAIN/AREA/AREA" + areaCode + ".MTX")).string());
+    EXPECT_NE(texts.find("A reply typed offline.\r"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Thanks, Bob![5m\r"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find('\x1b'), std::string::npos);
     EXPECT_NE(ReadFile((root / "MAIN/USAGELOG.SYS").string()).find("claimed to be from THE SYSOP"), std::string::npos);
     // The transfer folder is left empty.
     const fs::path temp = root / "TEMP.001";
