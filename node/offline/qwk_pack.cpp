@@ -11,6 +11,7 @@
 #include "node/control/node_state.h"
 #include "node/files/area_scan.h"
 #include "node/files/current_area.h"
+#include "node/files/last_read.h"
 #include "node/global/header_lines.h"
 #include "node/global/user_fields.h"
 #include "node/offline/qwk_format.h"
@@ -172,6 +173,7 @@ QwkPackResult WriteQwkFiles(const std::string& dir) {
 
 void MoveOfflinePointers(const std::vector<PackedArea>& areas) {
     for (const PackedArea& p : areas) {
+        RaiseSavedLastRead(p.RecNo, p.High);
         if (p.RecNo == CurrentArea.Area.RecNo && CurrentArea.RegUser == CurrentUserRecNo) {
             if (CurrentArea.Reg.LastRead < p.High) CurrentArea.Reg.LastRead = p.High;
             SaveAreaReg();

@@ -18,6 +18,7 @@
 #include "node/offline/qwk_pack.h"
 #include "node/offline/rep_store.h"
 #include "platform/process.h"
+#include "node/files/last_read.h"
 #include "node/files/usage_log.h"
 #include "support/library_board.h"
 #include "support/record_io.h"
@@ -199,7 +200,11 @@ TEST_F(OfflineMailTest, PacketHoldsNewReadableMailAndPointersWaitForTheDownload)
 
             // Nothing moved by the packing; the download moves each area to what was packed.
             EXPECT_EQ(StoredReg(board, "MAIN", Ann).LastRead, 0);
+            // A scratch-pad dump earlier in the call kept the old numbers to put back
+            // at its end: they never undo the packet's move.
+            SaveLastRead();
             MoveOfflinePointers(r.Areas);
+            RestoreLastRead();
             EXPECT_EQ(StoredReg(board, "MAIN", Ann).LastRead, 5);
             EXPECT_EQ(StoredReg(board, "0MAI", Ann).LastRead, 2);
             EXPECT_EQ(StoredReg(board, "SECR", Ann).LastRead, level == 15 ? 1 : 0);
