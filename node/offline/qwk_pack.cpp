@@ -159,6 +159,8 @@ QwkPackResult WriteQwkFiles(const std::string& dir) {
     GetTime(hour, minute);
     QwkControl c;
     c.BoardName = MainCfg.BoardName.str();
+    c.Place = MainCfg.Location.str();
+    c.Phone = MainCfg.PhoneNumber.str();
     c.Sysop = MainCfg.SysOpName.str();
     c.BbsId = bbsId;
     c.DateTime = Two(month) + "-" + Two(day) + "-" + std::to_string(year) + "," + Two(hour) + ":" + Two(minute) + ":00";
