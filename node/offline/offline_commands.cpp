@@ -71,6 +71,44 @@ std::string ReceivedNamed(const std::string& dir, const std::string& name) {
     return "";
 }
 
+// The areas the caller may take offline, each with its number and [*] when it goes
+// into the packets.
+void ListOfflineAreas() {
+    ::AreaCfg area{};
+    for (LumaLong rec = 0; Lib.FIOREADAREACFG(&area, rec) && ComCarrier(); ++rec) {
+        ::UsrAreaReg reg{};
+        Lib.FIOREADUSRAREAREG(&reg, &area, CurrentUserRecNo);
+        if (area.RecNo == CurrentArea.Area.RecNo && CurrentArea.RegUser == CurrentUserRecNo) reg = CurrentArea.Reg;
+        ::UsrAreaReg plain = reg;
+        plain.RegFlags = static_cast<std::uint8_t>(plain.RegFlags & ~REGFLAG_NO_OFFLINE);
+        if (!TakesOffline(area, plain)) continue;
+        const bool in = (reg.RegFlags & REGFLAG_NO_OFFLINE) == 0;
+        ComPrintln(PadLeft(IntToStr(rec), 5) + "  " + (in ? "[*] " : "[ ] ") + area.Name.str());
+    }
+}
+
+// Switches area record rec in or out of the caller's packets, when the caller may
+// take it offline at all.
+void SwitchOfflineArea(std::int32_t rec) {
+    ::AreaCfg area{};
+    if (rec < 0 || !Lib.FIOREADAREACFG(&area, rec)) return;
+    const bool current = area.RecNo == CurrentArea.Area.RecNo && CurrentArea.RegUser == CurrentUserRecNo;
+    ::UsrAreaReg reg{};
+    if (current) reg = CurrentArea.Reg;
+    else Lib.FIOREADUSRAREAREG(&reg, &area, CurrentUserRecNo);
+    ::UsrAreaReg plain = reg;
+    plain.RegFlags = static_cast<std::uint8_t>(plain.RegFlags & ~REGFLAG_NO_OFFLINE);
+    if (!TakesOffline(area, plain)) return;
+    reg.RegFlags = static_cast<std::uint8_t>(reg.RegFlags ^ REGFLAG_NO_OFFLINE);
+    if (current) {
+        CurrentArea.Reg.RegFlags = reg.RegFlags;
+        SaveAreaReg();
+    } else {
+        std::int32_t user = CurrentUserRecNo;
+        Lib.FIOWRITEUSRAREAREG(&reg, &area, &user);
+    }
+}
+
 }  // namespace
 
 bool OfflineMailCommand(const std::string& word) {
@@ -150,39 +188,15 @@ void TakeRepPacket() {
 void ChooseOfflineAreas() {
     Trace("Offline.Areas");
     for (;;) {
-        ::AreaCfg area{};
-        for (LumaLong rec = 0; Lib.FIOREADAREACFG(&area, rec) && ComCarrier(); ++rec) {
-            ::UsrAreaReg reg{};
-            Lib.FIOREADUSRAREAREG(&reg, &area, CurrentUserRecNo);
-            if (area.RecNo == CurrentArea.Area.RecNo && CurrentArea.RegUser == CurrentUserRecNo) reg = CurrentArea.Reg;
-            ::UsrAreaReg plain = reg;
-            plain.RegFlags = static_cast<std::uint8_t>(plain.RegFlags & ~REGFLAG_NO_OFFLINE);
-            if (!TakesOffline(area, plain)) continue;
-            const bool in = (reg.RegFlags & REGFLAG_NO_OFFLINE) == 0;
-            ComPrintln(PadLeft(IntToStr(rec), 5) + "  " + (in ? "[*] " : "[ ] ") + area.Name.str());
+        // Numbers typed after the command ("qa 2 5") are taken first.
+        if (Trim(CommandLine).empty()) {
+            ListOfflineAreas();
+            GetCom(SystemText(398), HelpNo(398));
         }
-        GetCom(SystemText(398), HelpNo(398));
         const std::string word = TakeWord();
         if (word.empty() || !ComCarrier()) return;
-        if (word.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::int32_t rec = StrToInt(word);
-        ::AreaCfg chosen{};
-        if (rec < 0 || !Lib.FIOREADAREACFG(&chosen, rec)) continue;
-        const bool current = chosen.RecNo == CurrentArea.Area.RecNo && CurrentArea.RegUser == CurrentUserRecNo;
-        ::UsrAreaReg reg{};
-        if (current) reg = CurrentArea.Reg;
-        else Lib.FIOREADUSRAREAREG(&reg, &chosen, CurrentUserRecNo);
-        ::UsrAreaReg plain = reg;
-        plain.RegFlags = static_cast<std::uint8_t>(plain.RegFlags & ~REGFLAG_NO_OFFLINE);
-        if (!TakesOffline(chosen, plain)) continue;
-        reg.RegFlags = static_cast<std::uint8_t>(reg.RegFlags ^ REGFLAG_NO_OFFLINE);
-        if (current) {
-            CurrentArea.Reg.RegFlags = reg.RegFlags;
-            SaveAreaReg();
-        } else {
-            std::int32_t user = CurrentUserRecNo;
-            Lib.FIOWRITEUSRAREAREG(&reg, &chosen, &user);
-        }
+        if (word.find_first_not_of("0123456789") == std::string::npos && word.size() <= 6)
+            SwitchOfflineArea(StrToInt(word));
     }
 }
 

@@ -14,9 +14,12 @@
 #include "common/user_records.h"
 #include "node/control/library_binding.h"
 #include "node/control/node_state.h"
+#include "node/global/command_input.h"
+#include "node/offline/offline_commands.h"
 #include "node/offline/qwk_format.h"
 #include "node/offline/qwk_pack.h"
 #include "node/offline/rep_store.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "node/files/last_read.h"
 #include "node/files/usage_log.h"
@@ -212,6 +215,22 @@ TEST_F(OfflineMailTest, PacketHoldsNewReadableMailAndPointersWaitForTheDownload)
         });
         SetUp();
     }
+}
+
+// The QA setting: numbers typed after the command switch areas in and out; an area
+// the caller may not read, or no area at all, is left alone.
+TEST_F(OfflineMailTest, OfflineAreasAreSwitchedByNumber) {
+    Run(1, [&] {
+        using namespace node;
+        ClearCommandLine();
+        CommandLine = "3 4 99 x 0";
+        plat::ConsoleFeedInput("\r");
+        ChooseOfflineAreas();
+        EXPECT_EQ(StoredReg(board, "0INF", Ann).RegFlags, REGFLAG_MEMBER);
+        EXPECT_EQ(StoredReg(board, "MAIN", Ann).RegFlags, REGFLAG_MEMBER | REGFLAG_NO_OFFLINE);
+        EXPECT_EQ(StoredReg(board, "SECR", Ann).RegFlags, REGFLAG_MEMBER);
+        EXPECT_EQ(StoredReg(board, "TALK", Ann).RegFlags, REGFLAG_MEMBER);
+    });
 }
 
 // A REP message as a reader writes it.
