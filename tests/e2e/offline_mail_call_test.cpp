@@ -224,7 +224,9 @@ TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     ASSERT_TRUE(mm.WaitFor("Edit .mmailrc now?")) << mm.Screen();
     mm.Keys("n");
     mm.Keys("Enter");
-    ASSERT_TRUE(mm.WaitFor("View bulletins")) << mm.Screen();
+    // The board's welcome screen first, then its news on asking.
+    ASSERT_TRUE(mm.WaitFor("Welcome to the board")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("q", "View bulletins")) << mm.Screen();
     ASSERT_TRUE(mm.Step("Enter", "News of the board")) << mm.Screen();
     ASSERT_TRUE(mm.Step("q", "Info from TarnNet")) << mm.Screen();
     EXPECT_NE(mm.Screen().find("Sysop: Sysop Sysop"), std::string::npos) << mm.Screen();
