@@ -87,25 +87,25 @@ RepArchiveFault UnpackRep(const std::string& archive, const std::string& workDir
     if (wanted.empty()) return RepArchiveFault::NoMessages;
     fs::remove_all(workDir, ec);
     if (!EnsureDir(workDir)) return RepArchiveFault::Unpack;
-    plat::ProgramRun run;
     // The one entry by its exact name (a pattern of the archive's own could match
-    // more), without folders, never over an existing file.
+    // more), written to a file of the board's naming through a bounded pipe: sizes
+    // declared in an archive can lie, what reaches the disk cannot pass the limit.
     std::string pattern;
     for (char c : wanted) {
         if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') pattern += '\\';
         pattern += c;
     }
-    run.Args = {"unzip", "-qq", "-n", "-j", fs::absolute(archive, ec).string(), pattern, "-d", workDir};
-    run.OutputFile = workDir + ".out";
-    run.OutputLimit = 64 * 1024;
+    plat::ProgramRun run;
+    run.Args = {"unzip", "-p", "-qq", fs::absolute(archive, ec).string(), pattern};
+    msgFile = workDir + "/" + bbsId + ".MSG";
+    run.OutputFile = msgFile;
+    run.OutputLimit = RepUnpackedLimit + 1;
     run.TimeLimitMs = UnpackTimeLimitMs;
     const plat::ProgramResult r = plat::RunProgram(run);
-    DeleteFile(run.OutputFile);
-    msgFile = workDir + "/" + wanted;
     const auto got = fs::symlink_status(msgFile, ec);
-    if (!r.Started || r.TimedOut || ec || !fs::is_regular_file(got)) return RepArchiveFault::Unpack;
-    // What was declared is what may come out; a stream that unpacks to more is a bomb.
+    if (!r.Started || ec || !fs::is_regular_file(got)) return RepArchiveFault::Unpack;
     if (static_cast<std::uint64_t>(FileLength(msgFile)) > RepUnpackedLimit) return RepArchiveFault::Bomb;
+    if (r.TimedOut || r.ExitCode != 0) return RepArchiveFault::Unpack;
     return RepArchiveFault::None;
 }
 

@@ -339,6 +339,17 @@ TEST(RepArchiveCheck, OnlyThePacketsMessageFileIsEverUnpacked) {
     Zip(src, {"../bomb.rep", "TARN.MSG", "ZEROS"});
     Zip(src, {"../none.rep", "EXTRA.TXT"});
     std::filesystem::create_symlink(tmp.File("good.rep"), tmp.File("linked.rep"));
+    // An archive that lies: 20 MB of zeros declared as 256 bytes.
+    std::filesystem::create_directories(tmp.File("liar"));
+    std::ofstream(tmp.File("liar/TARN.MSG")) << std::string(20 * 1024 * 1024, '\0');
+    Zip(tmp.File("liar"), {"../lie.rep", "TARN.MSG"});
+    {
+        std::string z = FileText(tmp.File("lie.rep"));
+        const auto put = [&z](std::size_t at) { z[at] = 0; z[at + 1] = 1; z[at + 2] = 0; z[at + 3] = 0; };
+        put(22);                         // the entry's own header
+        put(z.rfind("PK\x01\x02") + 24);  // the central directory
+        std::ofstream(tmp.File("lie.rep"), std::ios::binary) << z;
+    }
 
     using F = node::RepArchiveFault;
     const struct {
@@ -349,12 +360,16 @@ TEST(RepArchiveCheck, OnlyThePacketsMessageFileIsEverUnpacked) {
         {"good.rep", F::None, 256},       {"lower.rep", F::None, 128},    {"path.rep", F::PathInName, 0},
         {"link.rep", F::Link, 0},         {"bomb.rep", F::Bomb, 0},       {"none.rep", F::NoMessages, 0},
         {"big.rep", F::TooLarge, 0},      {"junk.rep", F::NotZip, 0},     {"missing.rep", F::NotFound, 0},
-        {"linked.rep", F::NotFound, 0},
+        {"linked.rep", F::NotFound, 0},   {"lie.rep", F::Bomb, 0},
     };
     for (const auto& c : cases) {
         const std::string work = tmp.File(std::string("work-") + c.archive);
         std::string msg;
         EXPECT_EQ(node::UnpackRep(tmp.File(c.archive), work, "TARN", msg), c.fault) << c.archive;
+        // Whatever an archive declares, no more than the bound ever reached the disk.
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(work, ec))
+            EXPECT_LE(e.file_size(), node::RepUnpackedLimit + 1) << c.archive;
         if (c.fault != F::None) continue;
         EXPECT_EQ(std::filesystem::file_size(msg), c.size) << c.archive;
         // The message file alone, however much else the archive holds.
