@@ -133,15 +133,16 @@ QwkPackResult WriteQwkFiles(const std::string& dir) {
             m.ReplyTo = h.ReplyTo;
             m.Conference = conference;
             m.Logical = static_cast<std::uint16_t>(result.Messages + 1);
-            m.Text.assign(reinterpret_cast<const char*>(text.data()),
-                          static_cast<std::size_t>(std::max<std::int32_t>(copy.TextLen, 0)));
+            const std::int32_t textLen = copy.TextLen;  // copied out of the packed header
+            m.Text.assign(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(std::max(textLen, 0)));
             const auto block = static_cast<std::uint32_t>(messages.size() / QwkBlockSize + 1);
             AppendQwkMessage(messages, m);
             const auto rec5 = NdxRecord(block, static_cast<std::uint8_t>(conference));
             ndx[conference].append(reinterpret_cast<const char*>(rec5.data()), rec5.size());
             if (ToCaller(h)) personal.append(reinterpret_cast<const char*>(rec5.data()), rec5.size());
             ++result.Messages;
-            packed.High = std::max(packed.High, h.MsgNo);
+            const std::int32_t msgNo = h.MsgNo;
+            packed.High = std::max(packed.High, msgNo);
         }
         if (packed.High > 0) result.Areas.push_back(packed);
     }

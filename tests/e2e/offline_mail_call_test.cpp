@@ -172,7 +172,7 @@ TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     const std::vector<MsgHeader> before = Headers();
     ASSERT_EQ(before.size(), 2u);
     const std::int32_t lastReadBefore = LastRead("Ann Offline");
-    ASSERT_LT(lastReadBefore, before[1].MsgNo);
+    ASSERT_LT(lastReadBefore, +before[1].MsgNo);
 
     const fs::path callerDir = root / "caller";
     fs::create_directories(callerDir);
@@ -201,7 +201,7 @@ TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     ASSERT_TRUE(c.WaitFor("Start your ZModem-download now.")) << c.Transcript();
     EXPECT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
     ASSERT_TRUE(WaitForFileText(Log(1), "Downloaded QWK packet, 2 messages", 10000)) << c.Transcript();
-    EXPECT_EQ(LastRead("Ann Offline"), before[1].MsgNo);
+    EXPECT_EQ(LastRead("Ann Offline"), +before[1].MsgNo);
     std::string packet;
     for (const auto& e : fs::directory_iterator(callerDir))
         if (e.path().extension() == ".QWK") packet = e.path().filename().string();
@@ -286,11 +286,11 @@ TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     ASSERT_EQ(after.size(), 4u);
     for (int i : {2, 3}) {
         const MsgHeader reply = after[static_cast<std::size_t>(i)];
-        EXPECT_EQ(reply.FromUser, UserNo("Ann Offline"));
+        EXPECT_EQ(+reply.FromUser, UserNo("Ann Offline"));
         EXPECT_TRUE(reply.AddrFlags & MSGADDR_FROM_LOCAL);
-        EXPECT_EQ(reply.ToUser, UserNo("Bob Writer"));
-        EXPECT_EQ(reply.ReplyTo, before[static_cast<std::size_t>(i - 2)].MsgNo);
-        EXPECT_EQ(after[static_cast<std::size_t>(i - 2)].FirstReply, reply.MsgNo);
+        EXPECT_EQ(+reply.ToUser, UserNo("Bob Writer"));
+        EXPECT_EQ(+reply.ReplyTo, +before[static_cast<std::size_t>(i - 2)].MsgNo);
+        EXPECT_EQ(+after[static_cast<std::size_t>(i - 2)].FirstReply, +reply.MsgNo);
     }
     const std::string texts = ReadFile((root / ("MAIN/AREA/AREA" + areaCode + ".MTX")).string());
     EXPECT_NE(texts.find("A reply typed offline.\r"), std::string::npos) << texts;

@@ -202,15 +202,15 @@ TEST_F(OfflineMailTest, PacketHoldsNewReadableMailAndPointersWaitForTheDownload)
             EXPECT_EQ(FileText(dir + "/NEWS"), "News\r\n");
 
             // Nothing moved by the packing; the download moves each area to what was packed.
-            EXPECT_EQ(StoredReg(board, "MAIN", Ann).LastRead, 0);
+            EXPECT_EQ(+StoredReg(board, "MAIN", Ann).LastRead, 0);
             // A scratch-pad dump earlier in the call kept the old numbers to put back
             // at its end: they never undo the packet's move.
             SaveLastRead();
             MoveOfflinePointers(r.Areas);
             RestoreLastRead();
-            EXPECT_EQ(StoredReg(board, "MAIN", Ann).LastRead, 5);
-            EXPECT_EQ(StoredReg(board, "0MAI", Ann).LastRead, 2);
-            EXPECT_EQ(StoredReg(board, "SECR", Ann).LastRead, level == 15 ? 1 : 0);
+            EXPECT_EQ(+StoredReg(board, "MAIN", Ann).LastRead, 5);
+            EXPECT_EQ(+StoredReg(board, "0MAI", Ann).LastRead, 2);
+            EXPECT_EQ(+StoredReg(board, "SECR", Ann).LastRead, level == 15 ? 1 : 0);
             EXPECT_EQ(WriteQwkFiles(out.File(std::to_string(level))).Messages, 0u);
         });
         SetUp();
@@ -275,7 +275,8 @@ TEST_F(OfflineMailTest, RepMessagesAreStoredFromTheCallerOrRefusedWithAReason) {
         const RepOutcome r = StoreRepMessages(Span(packet), id);
         EXPECT_FALSE(r.PacketRefused);
         EXPECT_EQ(r.Stored, 4);
-        EXPECT_EQ(CurrentUserRecord()->MsgsWritten, written + 4);
+        const std::uint16_t nowWritten = CurrentUserRecord()->MsgsWritten;
+        EXPECT_EQ(nowWritten, written + 4);
         std::vector<std::string> want;
         for (std::size_t i = 0; i < std::size(cases); ++i)
             if (cases[i].refusal)
@@ -284,20 +285,20 @@ TEST_F(OfflineMailTest, RepMessagesAreStoredFromTheCallerOrRefusedWithAReason) {
 
         // MAIN (record 3) now holds 3 messages from Ann after Bob's two.
         const ::MsgHeader forged = Stored(3, carls + 1);
-        EXPECT_EQ(forged.FromUser, Ann);
+        EXPECT_EQ(+forged.FromUser, Ann);
         EXPECT_TRUE(forged.AddrFlags & MSGADDR_FROM_LOCAL);
-        EXPECT_EQ(forged.ToUser, MSG_TO_ALL);
+        EXPECT_EQ(+forged.ToUser, MSG_TO_ALL);
         EXPECT_EQ(StoredText(3, forged), "[2Jhi\rthere\r");
         const ::MsgHeader linked = Stored(3, carls + 2);
-        EXPECT_EQ(linked.ReplyTo, hello);
-        EXPECT_EQ(linked.ToUser, Bob);
-        EXPECT_EQ(Stored(3, hello).FirstReply, linked.MsgNo);
+        EXPECT_EQ(+linked.ReplyTo, hello);
+        EXPECT_EQ(+linked.ToUser, Bob);
+        EXPECT_EQ(+Stored(3, hello).FirstReply, +linked.MsgNo);
         const ::MsgHeader peek = Stored(3, carls + 3);
-        EXPECT_EQ(peek.ReplyTo, 0);
-        EXPECT_EQ(peek.ToUser, MSG_TO_ALL);
+        EXPECT_EQ(+peek.ReplyTo, 0);
+        EXPECT_EQ(+peek.ToUser, MSG_TO_ALL);
         const ::MsgHeader priv = Stored(1, toAnn + 1);
-        EXPECT_EQ(priv.ReplyTo, toAnn);
-        EXPECT_EQ(priv.ToUser, Bob);
+        EXPECT_EQ(+priv.ReplyTo, toAnn);
+        EXPECT_EQ(+priv.ToUser, Bob);
         EXPECT_TRUE(priv.MsgStatus & MSGSTAT_PRIVATE);
         std::ifstream logFile(SysopLogFile(), std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
