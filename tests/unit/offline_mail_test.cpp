@@ -189,7 +189,9 @@ TEST_F(OfflineMailTest, PacketHoldsNewReadableMailAndPointersWaitForTheDownload)
                                                                                 static_cast<std::uint8_t>(ndx[i + 3])})
                             block = b;
                     ASSERT_NE(block, 0u) << name;
-                    if (area >= 0) EXPECT_EQ(found.at(block).first, area) << name;
+                    if (area >= 0) {
+                        EXPECT_EQ(found.at(block).first, area) << name;
+                    }
                 }
             }
             EXPECT_FALSE(std::filesystem::exists(dir + "/000.NDX"));
