@@ -47,6 +47,7 @@ typedef struct AreaCfg {
 
 #define USRAREAREG_SIZE 32
 #define REGFLAG_MEMBER 0x01
+#define REGFLAG_NO_OFFLINE 0x02 /* left out of the caller's offline (QWK) packets */
 
 #pragma pack(push, 1)
 /* A user's registration in an area: record k of MAIN/AREA/AREA<code>.REG belongs to

@@ -54,7 +54,8 @@ typedef struct MainCfg {
     LUMA_PSTR(ArjPath, 79);
     uint8_t Reserved1333[80];
     uint8_t CdromDrives[8];
-    uint8_t Reserved1421[2675];
+    uint8_t Reserved1421[2666];
+    LUMA_PSTR(QwkId, 8);     /* the board's offline-packet name (BBSID); empty = made from BoardName */
 } MainCfg;
 
 #define NODECFG_SIZE 256
@@ -107,6 +108,7 @@ LUMA_FIELD(MainCfg, UnarcPath, 1093, 80);
 LUMA_FIELD(MainCfg, LhaPath, 1173, 80);
 LUMA_FIELD(MainCfg, ArjPath, 1253, 80);
 LUMA_FIELD(MainCfg, CdromDrives, 1413, 8);
+LUMA_FIELD(MainCfg, QwkId, 4087, 9);
 
 LUMA_STATIC_ASSERT(sizeof(NodeCfg) == NODECFG_SIZE, "NodeCfg size");
 LUMA_FIELD(NodeCfg, ComPort, 0, 2);

@@ -73,6 +73,8 @@ std::vector<Field> MainFields() {
         f.push_back(Text(name, offset, sizeof(MainCfg{}.ArcPath)));
     for (std::size_t k = 0; k < sizeof(MainCfg{}.CdromDrives); ++k)
         f.push_back(Number("CdromDrives[" + std::to_string(k) + "]", offsetof(MainCfg, CdromDrives) + k, 1, 0, 255));
+    f.push_back(Text("QwkId", AT(MainCfg, QwkId)));
+    f.back().Word = true;  // the offline-packet name becomes a file name on callers' machines
     return f;
 }
 
@@ -286,9 +288,17 @@ bool SetValue(const Field& f, std::span<std::uint8_t> rec, std::string_view text
                 return false;
             }
             if (f.Usable && !f.Usable(text, error)) return false;
+            std::string value(text);
+            if (f.Word) {
+                if (!std::all_of(value.begin(), value.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+                    error = f.Name + " holds only letters and digits";
+                    return false;
+                }
+                for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
             std::memset(rec.data() + f.Offset, 0, f.Size);
-            rec[f.Offset] = static_cast<std::uint8_t>(text.size());
-            std::memcpy(rec.data() + f.Offset + 1, text.data(), text.size());
+            rec[f.Offset] = static_cast<std::uint8_t>(value.size());
+            std::memcpy(rec.data() + f.Offset + 1, value.data(), value.size());
             return true;
         }
         case Kind::Address: {

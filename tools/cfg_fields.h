@@ -32,6 +32,7 @@ struct Field {
     bool Secret = false;              // shown only when asked for by name
     // For a text the node must be able to use: false with the reason when it cannot.
     bool (*Usable)(std::string_view text, std::string& why) = nullptr;
+    bool Word = false;                // letters and digits only, kept in capitals
 };
 
 // "main configuration", "node configuration", "message area".

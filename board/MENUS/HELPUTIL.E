@@ -13,3 +13,5 @@
   [0;37m[1;33mGraphics[0;37m and [1;33mClear[0;37m choose them for menus, messages and bulletins.[0m
   [0;37m[1;33mLanguage[0;37m picks the board's language, [1;33mProtocol[0;37m the way files travel,[0m
   [0;37m[1;33mArchiver[0;37m how your pad is packed, and [1;33mBackground[0;37m switches background tasks.[0m
+  [0;37m[1;33mQwk[0;37m packs the new mail of your areas for an offline reader and sends it;[0m
+  [0;37m[1;33mRep[0;37m takes the reply packet your reader made; [1;33mQAreas[0;37m chooses the areas.[0m

@@ -547,6 +547,29 @@
 759HF is the full-screen editor (needs ANSI), L the line editor, C lets
 759Hyou send a prepared text from your terminal program.
 770HThe name of an area, or the beginning of it.  ? lists the areas.
+----- Offline mail (utility menu): QWK packets down, REP packets up
+380 Q'wk
+381 Rep'
+382 QA'reas
+383 Packing your new messages into a QWK packet...
+384 && new messages are in your QWK packet.
+385 There are no new messages in your offline areas.
+386 Sorry, your QWK packet could not be packed. Please tell the sysop.
+387 Send your reply packet && now.
+388 && messages from your reply packet were stored.
+389 Your reply packet was refused: &&
+390 Reply && was refused:
+391 there is no such area.
+392 you may not write in that area.
+393 that area takes no private messages.
+394 that area takes only private messages.
+395 the archive holds folders, links, other packets or too much.
+396 it belongs to another board or is damaged.
+397 no reply packet arrived.
+398 Area number to take in or leave out (Enter ends): 
+398HAreas marked [*] go into your QWK packets.  Type an area's number to
+398Hswitch it, Enter alone when done.
+399 a private message needs a member of this board as its receiver.
 ----- Calendar and number words
 C01 January
 C02 February

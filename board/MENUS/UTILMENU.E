@@ -14,6 +14,7 @@
   [0;36m³ [0;37m[[1;33mSh[0;37m]ow      [0;36mall your settings     [0;36m³ [0;36m³ [0;37m[[1;33mArc[0;37m]hiver    [0;36mpacks for your pad  [0;36m³[0m
   [0;36m³                                   [0;36m³ [0;36m³ [0;37m[[1;33mBa[0;37m]ckground  [0;36mbackground tasks    [0;36m³[0m
   [0;36mÀÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÙ [0;36mÀÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÙ[0m
+  [0;36mOffline mail:  [1;33mQ[0;37mwk [0;36mnew mail packed    [1;33mRep[0;36m your replies    [1;33mQA[0;37mreas [0;36mwhich areas[0m
   [0;36mÄÄ [1;37mIn every menu [0;36mÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ[0m
   [0;37m[[1;33mM[0;37m]ain [[1;33mR[0;37m]ead [[1;33mF[0;37m]iles [[1;33mB[0;37m]ulletins [[1;33mC[0;37m]hat [[1;33mSyso[0;37m]p [[1;33mA[0;37m]rea [[1;33mO[0;37m]pen [[1;33mT[0;37m]ransfer[0m
   [0;37m[[1;33mN[0;37m]ode [[1;33mH[0;37m]elp [[1;33mCo[0;37m]mment [[1;33mSys[0;37m]tem [[1;33mG[0;37m]oodbye  [[1;33m?[0;37m][0;36m this menu[0m

@@ -5,6 +5,7 @@
 #include "node/commands/node_commands.h"
 #include "node/commands/page_sysop.h"
 #include "node/commands/personal_settings.h"
+#include "node/offline/offline_commands.h"
 #include "node/commands/time_and_help.h"
 #include "node/commands/user_list.h"
 #include "node/config/configure_system.h"
@@ -80,6 +81,8 @@ bool SysopMenuCommand(const std::string& word) {
     return true;
 }
 
-bool UtilityMenuCommand(const std::string& word) { return PersonalSettingsCommand(word); }
+bool UtilityMenuCommand(const std::string& word) {
+    return PersonalSettingsCommand(word) || OfflineMailCommand(word);
+}
 
 }  // namespace node

@@ -10,8 +10,9 @@
 #include "node/control/system_paths.h"
 #include "node/files/user_access.h"
 #include "node/global/system_texts.h"
-#include "node/support/net_address.h"
 #include "node/global/trace.h"
+#include "node/offline/qwk_format.h"
+#include "node/offline/qwk_pack.h"
 #include "node/support/file_routines.h"
 #include "node/support/net_address.h"
 #include "node/support/number_routines.h"
@@ -55,6 +56,7 @@ void DrawGeneral() {
     PrintAt(3, 16, "\x1B[0;1;36mTarnNet:\x1B[0m");
     PrintAt(5, 17, "Network a" + Bold('d') + "dress:");
     PrintAt(5, 18, Bold('U') + "npack limit:      MB");
+    PrintAt(3, 20, Bold('Q') + "WK packet name:");
     PrintAt(9, 23, Bold('R') + "esponse time:");
     ComPrint(ValueColour);
     PrintAt(24, 4, MainCfg.BoardName.view());
@@ -68,7 +70,19 @@ void DrawGeneral() {
     PrintAt(24, 14, std::string(ValueColour) + ((MainCfg.SystemFlags & SYSFLAG_NEW_USERS) ? "Yes" : "No "));
     PrintAt(24, 17, AddressText(PackedFromBytes(MainCfg.OwnAddress)));
     PrintAt(24, 18, IntToStr(UnpackLimitMegabytes()));
+    PrintAt(24, 20, QwkBbsId());
     PrintAt(24, 23, IntToStr(MainCfg.ResponseTime));
+    ParkCursor();
+}
+
+// The offline-packet name: letters and digits, at most eight, in capitals; empty
+// gives the name made from the board's name.  Anything else keeps the old one.
+void EditQwkId() {
+    std::string answer = EditText(24, 20, MainCfg.QwkId.view(), 8);
+    for (char& c : answer)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (answer.empty() || ValidBbsId(answer)) MainCfg.QwkId = answer;
+    PrintAt(24, 20, std::string(ValueColour) + PadRight(QwkBbsId(), 8));
     ParkCursor();
 }
 
@@ -92,6 +106,7 @@ void GeneralField(char key) {
     switch (key) {
         case 'B': MainCfg.BoardName = EditText(24, 4, MainCfg.BoardName.view(), 30); break;
         case 'S': EditSysOpName(); break;
+        case 'Q': EditQwkId(); break;
         case 'L': MainCfg.Location = EditText(24, 6, MainCfg.Location.view(), 30); break;
         case 'N': MainCfg.PhoneNumber = EditText(24, 7, MainCfg.PhoneNumber.view(), 16); break;
         case 'I':

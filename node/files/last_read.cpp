@@ -54,4 +54,17 @@ void RestoreLastRead() {
     if (!wasOpen) CloseCurrentArea();
 }
 
+void RaiseSavedLastRead(std::int32_t areaRec, std::int32_t msgNo) {
+    const std::string name = SystemPaths.LastReadFile.str();
+    if (areaRec < 0 || !FileExists(name) || !OpenBoard(g_lastRead, name, LastReadSize, OpenMode::ReadWriteDenyAll))
+        return;
+    std::int32_t saved = 0;
+    SeekBoardRec(g_lastRead, areaRec);
+    if (ReadBoardRec(g_lastRead, saved) && saved < msgNo) {
+        SeekBoardRec(g_lastRead, areaRec);
+        WriteBoardRec(g_lastRead, msgNo);
+    }
+    CloseBoard(g_lastRead);
+}
+
 }  // namespace node

@@ -18,6 +18,10 @@ void ClearCommandWords() { CommandWords.fill(CommandWordEntry{}); }
 
 void SetCommandWord(int code, std::string_view text) {
     if (code < FirstCommandCode || code >= FirstCommandCode + static_cast<int>(CommandWordCount)) return;
+    CommandWords[static_cast<std::size_t>(code - FirstCommandCode)] = MakeCommandWord(text);
+}
+
+CommandWordEntry MakeCommandWord(std::string_view text) {
     // Spaces around the word are no part of it.
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -27,9 +31,10 @@ void SetCommandWord(int code, std::string_view text) {
         keyPos = static_cast<std::uint8_t>(std::min<std::size_t>(mark, 254));
         word.erase(mark, 1);
     }
-    auto& entry = CommandWords[static_cast<std::size_t>(code - FirstCommandCode)];
+    CommandWordEntry entry{};
     entry.Word.assign(word);  // cut to 25
     entry.KeyPos = keyPos;
+    return entry;
 }
 
 bool MatchCommandWord(std::string_view typed, const CommandWordEntry& entry) {

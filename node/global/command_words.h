@@ -36,6 +36,10 @@ void ClearCommandWords();
 // case, cut to 25, without its apostrophe, and the abbreviation length.
 void SetCommandWord(int code, std::string_view text);
 
+// The entry a language line's text "Mes'sage" gives (as SetCommandWord makes it), for
+// command words kept among the other texts.
+CommandWordEntry MakeCommandWord(std::string_view text);
+
 // True when typed (converted to name case) is at least as long as the abbreviation,
 // no longer than the word and equal to the word's beginning.
 bool MatchCommandWord(std::string_view typed, const CommandWordEntry& entry);

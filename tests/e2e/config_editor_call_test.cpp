@@ -162,6 +162,9 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     c.Type(std::string(8, '\b'));
     c.TypeLine("5");
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
+    // The offline-packet name, typed in small letters, is kept in capitals.
+    SetField(c, "Q", 24, 16, "lights2");
+    ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     BackToMenu(c);
 
     // Path names: a CD-ROM drive emptied stores a blank, one given a letter keeps it.
@@ -200,6 +203,7 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     EXPECT_EQ(cfg.IdentifyWait, 4);
     EXPECT_EQ(cfg.ResponseTime, 44);
     EXPECT_EQ(cfg.NewUserLevel, 5);
+    EXPECT_EQ(cfg.QwkId.str(), "LIGHTS2");
     EXPECT_EQ(cfg.CdromDrives[0], ' ');
     EXPECT_EQ(cfg.CdromDrives[1], 'E');
     EXPECT_EQ(cfg.ScratchPath.str(), (root / "SCRATCH").string() + ".");

@@ -35,8 +35,9 @@ const std::vector<std::vector<std::string>> NodeLayers = {
     // screens and the board check, the script interpreter and the menus with their
     // commands.  One layer: menus run scripts, scripts feed the menu interpreter and
     // start transfers, transfers run hook scripts, and the sysop's menu opens the
-    // configuration, whose board check finishes half-done uploads; the sysop's tools.
-    {"fileareas", "config", "scripts", "commands", "sysop"},
+    // configuration, whose board check finishes half-done uploads; the sysop's tools;
+    // offline mail packs and takes packets with the transfers and the message saving.
+    {"fileareas", "config", "scripts", "commands", "sysop", "offline"},
     // Network mail: packets, the host poll and the board-to-board session.
     {"netmail"},
     // The top of a call: start-up, take-up and the caller loop, connect, login,

@@ -73,6 +73,8 @@ TEST_F(TarnCfgTest, SetsFieldsThatFitAndTheLibraryReadsThemBack) {
              EXPECT_EQ(r.Main.IdentifyWait, 3);
              EXPECT_EQ(r.Main.NewUserLevel, 15);
          }},
+        {{"main", "set", "QwkId=lights2"},
+         [](const Records& r) { EXPECT_EQ(Str(r.Main.QwkId), "LIGHTS2"); }},
         {{"main", "set", "OwnAddress=2.3.400"},
          [](const Records& r) {
              const std::uint8_t want[4] = {2, 3, 400 & 0xFF, 400 >> 8};
@@ -152,6 +154,8 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         {{"node", "1", "set", "ComPort"}, 1, "\"ComPort\" is no FIELD=VALUE"},
         {{"main", "set", "BoardName=" + std::string(31, 'B')}, 1, "BoardName holds at most 30 characters"},
         {{"main", "set", "BoardName=A\tB"}, 1, "BoardName cannot hold control characters"},
+        {{"main", "set", "QwkId=../X"}, 1, "QwkId holds only letters and digits"},
+        {{"main", "set", "QwkId=TOOLONGID"}, 1, "QwkId holds at most 8 characters"},
         {{"main", "set", "ResponseTime=9"}, 1, "ResponseTime takes a number from 10 to 250, not 9"},
         {{"main", "set", "NewUserTime=65536"}, 1, "NewUserTime takes a number from 10 to 65535"},
         {{"main", "set", "InactivityTime=29"}, 1, "InactivityTime takes a number from 30 to 65535"},
@@ -268,7 +272,7 @@ TEST_F(TarnCfgTest, ShowsFieldsAsLinesOrJsonAndGetsOneValue) {
     EXPECT_NE(json.find("\"Location\":\"Say \\\"hi\\\"\\\\\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"InactivityTime\":180,\"IdentifyWait\":15,\"NetUnpackLimit\":0,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
     EXPECT_NE(json.find("\"LastRunDay\":0}],\"ArcPath\":"), std::string::npos) << json;
-    EXPECT_NE(json.find(",\"CdromDrives\":[0,0,0,0,0,0,0,0]}\n"), std::string::npos) << json;
+    EXPECT_NE(json.find(",\"CdromDrives\":[0,0,0,0,0,0,0,0],\"QwkId\":\"\"}\n"), std::string::npos) << json;
     // The version's code page byte appears as its byte value.
     EXPECT_NE(json.find("\"Version\":\"Tarn HUB/2 v1.0\\u00e13\""), std::string::npos) << json;
 
