@@ -40,7 +40,9 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 
 bool EnsureSshHostKey(const std::string& path, std::string& error) {
     if (HoldsKey(path)) return true;
-    if (::access(path.c_str(), F_OK) == 0) {
+    // Another node may have linked its new key in place since the look above: a key
+    // is only ever linked in whole, so a second look reads it.
+    if (::access(path.c_str(), F_OK) == 0 && !HoldsKey(path)) {
         error = "the SSH host key " + path + " cannot be read";
         return false;
     }

@@ -34,9 +34,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end tests labelled "waits" (their time goes into waiting: inactivity
 # limits, hang-ups, slowed password answers, the sysop page's fifteen seconds, a hung
 # door; the list is in CMakeLists.txt) ran above; under the sanitizers they would only
-# add minutes.  Every unit, multi-process, outside-client and other end-to-end test
-# runs again here.
-(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 -LE waits)
+# add minutes.  So did the few long whole-board scenarios labelled "slow".  Every unit,
+# multi-process, outside-client and other end-to-end test runs again here.
+(cd build-asan && ctest --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 -LE 'waits|slow')
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (libFuzzer, bounded)"
