@@ -163,7 +163,7 @@ TEST_F(ConfigEditorCall, SettingsScreensStoreWhatTheSysopTypesAndRefuseNumbersOu
     c.TypeLine("5");
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     // The offline-packet name, typed in small letters, is kept in capitals.
-    SetField(c, "Q", 24, 16, "lights2");
+    SetField(c, "Q", 24, 20, "lights2");
     ASSERT_TRUE(c.WaitFor("\x1B[24;75H")) << c.Transcript();
     BackToMenu(c);
 

@@ -228,7 +228,7 @@ TEST_F(OfflineMailCall, QwkDownAndRepUpWithZmodem) {
     ASSERT_TRUE(mm.WaitFor("Welcome to the board")) << mm.Screen();
     ASSERT_TRUE(mm.Step("q", "View bulletins")) << mm.Screen();
     ASSERT_TRUE(mm.Step("Enter", "News of the board")) << mm.Screen();
-    ASSERT_TRUE(mm.Step("q", "Info from TarnNet")) << mm.Screen();
+    ASSERT_TRUE(mm.Step("q", "Main Board")) << mm.Screen();
     EXPECT_NE(mm.Screen().find("Sysop: Sysop Sysop"), std::string::npos) << mm.Screen();
     mm.Keys("Down");
     ASSERT_TRUE(mm.Step("Enter", "Bob Writer")) << mm.Screen();
