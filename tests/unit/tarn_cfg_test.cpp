@@ -178,6 +178,7 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         {{"node", "1", "set", "IODevice=bogus"}, 1, "a node cannot open \"bogus\": IODevice takes telnet:PORT"},
         {{"node", "1", "set", "IODevice=tcp:host:"}, 1, "a node cannot open"},
         {{"node", "1", "set", "IODevice=telnet::23"}, 1, "a node cannot open"},
+        {{"node", "1", "set", "IODevice=ssh:0"}, 1, "a node cannot open \"ssh:0\""},
         {{"node", "1", "add"}, 1, "node 1 exists already"},
         {{"node", "3", "add"}, 1, "the next new node is node 2, not 3"},
         {{"node", "x", "show"}, 2, "\"x\" is no node number"},
@@ -304,6 +305,10 @@ TEST_F(TarnCfgTest, AddsTheNextNodeAsACopyOfTheLast) {
         EXPECT_EQ(Str(three.IODevice), "telnet:2424");
         EXPECT_EQ(+three.RecNo, 3);
     }));
+    // An SSH line is a line a node can open.
+    const RunResult ssh = Cfg({"node", "3", "set", "IODevice=ssh:127.1:2222"});
+    EXPECT_EQ(ssh.ExitCode, 0) << ssh.Output;
+    EXPECT_EQ(Cfg({"node", "3", "get", "IODevice"}).Output, "ssh:127.1:2222\n");
 }
 
 }  // namespace
