@@ -18,3 +18,5 @@
   [1;36mLooking around[0m
   [0;37m[1;33mHeaders[0;37m lists the subjects of a range, [1;33mList[0;37m all areas, [1;33mResign[0;37m leaves[0m
   [0;37man area you need not follow.  [1;33mMark[0;37m and [1;33mDump[0;37m: see [1;33mHelp MARK[0;37m.[0m
+  [1;33mSearch lunch[0;37m finds the messages whose subject or text holds "lunch",
+  [0;37mhere or in every area you may read.[0m
