@@ -1,5 +1,6 @@
 #include "node/netmail/packet_archive.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,9 +71,24 @@ bool UnpackArchive(const std::string& dir, const std::string& archive, std::stri
         if (!listing.Offender.empty()) refused += " [" + listing.Offender + "]";
         return false;
     }
-    // No member may grow past what the largest one says it holds: an archive whose
-    // data unpacks to more than its table of contents states is stopped there.
-    RunArchiver({MainCfg.UnzipPath.str(), "-o", archive}, dir, {}, listing.LargestSize + 1);
+    // The unpacker takes the names after the archive as patterns and options, so a
+    // name it would read as either is refused; the boards' own names never are.
+    for (const ZipMember& m : listing.Members)
+        if (m.Name.empty() || m.Name.front() == '-' || m.Name.find_first_of("*?[]\\") != std::string::npos) {
+            refused = "a name the unpacker would misread [" + m.Name + "]";
+            return false;
+        }
+    // One member at a time, none past what the table of contents says it holds nor
+    // past what is left of the limit: an archive whose data unpacks to more than its
+    // table states is cut there, and all its members together stay within the limit.
+    std::uint64_t used = 0;
+    for (const ZipMember& m : listing.Members) {
+        if (used >= limit) break;
+        const std::uint64_t cap = std::min<std::uint64_t>(m.Size + 1, limit - used);
+        RunArchiver({MainCfg.UnzipPath.str(), "-o", archive, m.Name}, dir, {}, cap);
+        const std::string out = dir + "/" + m.Name;
+        if (plat::IsPlainFileNoFollow(out)) used += static_cast<std::uint64_t>(FileLength(out));
+    }
     for (const plat::DirListEntry& e : plat::ListDirectory(dir))
         if (!plat::IsPlainFileNoFollow(dir + "/" + e.Name)) {
             std::error_code ec;

@@ -370,6 +370,20 @@ TEST(NetPackets, HostileArchivesAreRefusedAndNothingLandsOutsideTheTemporaryDire
     for (std::size_t at = 0; (at = dotdot.find("plain.BE", at)) != std::string::npos; at += 8)
         dotdot.replace(at, 8, "../p1.BE");
     WriteWholeFile(src + "/dotdot.zip", dotdot);
+    // A name the unpacker would take as a pattern.
+    std::string pattern = ReadWholeFile(src + "/ok.zip");
+    for (std::size_t at = 0; (at = pattern.find("plain.BE", at)) != std::string::npos; at += 8)
+        pattern.replace(at, 8, "pl*in.BE");
+    WriteWholeFile(src + "/pattern.zip", pattern);
+    // Four members that each unpack to 3 MB: the first says it holds nearly the whole
+    // limit, the others next to nothing.  Cut one by one, they stay within the limit.
+    for (const char* n : {"m1.BE", "m2.BE", "m3.BE", "m4.BE"}) WriteWholeFile(src + "/" + n, std::string(3000000, '\0'));
+    Shell(src, "zip -q many.zip m1.BE m2.BE m3.BE m4.BE");
+    std::string many = ReadWholeFile(src + "/many.zip");
+    std::uint32_t stated = 1000000;
+    for (std::size_t at = 0; (at = many.find("PK\x01\x02", at)) != std::string::npos; at += 4, stated = 10)
+        std::memcpy(many.data() + at + 24, &stated, 4);
+    WriteWholeFile(src + "/many.zip", many);
 
     const struct {
         const char* archive;
@@ -382,6 +396,8 @@ TEST(NetPackets, HostileArchivesAreRefusedAndNothingLandsOutsideTheTemporaryDire
         {"link.zip", false, "a link, folder or device [link.BE]"},
         {"bomb.zip", false, "unpacks beyond the size limit [big.BE]"},
         {"lying.zip", true, ""},
+        {"pattern.zip", false, "a name the unpacker would misread [pl*in.BE]"},
+        {"many.zip", true, ""},
     };
     for (const auto& c : cases) {
         testsupport::TempDir boardDir;
@@ -400,15 +416,20 @@ TEST(NetPackets, HostileArchivesAreRefusedAndNothingLandsOutsideTheTemporaryDire
         });
         EXPECT_EQ(testsupport::WaitChild(pid), 0) << c.archive;
         // Only plain files in the temporary directory, none beyond what the table of
-        // contents allowed, and nothing beside it.
+        // contents allowed, all within the limit, and nothing beside it.
+        std::uintmax_t total = 0;
         for (const auto& e : fs::recursive_directory_iterator(root)) {
             if (e.path() == temp || e.path().filename() == "Z&ZERROR.DOS") continue;
             EXPECT_EQ(e.path().parent_path().string(), temp) << c.archive << ": " << e.path();
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(e.path()))) << c.archive << ": " << e.path();
             if (fs::is_regular_file(fs::symlink_status(e.path())) && e.path().extension() == ".BE") {
-                EXPECT_LE(fs::file_size(e.path()), 11u) << c.archive << ": " << e.path();
+                total += fs::file_size(e.path());
+                if (e.path().filename() != "m1.BE") {
+                    EXPECT_LE(fs::file_size(e.path()), 11u) << c.archive << ": " << e.path();
+                }
             }
         }
+        EXPECT_LE(total, 1u << 20) << c.archive;
         EXPECT_FALSE(fs::exists(work.Path() / "p1.BE"));
     }
 }
