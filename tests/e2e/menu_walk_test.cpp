@@ -106,7 +106,7 @@ TEST_F(MenuWalk, SysopWalksEveryMenuWithItsScreenAndTypesAheadAcrossMenus) {
     ASSERT_TRUE(c.WaitFor("System version: Tarn HUB/2")) << c.Transcript();
     ASSERT_TRUE(c.WaitFor(".DLL versions : ")) << c.Transcript();
     c.TypeLine("syso info");
-    ASSERT_TRUE(c.WaitFor("that command is not on this board yet")) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor("OS:          Linux ")) << c.Transcript();
     c.TypeLine("main");
     ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
 
