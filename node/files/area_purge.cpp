@@ -63,7 +63,8 @@ bool PlaceCommitted(const std::string& base) {
 // Copies one kept message: its text to the end of the new texts, its header and index
 // entry to the next record.  False on a write error.
 bool CopyMessage(HeldBase& old, HeldBase& work, ::MsgHeader hdr, std::vector<std::byte>& text) {
-    const std::int32_t want = std::clamp<std::int32_t>(hdr.TextLen, 0, MSG_TEXT_MAX);
+    const std::int32_t len = hdr.TextLen;  // copied first: the header is packed
+    const std::int32_t want = std::clamp<std::int32_t>(len, 0, MSG_TEXT_MAX);
     text.resize(static_cast<std::size_t>(want));
     std::int32_t got = want;
     if (!old.Mtx.ReadRecsAt(hdr.TextPos, text, got)) got = 0;
