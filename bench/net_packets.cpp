@@ -51,13 +51,38 @@ void Append(std::ofstream& out, const T& rec) {
     out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
 }
 
+// Replaces area `code`'s messages with n messages to all from user 0, their
+// subjects numbered after `subject`, their texts 300 bytes of `fill`.
+void WriteArea(const fs::path& root, const std::string& code, int n, std::int32_t stampBase,
+               const std::string& subject, char fill) {
+    const fs::path base = root / "MAIN/AREA" / ("AREA" + code);
+    std::ofstream mhd(base.string() + ".MHD", std::ios::binary), mix(base.string() + ".MIX", std::ios::binary),
+        mtx(base.string() + ".MTX", std::ios::binary);
+    const std::string text(300, fill);
+    for (int i = 0; i < n; ++i) {
+        MsgHeader h{};
+        h.ToUser = MSG_TO_ALL;
+        h.AddrFlags = MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL;
+        h.MsgStatus = MSGSTAT_ALIVE | MSGSTAT_PUBLIC;
+        h.Subject = subject + std::to_string(i);
+        h.TextPos = i * static_cast<std::int32_t>(text.size());
+        h.TextLen = static_cast<std::int32_t>(text.size());
+        h.MsgNo = i + 1;
+        h.Lines = 5;
+        h.Stamp = stampBase + i;
+        h.RecNo = i;
+        Append(mhd, h);
+        Append(mix, h.MsgNo);
+        mtx << text;
+    }
+}
+
 // A board with Areas network areas of `perArea` messages each (stamps from stampBase),
 // one local user and one net link to `other`.
 void WriteBoard(const fs::path& root, int perArea, std::int32_t stampBase, const char* otherAddress) {
     fs::create_directories(root / "MAIN" / "AREA");
     fs::create_directories(root / "BULLETS");
     std::ofstream areas(root / "MAIN/AREAS.CFG", std::ios::binary);
-    const std::string text(300, 'x');
     for (int k = 0; k < Areas; ++k) {
         AreaCfg a{};
         const std::string code = "NT" + std::string(k < 10 ? "0" : "") + std::to_string(k);
@@ -67,26 +92,9 @@ void WriteBoard(const fs::path& root, int perArea, std::int32_t stampBase, const
         a.AreaFlags = AREAFLAG_TARNNET | AREAFLAG_PUBLIC;
         Append(areas, a);
         const fs::path base = root / "MAIN/AREA" / ("AREA" + code);
-        std::ofstream mhd(base.string() + ".MHD", std::ios::binary), mix(base.string() + ".MIX", std::ios::binary),
-            mtx(base.string() + ".MTX", std::ios::binary), net(base.string() + ".NET", std::ios::binary);
+        WriteArea(root, code, perArea, stampBase + k * 100000, "Message ", 'x');
+        std::ofstream net(base.string() + ".NET", std::ios::binary);
         std::ofstream(base.string() + ".REG", std::ios::binary);
-        for (int i = 0; i < perArea; ++i) {
-            MsgHeader h{};
-            h.FromUser = 0;
-            h.ToUser = MSG_TO_ALL;
-            h.AddrFlags = MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL;
-            h.MsgStatus = MSGSTAT_ALIVE | MSGSTAT_PUBLIC;
-            h.Subject = "Message " + std::to_string(i);
-            h.TextPos = i * static_cast<std::int32_t>(text.size());
-            h.TextLen = static_cast<std::int32_t>(text.size());
-            h.MsgNo = i + 1;
-            h.Lines = 5;
-            h.Stamp = stampBase + k * 100000 + i;
-            h.RecNo = i;
-            Append(mhd, h);
-            Append(mix, h.MsgNo);
-            mtx << text;
-        }
         Append(net, NetExport{});
     }
     LocalUsr u{};
@@ -141,30 +149,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-// Replaces area `code`'s messages with n messages to all from user 0.
-void WriteArea(const fs::path& root, const std::string& code, int n, std::int32_t stampBase) {
-    const fs::path base = root / "MAIN/AREA" / ("AREA" + code);
-    std::ofstream mhd(base.string() + ".MHD", std::ios::binary), mix(base.string() + ".MIX", std::ios::binary),
-        mtx(base.string() + ".MTX", std::ios::binary);
-    const std::string text(300, 'y');
-    for (int i = 0; i < n; ++i) {
-        MsgHeader h{};
-        h.ToUser = MSG_TO_ALL;
-        h.AddrFlags = MSGADDR_TO_LOCAL | MSGADDR_FROM_LOCAL;
-        h.MsgStatus = MSGSTAT_ALIVE | MSGSTAT_PUBLIC;
-        h.Subject = "Poll message " + std::to_string(i);
-        h.TextPos = i * static_cast<std::int32_t>(text.size());
-        h.TextLen = static_cast<std::int32_t>(text.size());
-        h.MsgNo = i + 1;
-        h.Lines = 5;
-        h.Stamp = stampBase + i;
-        h.RecNo = i;
-        Append(mhd, h);
-        Append(mix, h.MsgNo);
-        mtx << text;
-    }
-}
-
 int Sh(const std::string& command) { return std::system(command.c_str()); }
 
 // A whole poll between two boards made by the node program.
@@ -184,8 +168,8 @@ void TimePoll(const std::string& source, const fs::path& dir) {
     Sh(setup + "link '" + host.string() + "' 1 1.1.1 '' PW 'Caller'");
     Sh(setup + "user '" + host.string() + "' 'Caller Sysop' PW");
     Sh(setup + "link '" + caller.string() + "' 0 1.1.2 127.1:" + std::to_string(hostPort) + " PW 'Host'");
-    WriteArea(host, "0SUP", 1000, 70000000);
-    WriteArea(caller, "0SUP", 1000, 80000000);
+    WriteArea(host, "0SUP", 1000, 70000000, "Poll message ", 'y');
+    WriteArea(caller, "0SUP", 1000, 80000000, "Poll message ", 'y');
     const pid_t node = ::fork();
     if (node == 0) {
         ::chdir(host.c_str());
