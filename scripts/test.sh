@@ -43,16 +43,34 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(nproc)"
   secs="${FUZZ_SECONDS:-20}"
-  fails=0; runs=0
-  for f in build-fuzz/fuzz_*; do
-    [[ -x "$f" ]] || continue
-    name=$(basename "$f")
-    corpus="build-fuzz/corpus/$name"; mkdir -p "$corpus"
-    seeds="$root/fuzz/seeds/${name#fuzz_}"
-    runs=$((runs + 1))
+  # Each target runs alone for a bounded time; as many run side by side as there are
+  # processors.  A target's verdict is read back from its status file.
+  run_target() {
+    local f=$1 name; name=$(basename "$f")
+    local corpus="build-fuzz/corpus/$name" seeds="$root/fuzz/seeds/${name#fuzz_}"
+    mkdir -p "$corpus"
     if "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-" \
         "$corpus" $( [[ -d "$seeds" ]] && echo "$seeds" ) \
         >"build-fuzz/$name.log" 2>&1; then
+      echo ok >"build-fuzz/$name.status"
+    else
+      echo failed >"build-fuzz/$name.status"
+    fi
+  }
+  targets=()
+  for f in build-fuzz/fuzz_*; do [[ -x "$f" && ! -d "$f" ]] && targets+=("$f"); done
+  rm -f build-fuzz/fuzz_*.status
+  jobs_max=$(nproc)
+  for f in "${targets[@]}"; do
+    while (( $(jobs -rp | wc -l) >= jobs_max )); do wait -n || true; done
+    run_target "$f" &
+  done
+  wait
+  fails=0; runs=0
+  for f in "${targets[@]}"; do
+    name=$(basename "$f")
+    runs=$((runs + 1))
+    if [[ "$(cat "build-fuzz/$name.status" 2>/dev/null)" == ok ]]; then
       echo "fuzz: $name ok"
     else
       echo "fuzz: $name FAILED"; tail -40 "build-fuzz/$name.log"; fails=$((fails + 1))
