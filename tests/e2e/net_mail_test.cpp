@@ -272,9 +272,10 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
     EXPECT_NE(b.SysopLog().find("Incoming BE from @1.1.3"), std::string::npos);
 }
 
-// A's sysop has the host polled twice a day by a timed event whose file runs
-// "./TARN-HUB 1 /POLL", and once more by hand with Ctrl+End at the waiting screen.
-// A runs through its command file with its console on a pseudo-terminal.
+// A's sysop has the host polled on a timetable: a timed event whose file runs
+// "./TARN-HUB 1 /POLL" (due at once here); and once more by hand with Ctrl+End at the
+// waiting screen.  A runs through its command file with its console on a
+// pseudo-terminal; after each poll the node waits for callers again.
 TEST_F(NetMail, ATimedEventAndCtrlEndAtTheWaitingScreenPollTheHost) {
     Make(a, "a", "1.1.1", "Ann Sysop");
     Make(b, "b", "1.1.2", "Bob Sysop");
