@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "common/message_records.h"
 #include "common/user_records.h"
 #include "node/netmail/handshake_packets.h"
+#include "platform/pseudo_terminal.h"
+#include "support/board_calls_fixture.h"
 #include "support/child_program.h"
 #include "support/temp_dir.h"
 #include "support/test_caller.h"
@@ -88,6 +91,13 @@ struct NetBoard {
     }
     std::string LocalUser(std::int32_t recNo) const { return Record<LocalUsr>("MAIN/LOCALUSR.REG", recNo).Name.str(); }
     std::string SysopLog() const { return ReadFile(Path("MAIN/USAGELOG.SYS")); }
+    // Node n's status as its record in NODESTAT has it (-1: no record).
+    int Status(int n) const {
+        std::ifstream f(Path("MAIN/NODESTAT"), std::ios::binary);
+        f.seekg(256 * n + 1);
+        unsigned char s[2] = {};
+        return f.read(reinterpret_cast<char*>(s), 2) ? s[0] + 256 * s[1] : -1;
+    }
 };
 
 class NetMail : public ::testing::Test {
@@ -178,7 +188,6 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
     ASSERT_EQ(a.Setup("msg . 0MAI 'Al Able' 'Bo Baker' private 'Just us' 'Stays here'"), 0);
     ASSERT_EQ(a.Setup("msg . 0SUP 'Al Able' 'Zed Nobody@1.1.3' public 'For Zed' 'Are you there'"), 0);
     ASSERT_EQ(c.Setup("user . 'Cal Sysop' X"), 0);
-    ASSERT_EQ(c.Setup("user . 'Cy Coe' X"), 0);
 
     StartHost();
     // C reaches B's raw TCP node.
@@ -204,26 +213,130 @@ TEST_F(NetMail, ThreeBoardsExchangeMailRepliesBulletinsAndTheAreaListThroughThei
         EXPECT_EQ(Find(b.Messages("0MAI"), "Just us"), nullptr);
         EXPECT_EQ(Find(c.Messages("0MAI"), "Just us"), nullptr);
     }
-    // C answers; the answer reaches A linked to the message it answers.
-    ASSERT_EQ(c.Setup("reply . 0SUP 'Hello network' 'Cy Coe' 'Hello Al'"), 0);
+    // A caller of C answers with the board's Reply command; the answer reaches A linked
+    // to the message it answers.
+    {
+        const std::int32_t hello = Find(c.Messages("0SUP"), "Hello network")->Header.MsgNo;
+        ChildProgram callerNode;
+        ASSERT_TRUE(callerNode.Start({"/bin/sh", "-c", "cd '" + c.root.string() + "' && exec ./TARN-HUB 1 </dev/null"},
+                                     c.Path("node1.out")));
+        // Waiting for callers, and a moment for its modem to be set up.
+        for (int waited = 0; waited < 10000 && c.Status(1) != 2; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(c.Status(1), 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        TestCaller cy;
+        ASSERT_TRUE(cy.Connect(c.port));
+        BoardCalls::Register(cy, "Cy Coe", "pw");
+        ASSERT_TRUE(cy.WaitFor(BoardCalls::MainPrompt)) << cy.Transcript();
+        cy.TypeLine("area luma");
+        ASSERT_TRUE(cy.WaitFor("Luma Support")) << cy.Transcript();
+        ASSERT_TRUE(cy.WaitFor(BoardCalls::MainPrompt)) << cy.Transcript();
+        cy.TypeLine("r");
+        ASSERT_TRUE(cy.WaitFor("Read (Enter=next, ?): ")) << cy.Transcript();
+        cy.TypeLine("reply " + std::to_string(hello));
+        ASSERT_TRUE(cy.WaitFor("Which editor? ")) << cy.Transcript();
+        cy.Type("L\r");
+        ASSERT_TRUE(cy.WaitFor("Line editor:")) << cy.Transcript();
+        cy.Type("Hello Al\x1A");
+        ASSERT_TRUE(cy.WaitFor("Your message is saved as #")) << cy.Transcript();
+        ASSERT_TRUE(cy.WaitFor("Read (Enter=next, ?): ")) << cy.Transcript();
+        cy.TypeLine("G Y");
+        EXPECT_TRUE(cy.WaitClosed(8000)) << cy.Transcript();
+        callerNode.Stop();
+    }
     c.Poll();
     a.Poll();
     const auto aSup = a.Messages("0SUP");
-    const Message* answer = Find(aSup, "Re: Hello network");
+    const Message* hello = nullptr;
+    const Message* answer = nullptr;
+    for (const Message& m : aSup)
+        if (m.Header.Subject.view() == "Hello network") (std::int32_t{m.Header.ReplyTo} == 0 ? hello : answer) = &m;
+    ASSERT_NE(hello, nullptr);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(a.NetUser(answer->Header.FromUser), "Cy Coe@1.1.3");
-    EXPECT_EQ(std::int32_t{answer->Header.ReplyTo}, std::int32_t{Find(aSup, "Hello network")->Header.MsgNo});
+    EXPECT_EQ(std::int32_t{answer->Header.ReplyTo}, std::int32_t{hello->Header.MsgNo});
     EXPECT_EQ(a.LocalUser(answer->Header.ToUser), "Al Able");
-    // Nothing arrived twice anywhere, and nothing went back where it came from.
-    for (const NetBoard* x : {&a, &b, &c})
-        for (const char* subject : {"Hello network", "For Zed", "Re: Hello network"})
-            EXPECT_EQ(Count(x->Messages("0SUP"), subject), 1) << x->root << " " << subject;
+    EXPECT_EQ(answer->Text, "Hello Al");
+    // Nothing arrived twice anywhere, and nothing went back where it came from: the
+    // message and its answer share the subject.
+    for (const NetBoard* x : {&a, &b, &c}) {
+        EXPECT_EQ(Count(x->Messages("0SUP"), "Hello network"), 2) << x->root;
+        EXPECT_EQ(Count(x->Messages("0SUP"), "For Zed"), 1) << x->root;
+    }
     // B's bulletin and area list reached A.
     EXPECT_EQ(ReadFile(a.Path("BULLETS/0INF0042.E")), "News from the host\r\n");
     EXPECT_NE(a.SysopLog().find("Area [NETX] added by zNet remember to set access levels"), std::string::npos);
     EXPECT_NE(a.SysopLog().find("Updated bulletin: 0INF0042.E"), std::string::npos);
     EXPECT_TRUE(fs::exists(a.Path("MAIN/AREA/AREANETX.MHD")));
     EXPECT_NE(b.SysopLog().find("Incoming BE from @1.1.3"), std::string::npos);
+}
+
+// A's sysop has the host polled on a timetable: a timed event whose file runs
+// "./TARN-HUB 1 /POLL" (due at once here); and once more by hand with Ctrl+End at the
+// waiting screen.  A runs through its command file with its console on a
+// pseudo-terminal; after each poll the node waits for callers again.
+TEST_F(NetMail, ATimedEventAndCtrlEndAtTheWaitingScreenPollTheHost) {
+    Make(a, "a", "1.1.1", "Ann Sysop");
+    Make(b, "b", "1.1.2", "Bob Sysop");
+    ASSERT_EQ(b.Setup("link . 1 1.1.1 '' APASS 'Board A'"), 0);
+    ASSERT_EQ(b.Setup("user . 'Ann Sysop' APASS"), 0);
+    ASSERT_EQ(b.Setup("user . 'Bo Baker' X"), 0);
+    ASSERT_EQ(b.Setup("msg . 0SUP 'Bo Baker' ALL public 'From the host' 'Morning'"), 0);
+    ASSERT_EQ(a.Setup("link . 0 1.1.2 127.0.0.1:" + std::to_string(b.port) + " APASS 'Board B'"), 0);
+    ASSERT_EQ(a.Setup("user . 'Al Able' X"), 0);
+    ASSERT_EQ(a.Setup("msg . 0SUP 'Al Able' ALL public 'By the timetable' 'Evening'"), 0);
+    // Event 1 is due at once, every day; its file polls and notes how the poll ended.
+    ASSERT_EQ(a.Cfg("main set Events[0].Hour=0 Events[0].Minute=0 Events[0].Weekdays=127 Events[0].LastRunDay=0"),
+              0);
+    std::ofstream(a.Path("EVENT001.01")) << "./TARN-HUB 1 /POLL\necho $? > POLL.RC\n";
+    StartHost();
+
+    plat::PseudoTerminal console;
+    ASSERT_TRUE(console.Open(false));
+    std::string drawn;  // everything A's console showed
+    const auto until = [&](const std::function<bool()>& done, int ms) {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (done()) return true;
+            drawn += console.ReadFor(100);
+        }
+        return done();
+    };
+    const auto nodeLog = [&] { return ReadFile(a.Path("MAIN/USAGELOG.001")); };
+    ChildProgram cmd;
+    const std::string slave = console.SlavePath();
+    ASSERT_TRUE(cmd.Start({"/bin/sh", "-c",
+                           "cd '" + a.root.string() + "' && LC_ALL=C exec sh ./LUMA.CMD 1 <" + slave + " >" + slave +
+                               " 2>>cmd.err"}));
+    // The event polls: A's message reaches B, B's comes back and is taken in at once.
+    ASSERT_TRUE(until([&] { return ReadFile(a.Path("POLL.RC")) == "0\n"; }, 60000)) << drawn;
+    EXPECT_NE(Find(b.Messages("0SUP"), "By the timetable"), nullptr);
+    EXPECT_NE(Find(a.Messages("0SUP"), "From the host"), nullptr);
+    EXPECT_FALSE(fs::exists(a.Path("TAKEDOWN.1"))) << "the poll inside the event hands back to the command file";
+    // After the event the node is taken up again, without the countdown of a node
+    // found on line, and waits.
+    ASSERT_TRUE(until([&] { return CountText(nodeLog(), "system up!") == 3 && a.Status(1) == 2; }, 15000))
+        << nodeLog() << drawn;
+    EXPECT_EQ(drawn.find("Node already found active"), std::string::npos) << drawn;
+    EXPECT_EQ(CountText(nodeLog(), "system up!"), 3) << "the event ran once";
+
+    // Ctrl+End at the waiting screen: the poll runs on the console and the node waits again.
+    ASSERT_EQ(a.Setup("msg . 0SUP 'Al Able' ALL public 'By hand' 'Now'"), 0);
+    const std::size_t mark = drawn.size();
+    ASSERT_TRUE(console.Write("\x1B[1;5F"));
+    ASSERT_TRUE(until([&] { return Find(b.Messages("0SUP"), "By hand") != nullptr; }, 60000)) << drawn.substr(mark);
+    ASSERT_TRUE(until([&] { return drawn.find("Organizing message packet!", mark) != std::string::npos &&
+                                   a.Status(1) == 2; },
+                      30000))
+        << drawn.substr(mark);
+    const std::string shown = drawn.substr(mark);
+    for (const char* line : {"Searching for zNet host board", ">>zNet host found available for mail processing",
+                             "  Address: 1.1.2", "Sending handshake packet", "Deleting message packet!",
+                             "Organizing message packet!"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    EXPECT_EQ(CountText(nodeLog(), "system up!"), 3) << "Ctrl+End polls inside the running node";
+    EXPECT_EQ(Count(a.Messages("0SUP"), "From the host"), 1);
+    cmd.Stop();  // the command file and the node it runs
 }
 
 // A raw connection to a port on this machine.

@@ -135,6 +135,9 @@ protected:
         return WaitForStatus(n, 2, 8000);
     }
 
+public:
+    // The steps of a call, shared with tests that make their boards another way.
+
     // The main menu's prompt as a new caller sees it.
     static constexpr const char* MainPrompt = "Main (? menu, G bye): ";
 
@@ -177,8 +180,8 @@ protected:
 
     // Registers a new caller; language is the letter typed at the language choice
     // (empty: Enter keeps English).
-    void Register(TestCaller& c, const std::string& name, const std::string& password,
-                  const std::string& language = "") {
+    static void Register(TestCaller& c, const std::string& name, const std::string& password,
+                         const std::string& language = "") {
         Enter(c);
         RegisterAtNamePrompt(c, name, password, language);
     }
@@ -186,8 +189,8 @@ protected:
     // The registration from the name prompt on, for any caller (a telnet caller, an
     // SSH client on a pseudo-terminal).
     template <class Caller>
-    void RegisterAtNamePrompt(Caller& c, const std::string& name, const std::string& password,
-                              const std::string& language = "") {
+    static void RegisterAtNamePrompt(Caller& c, const std::string& name, const std::string& password,
+                                     const std::string& language = "") {
         c.TypeLine(name);
         ASSERT_TRUE(c.WaitFor("register? (Y/N)")) << c.Transcript();
         c.Type("Y");
