@@ -39,6 +39,7 @@ inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c 
 struct Endpoint {
     bool telnet = false;
     bool ssh = false;  // SSH callers, through a bridge (ssh_bridge.h)
+    bool web = false;  // browser callers, through a bridge (web_bridge.h)
     std::string host;  // empty: every address of the machine
     std::string port;
 };
@@ -47,7 +48,7 @@ struct Endpoint {
 bool StartsWithWord(std::string_view s, std::string_view word);
 // "PORT", "HOST:PORT" or "[ADDR]:PORT"; the host is optional only when allowed.
 bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std::string& port);
-// "telnet:...", "tcp:..." or "ssh:..." with the host and port of ParseHostPort.
+// "telnet:...", "tcp:...", "ssh:..." or "web:..." with the host and port of ParseHostPort.
 bool ParseDevice(std::string_view dev, Endpoint& ep);
 
 // A TCP socket listening on the endpoint (non-blocking); with reusePort, other sockets
@@ -80,7 +81,8 @@ void BecomeHelper(const char* name, const int (&keep)[3]);
 // Tells a caller that the node is busy and closes the connection.
 void TurnAway(int fd);
 
-// Securing: an SSH caller's bridge has his connection; he rings once he is in.
+// Securing: an SSH caller's bridge has his connection; he rings once he is in.  A
+// browser's bridge has it the same way until his page opens its WebSocket.
 enum class CallState { Idle, Securing, Ringing, Connected, Dialing };
 
 // The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
@@ -136,6 +138,9 @@ private:
     void ServiceDialing(Ms now);
     // The SSH caller's bridge: started on his connection, and its notes read.
     bool StartSecureCall(int fd, Ms now);
+    // The browser caller's bridge, the same way (web_call.cpp).
+    bool StartWebCall(int fd, Ms now);
+    bool ReadWebNotes();
     void ServiceSecuring(Ms now);
     // False when the bridge has ended.
     bool ReadNotes();
@@ -198,6 +203,7 @@ private:
     std::string peer_;  // the caller's address
     UniqueFd notes_;    // an SSH call: the bridge's notes
     Ms secureDeadline_ = 0;
+    bool webIn_ = false;  // a browser caller's page has opened its call
     CallerLogin login_;
     WindowSize window_;
 };

@@ -41,7 +41,7 @@ void ModemCore::ServiceSecuring(Ms now) {
         UpdateListener(now);
         return;
     }
-    if (!login_.Given) return;
+    if (!login_.Given && !webIn_) return;
     state_ = CallState::Ringing;
     Watch(conn_.Get(), kCallEvents);
     rings_ = 0;
@@ -56,6 +56,7 @@ void ModemCore::TakeNotes() {
 }
 
 bool ModemCore::ReadNotes() {
+    if (ep_.web) return ReadWebNotes();
     std::uint8_t buf[600];
     for (;;) {
         ssize_t n = ::recv(notes_.Get(), buf, sizeof buf, MSG_DONTWAIT);

@@ -380,6 +380,7 @@ void ModemCore::EndCall() {
         notes_.Reset();
     }
     login_ = CallerLogin{};
+    webIn_ = false;
     window_ = WindowSize{};
     codec_.reset();
     answers_.clear();
@@ -398,8 +399,8 @@ void ModemCore::TurnAwayCaller() {
 void ModemCore::AcceptCaller(Ms now) {
     int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (ep_.ssh) {
-        if (StartSecureCall(fd, now)) StopListening();
+    if (ep_.ssh || ep_.web) {
+        if (ep_.ssh ? StartSecureCall(fd, now) : StartWebCall(fd, now)) StopListening();
         return;
     }
     StartCall(fd, TelnetCodec::Role::Server, ep_.telnet);
@@ -601,7 +602,7 @@ private:
 
 bool IsVirtualModemName(std::string_view ioDevice) {
     return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:") ||
-           modem::StartsWithWord(ioDevice, "ssh:");
+           modem::StartsWithWord(ioDevice, "ssh:") || modem::StartsWithWord(ioDevice, "web:");
 }
 
 void LeaveVirtualModemPort(const std::string& ioDevice, const std::string& shareDir) {
@@ -617,7 +618,7 @@ std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uin
                                            const VirtualModemOptions& options) {
     modem::Endpoint ep;
     if (!modem::ParseDevice(ioDevice, ep)) return nullptr;
-    std::string key = (ep.ssh ? "ssh:" : ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
+    std::string key = (ep.ssh ? "ssh:" : ep.web ? "web:" : ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
     auto core = modem::Unpark(key);
     if (!core) core = std::make_shared<modem::ModemCore>(std::move(ep), initBaud, options);
     return std::make_unique<modem::ModemHandle>(std::move(key), std::move(core));
