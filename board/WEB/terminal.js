@@ -72,8 +72,8 @@
       xfer.on('input', function () {
         transferText.textContent = 'Receiving ' + details.name + ': ' + xfer.get_offset() + ' of ' + details.size + ' bytes';
       });
-      xfer.accept().then(function () {
-        Zmodem.Browser.save_to_disk(xfer.get_payloads(), details.name);
+      xfer.accept().then(function (payloads) {
+        Zmodem.Browser.save_to_disk(payloads, details.name);
         transferText.textContent = 'Received ' + details.name;
       }, function () { endTransfer('The transfer failed.'); });
     });

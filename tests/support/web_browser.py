@@ -64,6 +64,13 @@ def screen():
 
 def fail(why):
     print("FAILED: " + why)
+    try:
+        print("PAGE SAYS: " + driver.find_element(By.ID, "state").text + " / " +
+              driver.find_element(By.ID, "transfer").text)
+        for entry in driver.get_log("browser"):
+            print("BROWSER LOG: " + str(entry))
+    except Exception as e:
+        print(e)
     print("---- screen ----")
     try:
         print(screen())
