@@ -11,13 +11,18 @@
 namespace plat {
 
 class TelnetCodec;
+namespace web {
+class WsCodec;
+}
 
 // What an external program is given when the node hands it the line (process.h):
 // the descriptor of the device or connection, and for a telnet connection the coder
-// its bytes pass through.  Fd -1: this line cannot be handed over.
+// its bytes pass through (for a browser's call, the WebSocket's).  Fd -1: this line
+// cannot be handed over.
 struct LineHandover {
     int Fd = -1;
     TelnetCodec* Telnet = nullptr;
+    web::WsCodec* Web = nullptr;
 };
 
 // What the caller of a line that authenticates its callers (SSH) gave: Given once he

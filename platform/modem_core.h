@@ -16,6 +16,7 @@
 #include "platform/line.h"
 #include "platform/telnet.h"
 #include "platform/virtual_modem.h"
+#include "platform/web_socket.h"
 
 namespace plat::modem {
 
@@ -141,6 +142,9 @@ private:
     // The browser caller's bridge, the same way (web_call.cpp).
     bool StartWebCall(int fd, Ms now);
     bool ReadWebNotes();
+    // Once the bridge has opened the WebSocket: the call's frames are read here; false
+    // when what the page sent first already ended it.
+    bool TakeWebCall();
     void ServiceSecuring(Ms now);
     // False when the bridge has ended.
     bool ReadNotes();
@@ -196,6 +200,7 @@ private:
     CallState state_ = CallState::Idle;
     UniqueFd epoll_, timer_, listen_, conn_;
     std::unique_ptr<TelnetCodec> codec_;
+    std::unique_ptr<web::WsCodec> ws_;  // a browser's call, once its WebSocket is open
     std::string inbox_;  // what the node reads: modem results, echo, the caller's data
     std::size_t inboxHead_ = 0;
     std::string answers_;  // telnet answers not sent yet
@@ -204,6 +209,7 @@ private:
     UniqueFd notes_;    // an SSH call: the bridge's notes
     Ms secureDeadline_ = 0;
     bool webIn_ = false;  // a browser caller's page has opened its call
+    std::string webEarly_;  // what his page sent right after its request
     CallerLogin login_;
     WindowSize window_;
 };

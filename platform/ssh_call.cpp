@@ -35,7 +35,15 @@ bool ModemCore::StartSecureCall(int fd, Ms now) {
 }
 
 void ModemCore::ServiceSecuring(Ms now) {
-    if (!ReadNotes() || now >= secureDeadline_) {
+    const bool bridgeOn = ReadNotes();
+    if (webIn_) {
+        // A browser's bridge has done its part: the call is this line's from now on.
+        if (!TakeWebCall()) {
+            EndCall();
+            UpdateListener(now);
+            return;
+        }
+    } else if (!bridgeOn || now >= secureDeadline_) {
         // The caller did not get in: the next one is taken at once.
         EndCall();
         UpdateListener(now);

@@ -25,6 +25,7 @@
 
 #include "platform/modem_core.h"
 #include "platform/ssh_bridge.h"
+#include "platform/web_socket.h"
 
 namespace plat {
 namespace modem {
@@ -124,7 +125,8 @@ long ModemCore::Write(std::span<const std::uint8_t> bytes) {
     if (state_ == CallState::Connected) {
         std::string out;
         out.swap(answers_);
-        if (codec_) TelnetCodec::Encode(bytes, out);
+        if (ws_) web::WsCodec::Encode(bytes, out);
+        else if (codec_) TelnetCodec::Encode(bytes, out);
         else out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!SendAll(out)) {
             lastError_ = "the caller is gone";
@@ -163,7 +165,7 @@ bool ModemCore::WaitInput(std::uint32_t ms) {
 LineHandover ModemCore::Handover() {
     if (state_ != CallState::Connected) return {};
     FlushAnswers();
-    return {conn_.Get(), codec_.get()};
+    return {conn_.Get(), codec_.get(), ws_.get()};
 }
 
 void ModemCore::Service() {
@@ -373,8 +375,14 @@ void ModemCore::StartCall(int fd, TelnetCodec::Role role, bool telnet) {
 void ModemCore::EndCall() {
     if (conn_) {
         Unwatch(conn_.Get());
+        // A browser's call ends with the WebSocket's close.
+        if (ws_) {
+            answers_ += ws_->Closing();
+            FlushAnswers();
+        }
         conn_.Reset();
     }
+    ws_.reset();
     if (notes_) {
         Unwatch(notes_.Get());
         notes_.Reset();
@@ -389,7 +397,11 @@ void ModemCore::EndCall() {
 }
 
 void ModemCore::TurnAwayCaller() {
-    if (conn_) {
+    if (conn_ && ws_) {
+        // A browser hears that the board is busy as the WebSocket's close, "try again later".
+        answers_ += ws_->Closing(1013);
+        FlushAnswers();
+    } else if (conn_) {
         Unwatch(conn_.Get());
         TurnAway(conn_.Release());
     }
@@ -419,10 +431,12 @@ void ModemCore::ServiceRinging(Ms now) {
     for (;;) {
         ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
-            if (codec_) {
-                std::string data;
-                codec_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_, TelnetCodec::CrFold::Line);
+            std::string data;
+            if (ws_ && !ws_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_)) {
+                EndCall();  // the browser closed the call before the node answered
+                return;
             }
+            if (codec_) codec_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_, TelnetCodec::CrFold::Line);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -445,7 +459,13 @@ void ModemCore::ServiceConnected(bool mayRead) {
         ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
             std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
-            if (codec_) codec_->Decode(in, inbox_, answers_, TelnetCodec::CrFold::Line);
+            if (ws_) {
+                if (!ws_->Decode(in, inbox_, answers_)) {
+                    FlushAnswers();
+                    Hangup(true);  // the browser closed the call, or broke its rules
+                    return;
+                }
+            } else if (codec_) codec_->Decode(in, inbox_, answers_, TelnetCodec::CrFold::Line);
             else inbox_.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
             // A short read took all that waited; more wakes the line again.  A caller
             // who has gone is read to the end, which ends the call.
@@ -490,7 +510,7 @@ void ModemCore::PushInbox(std::string_view bytes) {
 }
 
 void ModemCore::FlushAnswers() {
-    if (answers_.empty() || !conn_ || state_ == CallState::Dialing) return;
+    if (answers_.empty() || !conn_ || state_ == CallState::Dialing || state_ == CallState::Securing) return;
     ssize_t n = ::send(conn_.Get(), answers_.data(), answers_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) answers_.erase(0, static_cast<std::size_t>(n));
     // A caller that floods requests without reading the answers loses the surplus.

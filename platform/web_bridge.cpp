@@ -24,13 +24,8 @@
 namespace plat::modem {
 namespace {
 
-using web::WsFrame;
-using web::WsOp;
-using web::WsReader;
-
 // The descriptors the bridge keeps, after every other one is closed.
-constexpr int kCallerFd = 3, kDataFd = 4, kNotesFd = 5;
-constexpr int kSocketBuffer = 1 << 20;
+constexpr int kCallerFd = 3, kNotesFd = 4;
 constexpr std::size_t kMaxAddress = 64;
 constexpr Ms kLingerMs = 1000;
 
@@ -73,7 +68,6 @@ bool ModemGone() {
 // has a moment to read the answer before the connection closes (closing with his
 // bytes unread would reset it and lose the answer).
 [[noreturn]] void Finish() {
-    ::close(kDataFd);
     ::close(kNotesFd);
     ::shutdown(kCallerFd, SHUT_WR);
     const Ms deadline = Now() + kLingerMs;
@@ -137,76 +131,6 @@ std::string Headers(int status, std::string_view reason, std::string_view type, 
     Finish();
 }
 
-// Writes the caller's bytes to the modem, waiting while its end is full.
-bool ToModem(std::string_view bytes) { return bytes.empty() || SendAll(kDataFd, bytes); }
-
-// Ends the call from this side: the close frame with its code, then the end.
-[[noreturn]] void CloseCall(std::uint16_t code) {
-    std::string out;
-    web::WsAppendClose(out, code);
-    SendAll(kCallerFd, out);
-    Finish();
-}
-
-// The call: the caller's frames to the modem, the modem's bytes to the caller.
-[[noreturn]] void RunCall(std::string pending) {
-    WsReader reader;
-    reader.Feed({reinterpret_cast<const std::uint8_t*>(pending.data()), pending.size()});
-    static std::uint8_t in[64 * 1024];
-    static char out[256 * 1024];
-    std::string frame;
-    WsFrame f;
-    bool readCaller = true;
-    for (;;) {
-        if (readCaller) {
-            for (;;) {
-                const auto r = reader.Next(f);
-                if (r == WsReader::Result::NeedMore) break;
-                if (r == WsReader::Result::Fault) CloseCall(reader.Fault());
-                switch (f.Op) {
-                case WsOp::Continuation:
-                case WsOp::Text:
-                case WsOp::Binary:
-                    if (!ToModem(f.Payload)) CloseCall(web::kWsGoingAway);
-                    break;
-                case WsOp::Ping:
-                    frame.clear();
-                    web::WsAppendFrame(frame, WsOp::Pong, f.Payload);
-                    if (!SendAll(kCallerFd, frame)) Finish();
-                    break;
-                case WsOp::Pong:
-                    break;
-                case WsOp::Close:
-                    CloseCall(web::WsCloseAnswer(f.Payload));
-                }
-            }
-        }
-        pollfd p[3] = {{kCallerFd, POLLIN, 0}, {kDataFd, POLLIN, 0}, {kNotesFd, POLLIN, 0}};
-        if (::poll(p, 3, -1) < 0) {
-            if (errno == EINTR) continue;
-            Finish();
-        }
-        readCaller = p[0].revents != 0;
-        if (readCaller) {
-            const ssize_t n = ::recv(kCallerFd, in, sizeof in, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) Finish();  // the caller has gone
-            if (n > 0) reader.Feed({in, static_cast<std::size_t>(n)});
-        }
-        // The modem's bytes; when it has hung up (its notes end with the call), what it
-        // wrote last still goes out before the close.
-        const bool hungUp = p[2].revents != 0;
-        while (p[1].revents != 0 || hungUp) {
-            const ssize_t n = ::recv(kDataFd, out, sizeof out, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) || (n < 0 && hungUp)) CloseCall(web::kWsNormal);
-            if (n < 0) break;
-            frame.clear();
-            web::WsAppendFrame(frame, WsOp::Binary, std::string_view(out, static_cast<std::size_t>(n)));
-            if (!SendAll(kCallerFd, frame)) Finish();
-            if (!hungUp) break;
-        }
-    }
-}
-
 std::string CallerAddress(const WebBridgeSetup& setup, const web::WebRequest& req) {
     if (setup.TrustProxy) {
         std::string forwarded = web::ForwardedAddress(req.ForwardedFor);
@@ -246,58 +170,57 @@ std::string CallerAddress(const WebBridgeSetup& setup, const web::WebRequest& re
     const std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                "Sec-WebSocket-Accept: " + web::WsAcceptKey(req.Key) + "\r\n\r\n";
     if (!SendAll(kCallerFd, answer)) Finish();
-    const std::string note = EncodeWebNote(CallerAddress(setup, req));
+    // The call is the modem's from here; the connection stays open with it.
+    const std::string note = EncodeWebNote(CallerAddress(setup, req), got.substr(req.HeadSize));
     ::send(kNotesFd, note.data(), note.size(), MSG_NOSIGNAL);
-    RunCall(got.substr(req.HeadSize));
+    ::_exit(0);
 }
 
 }  // namespace
 
-std::string EncodeWebNote(const std::string& address) { return "A" + address.substr(0, kMaxAddress); }
+std::string EncodeWebNote(const std::string& address, const std::string& early) {
+    std::string note = "A" + address.substr(0, kMaxAddress);
+    note += '\0';
+    return note + early.substr(0, kWebNoteMax - note.size());
+}
 
-bool DecodeWebNote(std::span<const std::uint8_t> bytes, std::string& address) {
-    if (bytes.empty() || bytes[0] != 'A' || bytes.size() > kMaxAddress + 1) return false;
-    address.assign(reinterpret_cast<const char*>(bytes.data()) + 1, bytes.size() - 1);
+bool DecodeWebNote(std::span<const std::uint8_t> bytes, std::string& address, std::string& early) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto end = text.find('\0');
+    if (text.empty() || text[0] != 'A' || end == std::string_view::npos || end > kMaxAddress + 1) return false;
+    address.assign(text.substr(1, end - 1));
+    early.assign(text.substr(end + 1));
     return std::all_of(address.begin(), address.end(),
                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':'; });
 }
 
-bool StartWebBridge(int tcpFd, const WebBridgeSetup& setup, WebBridge& out, std::string& error) {
-    int data[2], notes[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, data) != 0) {
+bool StartWebBridge(int tcpFd, const WebBridgeSetup& setup, UniqueFd& notes, std::string& error) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
         error = std::string("cannot start the web line: ") + std::strerror(errno);
         return false;
     }
-    UniqueFd dataOurs(data[0]), dataTheirs(data[1]);
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, notes) != 0) {
-        error = std::string("cannot start the web line: ") + std::strerror(errno);
-        return false;
-    }
-    UniqueFd notesOurs(notes[0]), notesTheirs(notes[1]);
-    for (int end : data) {
-        ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &kSocketBuffer, sizeof kSocketBuffer);
-        ::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &kSocketBuffer, sizeof kSocketBuffer);
-    }
+    UniqueFd ours(ends[0]), theirs(ends[1]);
+    const int size = static_cast<int>(kWebNoteMax * 2);
+    ::setsockopt(theirs.Get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     pid_t child = ::fork();
     if (child < 0) {
         error = std::string("cannot start the web line: ") + std::strerror(errno);
         return false;
     }
     if (child == 0) {
-        // Nothing of the node's stays open in it but the three sockets.
-        const int keep[3] = {tcpFd, dataTheirs.Get(), notesTheirs.Get()};
+        // Nothing of the node's stays open in it but the connection and the notes (the
+        // third descriptor kept is the notes' again, unused).
+        const int keep[3] = {tcpFd, theirs.Get(), theirs.Get()};
         BecomeHelper("web-line", keep);
         SetNonBlocking(kCallerFd, true);
-        SetNonBlocking(kDataFd, true);
         RunBridge(setup);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    SetNonBlocking(dataOurs.Get(), true);
-    SetNonBlocking(notesOurs.Get(), true);
-    out.Data = std::move(dataOurs);
-    out.Notes = std::move(notesOurs);
+    SetNonBlocking(ours.Get(), true);
+    notes = std::move(ours);
     return true;
 }
 

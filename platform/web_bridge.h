@@ -1,16 +1,16 @@
 // Browser callers on the virtual modem ("web:PORT").  The modem takes the caller's
-// TCP connection as for telnet and hands it to a bridge: a small process of its own
-// that reads one HTTP request.  A GET of one of the page's files (the board's WEB
-// folder) is answered and the connection closed: the bridge ends and the node goes
-// back to waiting.  A WebSocket upgrade on /ws from the page's own origin becomes the
-// call: the bridge tells the modem the caller's address and from then on carries the
-// caller's frames to the modem as a plain byte stream and the modem's bytes back as
-// binary frames, so that everything after it (the modem dialogue, the node, programs
-// handed the line) sees a line as it sees a "tcp:" one.
+// TCP connection as for telnet and lets a bridge read his HTTP request: a small
+// process of its own.  A GET of one of the page's files (the board's WEB folder) is
+// answered and the connection closed: the bridge ends and the node goes back to
+// waiting.  A WebSocket upgrade on /ws from the page's own origin becomes the call:
+// the bridge answers it, tells the modem the caller's address (and hands over what
+// the page sent right after its request) and ends; the modem then reads and writes
+// the call's frames itself (web_socket.h), so a key and its echo pass no other
+// process.
 //
 // Bounds: the request head must come within kWebRequestMs and kWebMaxRequest bytes;
 // only GET (and HEAD) of plain names inside the folder are served, never a listing;
-// everything else gets a 4xx answer.  A caller who stops taking output for
+// everything else gets a 4xx answer.  A caller who stops taking an answer for
 // kWebWriteStallMs is cut off.
 #pragma once
 #include <cstdint>
@@ -31,19 +31,18 @@ struct WebBridgeSetup {
     std::uint32_t RequestMs = kWebRequestMs;
 };
 
-// The modem's ends of a bridge: the call's bytes both ways, and the bridge's notes.
-struct WebBridge {
-    UniqueFd Data;
-    UniqueFd Notes;
-};
+// The longest note the bridge sends.
+inline constexpr std::size_t kWebNoteMax = 16 * 1024;
 
 // Starts a bridge on the caller's connection tcpFd (which stays the caller's to
-// close).  False, with the reason, when no bridge could be started.
-bool StartWebBridge(int tcpFd, const WebBridgeSetup& setup, WebBridge& out, std::string& error);
+// close); notes is the modem's end of the bridge's notes, which end with the bridge.
+// False, with the reason, when no bridge could be started.
+bool StartWebBridge(int tcpFd, const WebBridgeSetup& setup, UniqueFd& notes, std::string& error);
 
-// The bridge's one note: the caller is on (a WebSocket is open), from this address.
-std::string EncodeWebNote(const std::string& address);
+// The bridge's one note: the WebSocket is open, the caller calls from address, and
+// early is what his page sent after its request (frames, already read).
+std::string EncodeWebNote(const std::string& address, const std::string& early);
 // False for a note of another form.
-bool DecodeWebNote(std::span<const std::uint8_t> bytes, std::string& address);
+bool DecodeWebNote(std::span<const std::uint8_t> bytes, std::string& address, std::string& early);
 
 }  // namespace plat::modem

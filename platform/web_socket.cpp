@@ -142,4 +142,44 @@ std::uint16_t WsCloseAnswer(std::string_view payload) {
     return code;
 }
 
+bool WsCodec::Decode(std::span<const std::uint8_t> in, std::string& data, std::string& answers) {
+    if (over_) return false;
+    reader_.Feed(in);
+    WsFrame f;
+    for (;;) {
+        const auto r = reader_.Next(f);
+        if (r == WsReader::Result::NeedMore) return true;
+        if (r == WsReader::Result::Fault) {
+            answers += Closing(reader_.Fault());
+            return false;
+        }
+        switch (f.Op) {
+        case WsOp::Continuation:
+        case WsOp::Text:
+        case WsOp::Binary:
+            data += f.Payload;
+            break;
+        case WsOp::Ping:
+            WsAppendFrame(answers, WsOp::Pong, f.Payload);
+            break;
+        case WsOp::Pong:
+            break;
+        case WsOp::Close:
+            answers += Closing(WsCloseAnswer(f.Payload));
+            return false;
+        }
+    }
+}
+
+void WsCodec::Encode(std::span<const std::uint8_t> in, std::string& out) {
+    if (!in.empty()) WsAppendFrame(out, WsOp::Binary, std::string_view(reinterpret_cast<const char*>(in.data()), in.size()));
+}
+
+std::string WsCodec::Closing(std::uint16_t code) {
+    std::string out;
+    if (!over_) WsAppendClose(out, code);
+    over_ = true;
+    return out;
+}
+
 }  // namespace plat::web

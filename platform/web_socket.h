@@ -69,6 +69,27 @@ private:
     std::uint16_t fault_ = 0;
 };
 
+// The call's side of an open WebSocket, for the modem and for the programs it hands
+// the line to (line_pump.h): the caller's frames become bytes, the board's bytes
+// become binary frames.  One object per call, so that a message split across a
+// handover is read on.
+class WsCodec {
+public:
+    // Takes the caller's bytes: the data of text and binary frames goes to data, the
+    // answers (pongs, the close) to answers.  False once the call is over - the caller
+    // closed it or broke the rules; answers then ends with the close frame.
+    bool Decode(std::span<const std::uint8_t> in, std::string& data, std::string& answers);
+    // The board's bytes as one binary frame.
+    static void Encode(std::span<const std::uint8_t> in, std::string& out);
+    // The close frame the board ends a call with (once; empty after the call is over).
+    std::string Closing(std::uint16_t code = kWsNormal);
+    bool Over() const { return over_; }
+
+private:
+    WsReader reader_;
+    bool over_ = false;
+};
+
 // Checks the payload of a caller's close frame: empty, or a code a peer may send and
 // a UTF-8 reason.  The code to answer with: the caller's own (1000 for none), or
 // kWsProtocolError / kWsBadData for a bad one.
