@@ -79,6 +79,9 @@ std::string PeerOf(int fd);
 // zombie, named for ps, default signals (SIGPIPE ignored), /dev/null as its standard
 // handles, and of the node's descriptors only keep, as 3, 4 and 5.
 void BecomeHelper(const char* name, const int (&keep)[3]);
+// Sends all of bytes on fd, waiting while it is full; false when the send fails or
+// the other side takes nothing for stallMs.
+bool SendWithin(int fd, std::string_view bytes, Ms stallMs);
 // Tells a caller that the node is busy and closes the connection.
 void TurnAway(int fd);
 

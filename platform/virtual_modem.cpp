@@ -517,10 +517,10 @@ void ModemCore::FlushAnswers() {
     if (answers_.size() > kAnswerCap) answers_.resize(kAnswerCap - kAnswerCap % 3);
 }
 
-bool ModemCore::SendAll(std::string_view bytes) {
+bool SendWithin(int fd, std::string_view bytes, Ms stallMs) {
     Ms lastProgress = Now();
     while (!bytes.empty()) {
-        ssize_t n = ::send(conn_.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
             lastProgress = Now();
@@ -529,15 +529,17 @@ bool ModemCore::SendAll(std::string_view bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             Ms waited = Now() - lastProgress;
-            if (waited >= opt_.WriteStallMs) return false;
-            pollfd p{conn_.Get(), POLLOUT, 0};
-            ::poll(&p, 1, static_cast<int>(std::min<Ms>(opt_.WriteStallMs - waited, 1000)));
+            if (waited >= stallMs) return false;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<Ms>(stallMs - waited, 1000)));
             continue;
         }
         return false;
     }
     return true;
 }
+
+bool ModemCore::SendAll(std::string_view bytes) { return SendWithin(conn_.Get(), bytes, opt_.WriteStallMs); }
 
 void ModemCore::Rearm() {
     // The timer makes PollFd() readable when the node has something to read that no

@@ -34,29 +34,7 @@ int Remaining(Ms deadline) {
     return now >= deadline ? 0 : static_cast<int>(std::min<Ms>(deadline - now, INT_MAX));
 }
 
-// Sends all of bytes to fd, waiting while it is full; false when it fails or takes
-// nothing for kWebWriteStallMs.
-bool SendAll(int fd, std::string_view bytes) {
-    Ms lastProgress = Now();
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            lastProgress = Now();
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int left = Remaining(lastProgress + kWebWriteStallMs);
-            if (left == 0) return false;
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, std::min(left, 1000));
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
+bool SendAll(int fd, std::string_view bytes) { return SendWithin(fd, bytes, kWebWriteStallMs); }
 
 // The modem no longer listens (it ended the call, or the node has gone).
 bool ModemGone() {

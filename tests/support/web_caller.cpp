@@ -122,8 +122,7 @@ int WebCaller::Upgrade(std::string_view path, std::string_view origin, std::stri
     return status;
 }
 
-bool WebCaller::SendFrame(std::uint8_t first, std::string_view payload, bool masked) {
-    static std::mt19937 rng(7);
+std::string ClientFrame(std::uint8_t first, std::string_view payload, bool masked, std::uint32_t mask) {
     std::string f(1, static_cast<char>(first));
     const std::uint8_t maskBit = masked ? 0x80 : 0;
     const std::size_t n = payload.size();
@@ -137,14 +136,16 @@ bool WebCaller::SendFrame(std::uint8_t first, std::string_view payload, bool mas
         f += static_cast<char>(maskBit | 127);
         for (int s = 56; s >= 0; s -= 8) f += static_cast<char>((static_cast<std::uint64_t>(n) >> s) & 0xFF);
     }
-    char mask[4];
-    for (char& m : mask) m = static_cast<char>(rng());
-    if (masked) f.append(mask, 4);
-    const std::size_t at = f.size();
-    f.append(payload);
-    if (masked)
-        for (std::size_t i = 0; i < n; ++i) f[at + i] = static_cast<char>(f[at + i] ^ mask[i & 3]);
-    return SendRaw(f);
+    const char key[4] = {static_cast<char>(mask >> 24), static_cast<char>(mask >> 16), static_cast<char>(mask >> 8),
+                         static_cast<char>(mask)};
+    if (masked) f.append(key, 4);
+    for (std::size_t i = 0; i < n; ++i) f += masked ? static_cast<char>(payload[i] ^ key[i & 3]) : payload[i];
+    return f;
+}
+
+bool WebCaller::SendFrame(std::uint8_t first, std::string_view payload, bool masked) {
+    static std::mt19937 rng(7);
+    return SendRaw(ClientFrame(first, payload, masked, static_cast<std::uint32_t>(rng())));
 }
 
 bool WebCaller::ReadFrame(Frame& f, std::uint32_t ms) {

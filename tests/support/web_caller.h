@@ -9,6 +9,11 @@
 
 namespace e2e {
 
+// A client's frame (first byte as given: FIN, opcode) with the shortest length form,
+// masked with mask unless masked is false.
+std::string ClientFrame(std::uint8_t first, std::string_view payload, bool masked = true,
+                        std::uint32_t mask = 0x37FA213D);
+
 class WebCaller {
 public:
     WebCaller() = default;

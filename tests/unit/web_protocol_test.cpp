@@ -8,6 +8,7 @@
 
 #include "platform/web_request.h"
 #include "platform/web_socket.h"
+#include "support/web_caller.h"
 
 namespace {
 
@@ -15,26 +16,7 @@ using plat::web::WsFrame;
 using plat::web::WsOp;
 using plat::web::WsReader;
 
-// A client frame: masked unless told otherwise.
-std::string ClientFrame(std::uint8_t first, std::string_view payload, bool masked = true, int lenForm = 0) {
-    std::string f(1, static_cast<char>(first));
-    const std::uint8_t maskBit = masked ? 0x80 : 0;
-    const std::size_t n = payload.size();
-    if (lenForm == 0 && n < 126) {
-        f += static_cast<char>(maskBit | n);
-    } else if (lenForm <= 16 && n <= 0xFFFF) {
-        f += static_cast<char>(maskBit | 126);
-        f += static_cast<char>(n >> 8);
-        f += static_cast<char>(n & 0xFF);
-    } else {
-        f += static_cast<char>(maskBit | 127);
-        for (int s = 56; s >= 0; s -= 8) f += static_cast<char>((static_cast<std::uint64_t>(n) >> s) & 0xFF);
-    }
-    const char mask[4] = {0x37, static_cast<char>(0xFA), 0x21, 0x3D};
-    if (masked) f.append(mask, 4);
-    for (std::size_t i = 0; i < n; ++i) f += masked ? static_cast<char>(payload[i] ^ mask[i & 3]) : payload[i];
-    return f;
-}
+using e2e::ClientFrame;
 
 struct Read {
     std::vector<WsFrame> frames;
@@ -68,8 +50,8 @@ TEST(WebSocketFrames, ReaderTakesWhatABrowserSendsAndFaultsOnTheRest) {
         std::uint16_t fault;
     } cases[] = {
         {"masked binary", ClientFrame(0x82, "hello"), {{WsOp::Binary, "hello"}}, 0},
-        {"16-bit length", ClientFrame(0x82, std::string(300, 'x'), true, 16), {{WsOp::Binary, std::string(300, 'x')}}, 0},
-        {"64-bit length", ClientFrame(0x82, big, true, 64), {{WsOp::Binary, big}}, 0},
+        {"16-bit length", ClientFrame(0x82, std::string(300, 'x')), {{WsOp::Binary, std::string(300, 'x')}}, 0},
+        {"64-bit length", ClientFrame(0x82, big), {{WsOp::Binary, big}}, 0},
         {"fragmented with a ping between",
          ClientFrame(0x01, "ab") + ClientFrame(0x89, "p") + ClientFrame(0x80, "cd"),
          {{WsOp::Text, "ab"}, {WsOp::Ping, "p"}, {WsOp::Continuation, "cd"}},
@@ -79,10 +61,10 @@ TEST(WebSocketFrames, ReaderTakesWhatABrowserSendsAndFaultsOnTheRest) {
         {"reserved bit", ClientFrame(0xC2, "hi"), {}, 1002},
         {"unknown opcode", ClientFrame(0x83, "hi"), {}, 1002},
         {"fragmented ping", ClientFrame(0x09, "p"), {}, 1002},
-        {"long ping", ClientFrame(0x89, std::string(126, 'p'), true, 16), {}, 1002},
+        {"long ping", ClientFrame(0x89, std::string(126, 'p')), {}, 1002},
         {"continuation first", ClientFrame(0x80, "x"), {}, 1002},
         {"new message inside one", ClientFrame(0x02, "a") + ClientFrame(0x82, "b"), {{WsOp::Binary, "a"}}, 1002},
-        {"oversize, told by its header alone", ClientFrame(0x82, std::string(plat::web::kWsMaxPayload + 1, 'o'), true, 64).substr(0, 14), {}, 1009},
+        {"oversize, told by its header alone", ClientFrame(0x82, std::string(plat::web::kWsMaxPayload + 1, 'o')).substr(0, 14), {}, 1009},
     };
     for (const Case& c : cases) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{7}, c.bytes.size()}) {
