@@ -31,6 +31,18 @@ using benchrelay::Seconds;
 // Makes the node's line on a free port (which it sets); null when it cannot be opened.
 using MakeLine = std::function<std::unique_ptr<plat::Line>(std::uint16_t& port)>;
 
+// The file a download sends: mb megabytes of bytes that do not compress.
+inline void WritePayload(const fs::path& file, std::size_t mb) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::vector<unsigned char> block(1024 * 1024);
+    unsigned x = 12345;
+    for (std::size_t i = 0; i < mb; ++i) {
+        for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+        std::fwrite(block.data(), 1, block.size(), f);
+    }
+    std::fclose(f);
+}
+
 inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());

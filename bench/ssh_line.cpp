@@ -194,16 +194,7 @@ int main(int argc, char** argv) {
     }
     char tmpl[] = "/tmp/bench_ssh_line.XXXXXX";
     g_dir = ::mkdtemp(tmpl);
-    {
-        std::FILE* f = std::fopen((g_dir / "payload.bin").c_str(), "wb");
-        std::vector<unsigned char> block(1024 * 1024);
-        unsigned x = 12345;
-        for (std::size_t mb = 0; mb < g_sizeMb; ++mb) {
-            for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
-            std::fwrite(block.data(), 1, block.size(), f);
-        }
-        std::fclose(f);
-    }
+    linebench::WritePayload(g_dir / "payload.bin", g_sizeMb);
     const double sshConnect = ConnectMs(true), telnetConnect = ConnectMs(false);
     std::printf("Connect to connect line, median of %d calls: ssh %.1f ms (target <= 50), telnet %.1f ms\n", g_calls,
                 sshConnect, telnetConnect);

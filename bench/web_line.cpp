@@ -194,16 +194,7 @@ int main(int argc, char** argv) {
     }
     char tmpl[] = "/tmp/bench_web_line.XXXXXX";
     g_dir = ::mkdtemp(tmpl);
-    {
-        std::FILE* f = std::fopen((g_dir / "payload.bin").c_str(), "wb");
-        std::vector<unsigned char> block(1024 * 1024);
-        unsigned x = 12345;
-        for (std::size_t mb = 0; mb < g_sizeMb; ++mb) {
-            for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
-            std::fwrite(block.data(), 1, block.size(), f);
-        }
-        std::fclose(f);
-    }
+    linebench::WritePayload(g_dir / "payload.bin", g_sizeMb);
     const double webEcho = EchoUs(true), telnetEcho = EchoUs(false);
     std::printf("Key echo, median of %d keys: web %.0f us, telnet %.0f us: %.2fx (target <= 2x)\n", g_keys, webEcho,
                 telnetEcho, telnetEcho > 0 ? webEcho / telnetEcho : 0);
