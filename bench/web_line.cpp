@@ -52,6 +52,7 @@ struct Call {
     plat::TelnetCodec telnet{plat::TelnetCodec::Role::Client};
     std::string frames;   // WebSocket bytes not yet taken apart
     std::string pending;  // received and not yet looked at
+    bool closed = false;  // the board's close frame has come
     std::mt19937 rng{11};
 
     bool SendAll(const std::string& s) {
@@ -120,6 +121,8 @@ struct Call {
     }
     // Some of what arrives within ms, appended to pending; false when the call ended.
     bool Receive(int ms) {
+        // The data that came with the board's close is taken first; the end after it.
+        if (closed) return false;
         static char buf[256 * 1024];
         pollfd p{sock, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0) return true;
@@ -127,7 +130,8 @@ struct Call {
         if (n <= 0) return false;
         if (web) {
             frames.append(buf, static_cast<std::size_t>(n));
-            return Unframe();
+            closed = !Unframe();
+            return true;
         }
         std::string answers;
         telnet.Decode({reinterpret_cast<std::uint8_t*>(buf), static_cast<std::size_t>(n)}, pending, answers,
