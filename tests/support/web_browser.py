@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """A visitor in a real browser (headless Chromium through Selenium): opens a web
 node's page, registers as a new caller, reads the main menu, writes a message in
-the full-screen editor and reads it back, and downloads a file with ZModem, which
-the page saves through the browser.
+the full-screen editor and reads it back, downloads a file with ZModem, which the
+page saves through the browser, and uploads one chosen in the page.
 
-  web_browser.py URL DOWNLOAD_DIR NAME PASSWORD FILE [SHOT_DIR]
+  web_browser.py URL DOWNLOAD_DIR NAME PASSWORD FILE UPLOAD_PATH [SHOT_DIR]
 
 Prints its steps and DONE at the end; on a failure, what the terminal showed.  With
 SHOT_DIR it saves screenshots of the page there (for the README)."""
@@ -18,8 +18,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-url, download_dir, name, password, wanted = sys.argv[1:6]
-shots = sys.argv[6] if len(sys.argv) > 6 else ""
+url, download_dir, name, password, wanted, upload = sys.argv[1:7]
+shots = sys.argv[7] if len(sys.argv) > 7 else ""
 
 opts = webdriver.ChromeOptions()
 for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -185,6 +185,23 @@ try:
     print("DOWNLOADED " + wanted)
     wait_for("Files (? for menu): ")
     shot("web-download.png")
+
+    # An upload: the board's rz, the file chosen in the page.
+    line("Up")
+    wait_for("Start your upload with ZModem.")
+    deadline = time.time() + 10
+    chooser = driver.find_element(By.ID, "upload")
+    while time.time() < deadline and not chooser.is_displayed():
+        time.sleep(0.05)
+    if not chooser.is_displayed():
+        fail("the page offers no file to choose")
+    chooser.send_keys(upload)
+    wait_for("Description:", 60)
+    line("Sent from a browser")
+    wait_for("Description, line 2: ")
+    line("")
+    wait_for("Files (? for menu): ")
+    print("UPLOADED " + os.path.basename(upload))
     line("M")
     wait_for("Main (? menu, G bye): ")
     line("G Y")
