@@ -82,8 +82,9 @@ void BecomeHelper(const char* name, const int (&keep)[3]);
 // Sends all of bytes on fd, waiting while it is full; false when the send fails or
 // the other side takes nothing for stallMs.
 bool SendWithin(int fd, std::string_view bytes, Ms stallMs);
-// Tells a caller that the node is busy and closes the connection.
-void TurnAway(int fd);
+// Tells a caller that the node is busy and closes the connection; a browser (web)
+// is told so in an HTTP answer, 503.
+void TurnAway(int fd, bool web = false);
 
 // Securing: an SSH caller's bridge has his connection; he rings once he is in.  A
 // browser's bridge has it the same way until his page opens its WebSocket.

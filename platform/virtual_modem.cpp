@@ -323,13 +323,21 @@ bool ModemCore::StartListening() {
     return true;
 }
 
-void TurnAway(int fd) {
+void TurnAway(int fd, bool web) {
     // Read what the caller already sent, so that closing does not reset the connection
     // before the text arrives.
     char junk[512];
     while (::recv(fd, junk, sizeof junk, MSG_DONTWAIT) > 0) {
     }
-    ::send(fd, kVirtualModemBusyText.data(), kVirtualModemBusyText.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    // No memory is taken here: the port's keeper (a copy of the node) calls it too.
+    static constexpr std::string_view kBusyBody = kVirtualModemBusyText.substr(2);
+    static constexpr std::string_view kBusyHttp =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 60\r\n"
+        "Retry-After: 60\r\nConnection: close\r\n\r\n";
+    static_assert(kBusyBody.size() == 60, "the Content-Length above is the busy text's");
+    if (web) ::send(fd, kBusyHttp.data(), kBusyHttp.size(), MSG_DONTWAIT | MSG_NOSIGNAL | MSG_MORE);
+    const std::string_view text = web ? kBusyBody : kVirtualModemBusyText;
+    ::send(fd, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }
@@ -341,7 +349,7 @@ void ModemCore::StopListening() {
     for (; opt_.ShareDir.empty();) {
         int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) break;
-        TurnAway(fd);
+        TurnAway(fd, ep_.web);
     }
     Unwatch(listen_.Get());
     listen_.Reset();

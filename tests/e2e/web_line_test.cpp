@@ -234,5 +234,20 @@ TEST_F(WebLine, PagesOfOtherSitesAreRefusedAndTheProxysAddressIsBelievedOnlyWhen
     EXPECT_EQ(CountText(log, "FROM: 127.0.0.1\n"), 2) << log;
 }
 
+TEST_F(WebLine, ABrowserNoNodeTakesIsToldTheBoardIsBusyInAnHttpAnswer) {
+    ASSERT_TRUE(Start("A"));
+    WebCaller call;
+    OpenCall(call);
+    WebCaller late;
+    ASSERT_TRUE(late.Connect(port));
+    late.SendRaw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    std::string head, body;
+    EXPECT_EQ(late.ReadAnswer(head, body, 9000), 503) << head;
+    EXPECT_EQ(body, "All lines are busy at the moment, please call again later.\r\n");
+    // The call goes on meanwhile.
+    call.SendBinary("still here\r");
+    EXPECT_TRUE(call.WaitFor("still here")) << call.Screen();
+}
+
 }  // namespace
 }  // namespace e2e
