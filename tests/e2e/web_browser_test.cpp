@@ -47,6 +47,11 @@ TEST_F(WebBrowserCall, RegisterWriteAndReadAMessageDownloadAndUploadAFile) {
     const std::string said = ReadFile(out);
     ASSERT_NE(said.find("DONE"), std::string::npos) << said;
     EXPECT_NE(said.find("MAIN MENU"), std::string::npos) << said;
+    EXPECT_NE(said.find("BOXES DRAWN"), std::string::npos) << said;
+    // The page's title is the board's name.
+    MainCfg cfg{};
+    std::ifstream(root / "MAIN/LUMA.CFG", std::ios::binary).read(reinterpret_cast<char*>(&cfg), sizeof cfg);
+    EXPECT_NE(said.find("TITLE " + cfg.BoardName.str() + "\n"), std::string::npos) << said;
     EXPECT_NE(said.find("MESSAGE READ"), std::string::npos) << said;
     EXPECT_TRUE(SameFile(OnBoard("ONE.BIN"), AtCaller("ONE.BIN")));
     EXPECT_NE(said.find("UPLOADED UP.BIN"), std::string::npos) << said;

@@ -143,8 +143,17 @@ try:
     wait_for("Password: ")
     line(password)
     wait_for("Main (? menu, G bye): ", 30)
-    shot("web-main-menu.png")
     print("MAIN MENU")
+    # The menu's boxes are the board's code-page line characters: the terminal shows
+    # them as the box-drawing characters they are.
+    line("?")
+    wait_for("Things to do")
+    wait_for("Main (? menu, G bye): ")
+    shown = screen()
+    if "\u2500" not in shown or "\u2502" not in shown:
+        fail("the menu's lines are not drawn as lines")
+    print("BOXES DRAWN")
+    shot("web-main-menu.png")
 
     # A message in the full-screen editor: typed, the cursor moved with the arrow
     # keys, a word put in, saved with F2; then read back.
