@@ -79,6 +79,38 @@ TEST(WebSocketFrames, ReaderTakesWhatABrowserSendsAndFaultsOnTheRest) {
     }
 }
 
+TEST(WebSocketFrames, CodecCarriesTheCallersBytesAnswersPingsAndEndsWithTheClose) {
+    const std::string in = ClientFrame(0x02, "ab") + ClientFrame(0x89, "p") + ClientFrame(0x80, "cd") +
+                           ClientFrame(0x81, "e") + ClientFrame(0x88, std::string("\x03\xE8", 2)) + ClientFrame(0x82, "late");
+    plat::web::WsCodec codec;
+    std::string data, answers;
+    bool open = true;
+    for (char c : in) {
+        ASSERT_TRUE(open) << "nothing is read after the close";
+        open = codec.Decode({reinterpret_cast<const std::uint8_t*>(&c), 1}, data, answers);
+        if (!open) break;
+    }
+    EXPECT_FALSE(open);
+    EXPECT_EQ(data, "abcde");
+    std::string expected;
+    plat::web::WsAppendFrame(expected, WsOp::Pong, "p");
+    plat::web::WsAppendClose(expected, 1000);
+    EXPECT_EQ(answers, expected);
+    EXPECT_TRUE(codec.Over());
+    EXPECT_EQ(codec.Closing(), "") << "one close a call";
+    // A fault ends the call with its code; the board's bytes go out as binary frames.
+    plat::web::WsCodec broken;
+    answers.clear();
+    EXPECT_FALSE(broken.Decode({reinterpret_cast<const std::uint8_t*>("\x82\x01x"), 3}, data, answers));
+    expected.clear();
+    plat::web::WsAppendClose(expected, 1002);
+    EXPECT_EQ(answers, expected);
+    std::string out;
+    const std::uint8_t bytes[] = {0x1B, '[', 'H', 0xFF};
+    plat::web::WsCodec::Encode(bytes, out);
+    EXPECT_EQ(out, std::string("\x82\x04\x1B[H\xFF", 6));
+}
+
 TEST(WebSocketFrames, CloseIsAnsweredWithTheCallersCodeOrTheFault) {
     struct Case {
         std::string payload;
