@@ -13,8 +13,12 @@ want="xterm $xterm_version zmodem.js $zmodem_version"
 [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]] && exit 0
 
 if ! command -v npm >/dev/null; then
-  echo "fetch-web: npm is needed to fetch the terminal page's libraries" >&2
-  exit 1
+  if [[ $(id -u) -eq 0 ]]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nodejs npm >/dev/null
+  else
+    echo "fetch-web: npm is needed to fetch the terminal page's libraries (apt-get install npm)" >&2
+    exit 1
+  fi
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
