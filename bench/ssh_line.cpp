@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/line_calls.h"
 #include "bench/telnet_relay.h"
 #include "platform/process.h"
 #include "platform/telnet.h"
@@ -38,17 +39,14 @@ namespace fs = std::filesystem;
 using benchrelay::Clock;
 using benchrelay::ConnectTo;
 using benchrelay::Seconds;
+using linebench::Median;
+using linebench::Report;
+using linebench::Run;
 
 fs::path g_dir;
 std::size_t g_sizeMb = 100;
 int g_calls = 30;
 int g_keys = 300;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // ---- the caller's side -----------------------------------------------------------------
 
@@ -129,51 +127,6 @@ struct Call {
     }
 };
 
-// rz at the caller, on the call: the bytes relayed between the call and rz's socket.
-int CallerRz(Call& call, const fs::path& into) {
-    int sv[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
-    const pid_t rz = benchrelay::SpawnOn({"rz", "-q", "-y"}, sv[1], into);
-    ::close(sv[1]);
-    const int prog = sv[0];
-    std::vector<char> buf(65536);
-    bool progOpen = true;
-    while (progOpen) {
-        // What rz sends (acknowledgements) goes out first; then what the node sent.
-        pollfd p{prog, POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0) {
-            ssize_t n = ::read(prog, buf.data(), buf.size());
-            if (n <= 0) {
-                progOpen = false;
-                break;
-            }
-            call.Send(buf.data(), static_cast<std::size_t>(n));
-        }
-        if (!progOpen) break;
-        if (!call.Receive(5)) break;
-        std::size_t off = 0;
-        while (off < call.pending.size()) {
-            ssize_t n = ::send(prog, call.pending.data() + off, call.pending.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) {
-                progOpen = false;
-                break;
-            }
-            off += static_cast<std::size_t>(n);
-        }
-        call.pending.clear();
-    }
-    ::close(prog);
-    return benchrelay::WaitProgram(rz);
-}
-
-// What a caller process reports: figures, one per line, on fd.
-void Report(int fd, const std::vector<double>& v) {
-    std::string text;
-    for (double x : v) text += std::to_string(x) + "\n";
-    ssize_t w = ::write(fd, text.data(), text.size());
-    (void)w;
-}
-
 // ---- the node's side ------------------------------------------------------------------
 
 std::unique_ptr<plat::Line> NodeLine(bool ssh, std::uint16_t& port) {
@@ -187,74 +140,12 @@ std::unique_ptr<plat::Line> NodeLine(bool ssh, std::uint16_t& port) {
     return line;
 }
 
-void Write(plat::Line& line, const std::string& s) {
-    line.Write({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
-}
-
-// Waits for RING, answers, and greets the caller as a node does.
-bool Answer(plat::Line& line) {
-    std::string seen;
-    while (seen.find("RING") == std::string::npos) {
-        if (!line.WaitInput(10000)) return false;
-        char b[256];
-        long n = line.Read({reinterpret_cast<std::uint8_t*>(b), sizeof b});
-        if (n > 0) seen.append(b, static_cast<std::size_t>(n));
-    }
-    Write(line, "ATA\r");
-    while (!line.Carrier())
-        if (!line.WaitInput(10000)) return false;
-    std::uint8_t junk[256];
-    line.Read(junk);
-    Write(line, "\r\nConnected to the bench board, node #1; 38400.\r\n");
-    return true;
-}
-
-// Runs a caller process (fn gets the port and the report descriptor) against a node
-// line whose work, after the answer, is node(line); the caller's figures.
-std::vector<double> Run(bool ssh, const std::function<void(std::uint16_t, int)>& caller,
-                        const std::function<void(plat::Line&)>& node) {
-    std::uint16_t port = 0;
-    auto line = NodeLine(ssh, port);
-    if (!line) return {};
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFd[0]);
-        caller(port, pipeFd[1]);
-        ::_exit(0);
-    }
-    ::close(pipeFd[1]);
-    if (Answer(*line)) node(*line);
-    // Until the caller has gone.
-    while (line->Carrier()) {
-        std::uint8_t b[4096];
-        if (line->WaitInput(100)) line->Read(b);
-    }
-    line->SetDtr(false);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    std::vector<double> out;
-    for (char* p = text.data(); *p;) {
-        char* end = nullptr;
-        double v = std::strtod(p, &end);
-        if (end == p) break;
-        out.push_back(v);
-        p = end;
-    }
-    return out;
-}
-
 // Connect to connect line, once per call.
 double ConnectMs(bool ssh) {
     std::vector<double> ms;
     for (int i = 0; i < g_calls; ++i) {
         auto got = Run(
-            ssh,
+            [ssh](std::uint16_t& port) { return NodeLine(ssh, port); },
             [ssh](std::uint16_t port, int report) {
                 Call c;
                 c.ssh = ssh;
@@ -273,71 +164,22 @@ double ConnectMs(bool ssh) {
 
 // A key typed and its echo, g_keys times; the median in microseconds.
 double EchoUs(bool ssh) {
-    auto got = Run(
-        ssh,
-        [ssh](std::uint16_t port, int report) {
-            Call c;
-            c.ssh = ssh;
-            std::vector<double> us;
-            if (c.Open(port) && c.WaitFor("Connected to ")) {
-                for (int i = 0; i < g_keys; ++i) {
-                    const auto start = Clock::now();
-                    if (!c.Send("x", 1) || !c.WaitFor("x", 5000)) break;
-                    us.push_back(1e6 * Seconds(start, Clock::now()));
-                }
-            }
-            c.Close();
-            Report(report, us);
-        },
-        [](plat::Line& line) {
-            // The node echoes what it reads, as its line input does.
-            std::uint8_t b[512];
-            while (line.Carrier()) {
-                if (!line.WaitInput(200)) continue;
-                long n = line.Read(b);
-                if (n > 0) line.Write({b, static_cast<std::size_t>(n)});
-            }
-        });
-    if (static_cast<int>(got.size()) != g_keys) std::fprintf(stderr, "%s: echo failed\n", ssh ? "ssh" : "telnet");
-    return Median(got);
+    Call fresh;
+    fresh.ssh = ssh;
+    const double us = linebench::EchoUs([ssh](std::uint16_t& port) { return NodeLine(ssh, port); }, fresh, g_keys);
+    if (us == 0) std::fprintf(stderr, "%s: echo failed\n", ssh ? "ssh" : "telnet");
+    return us;
 }
 
 // sz on the node handed the line, rz at the caller; seconds from the program's start to
 // its end on the node.
 double DownloadSeconds(bool ssh) {
-    const fs::path into = g_dir / (ssh ? "in-ssh" : "in-telnet");
-    fs::remove_all(into);
-    fs::create_directories(into);
-    double seconds = 0;
-    int szExit = -1;
-    auto got = Run(
-        ssh,
-        [ssh, into](std::uint16_t port, int report) {
-            Call c;
-            c.ssh = ssh;
-            int rc = -1;
-            if (c.Open(port) && c.WaitFor("Connected to ")) rc = CallerRz(c, into);
-            c.Close();
-            Report(report, {static_cast<double>(rc)});
-        },
-        [&](plat::Line& line) {
-            line.Close();
-            plat::ProgramRun run;
-            run.Args = {"sz", "-q", "payload.bin"};
-            run.WorkDir = g_dir.string();
-            run.TheLine = &line;
-            run.Use = plat::LineUse::Transfer;
-            run.TimeLimitMs = 600000;
-            const auto start = Clock::now();
-            szExit = plat::RunProgram(run).ExitCode;
-            seconds = Seconds(start, Clock::now());
-            line.Open();
-            line.SetDtr(false);  // the node hangs up
-        });
-    const bool ok = szExit == 0 && got.size() == 1 && got[0] == 0 &&
-                    fs::exists(into / "payload.bin") && fs::file_size(into / "payload.bin") == g_sizeMb * 1024 * 1024;
-    if (!ok) std::fprintf(stderr, "%s: download failed (sz %d)\n", ssh ? "ssh" : "telnet", szExit);
-    return ok ? seconds : 0;
+    Call fresh;
+    fresh.ssh = ssh;
+    const double seconds = linebench::DownloadSeconds([ssh](std::uint16_t& port) { return NodeLine(ssh, port); }, fresh,
+                                                      g_dir, g_dir / (ssh ? "in-ssh" : "in-telnet"), g_sizeMb * 1024 * 1024);
+    if (seconds == 0) std::fprintf(stderr, "%s: download failed\n", ssh ? "ssh" : "telnet");
+    return seconds;
 }
 
 }  // namespace
@@ -352,16 +194,7 @@ int main(int argc, char** argv) {
     }
     char tmpl[] = "/tmp/bench_ssh_line.XXXXXX";
     g_dir = ::mkdtemp(tmpl);
-    {
-        std::FILE* f = std::fopen((g_dir / "payload.bin").c_str(), "wb");
-        std::vector<unsigned char> block(1024 * 1024);
-        unsigned x = 12345;
-        for (std::size_t mb = 0; mb < g_sizeMb; ++mb) {
-            for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
-            std::fwrite(block.data(), 1, block.size(), f);
-        }
-        std::fclose(f);
-    }
+    linebench::WritePayload(g_dir / "payload.bin", g_sizeMb);
     const double sshConnect = ConnectMs(true), telnetConnect = ConnectMs(false);
     std::printf("Connect to connect line, median of %d calls: ssh %.1f ms (target <= 50), telnet %.1f ms\n", g_calls,
                 sshConnect, telnetConnect);

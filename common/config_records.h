@@ -45,7 +45,8 @@ typedef struct MainCfg {
     uint16_t InactivityTime; /* seconds, at least 30 */
     uint8_t IdentifyWait;    /* seconds a caller's program has to identify itself, 1..255; 0 (older boards) = 15 */
     uint16_t NetUnpackLimit; /* megabytes a received packet archive may unpack to; 0 = 256 */
-    uint8_t Reserved676[197];
+    uint8_t WebTrustProxy;   /* 1: web lines take the caller's address from the proxy's X-Forwarded-For */
+    uint8_t Reserved677[196];
     TimedEvent Events[MAINCFG_EVENTS];
     uint8_t Reserved933[80];
     LUMA_PSTR(ArcPath, 79);
@@ -102,6 +103,7 @@ LUMA_FIELD(MainCfg, RamDiskDir, 603, 68);
 LUMA_FIELD(MainCfg, InactivityTime, 671, 2);
 LUMA_FIELD(MainCfg, IdentifyWait, 673, 1);
 LUMA_FIELD(MainCfg, NetUnpackLimit, 674, 2);
+LUMA_FIELD(MainCfg, WebTrustProxy, 676, 1);
 LUMA_FIELD(MainCfg, Events, 873, 60);
 LUMA_FIELD(MainCfg, ArcPath, 1013, 80);
 LUMA_FIELD(MainCfg, UnarcPath, 1093, 80);

@@ -11,13 +11,18 @@
 namespace plat {
 
 class TelnetCodec;
+namespace web {
+class WsCodec;
+}
 
 // What an external program is given when the node hands it the line (process.h):
 // the descriptor of the device or connection, and for a telnet connection the coder
-// its bytes pass through.  Fd -1: this line cannot be handed over.
+// its bytes pass through (for a browser's call, the WebSocket's).  Fd -1: this line
+// cannot be handed over.
 struct LineHandover {
     int Fd = -1;
     TelnetCodec* Telnet = nullptr;
+    web::WsCodec* Web = nullptr;
 };
 
 // What the caller of a line that authenticates its callers (SSH) gave: Given once he
@@ -97,10 +102,15 @@ struct LineBoard {
     std::string HostKeyFile;
     // How long an SSH caller may take to authenticate.
     std::uint32_t LoginWaitMs = 180000;
+    // For browser callers: the board's page folder, its name (UTF-8) for the page's
+    // title, and whether the proxy in front is trusted to tell the caller's address.
+    std::string PageDir;
+    std::string BoardName;
+    bool TrustProxy = false;
 };
 
 // Makes the line a node configuration names: ComPort 1..4 is /dev/ttyS0..3; ComPort 5
-// takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "ssh:PORT",
+// takes IODevice, a device path or "telnet:PORT", "tcp:PORT", "ssh:PORT", "web:PORT",
 // "telnet:HOST:PORT".  Returns null for ComPort 0 (local only) and for a name it does
 // not understand.
 std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::uint32_t initBaud,

@@ -116,7 +116,7 @@ int ReceiveFd(int link) {
 // The keeper's life: hand the listening socket to every node that joins, answer callers
 // nobody takes with the busy text, end when the last node has gone.  It uses no memory
 // of its own (it runs in a copy of the node that started it).
-[[noreturn]] void RunKeeper(int listenFd, int unixFd, int dirFd, const char* name) {
+[[noreturn]] void RunKeeper(int listenFd, int unixFd, int dirFd, const char* name, bool web) {
     static std::array<pollfd, kMaxNodes + 2> fds;
     int nodes = 0;
     Ms queuedSince = 0;  // since when a caller has waited, 0: none waits
@@ -159,7 +159,7 @@ int ReceiveFd(int link) {
             } else if (Since(queuedSince) >= kBusyAfterMs) {
                 // No node took a caller for the whole wait: every node is busy, and
                 // every caller queued now hears so at once.
-                for (int caller; (caller = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) TurnAway(caller);
+                for (int caller; (caller = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) TurnAway(caller, web);
                 queuedSince = 0;
             }
         }
@@ -176,8 +176,8 @@ int ReceiveFd(int link) {
 
 // Starts the keeper of a port on the listening socket listenFd (the caller holds the
 // directory lock; the socket stays the caller's too).
-bool StartKeeper(const std::string& dir, int dirFd, int listenFd, const std::string& name, std::string& error,
-                 int& errNo) {
+bool StartKeeper(const std::string& dir, int dirFd, int listenFd, const std::string& name, bool web,
+                 std::string& error, int& errNo) {
     sockaddr_un addr{};
     if (!UnixAddress(dir, dirFd, name, addr)) {
         errNo = ENAMETOOLONG;
@@ -205,7 +205,7 @@ bool StartKeeper(const std::string& dir, int dirFd, int listenFd, const std::str
         // the keeper's.
         const int keep[3] = {listenFd, unixFd.Get(), ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         BecomeHelper("line-keeper", keep);
-        RunKeeper(3, 4, 5, name.c_str());
+        RunKeeper(3, 4, 5, name.c_str(), web);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -250,7 +250,7 @@ void LockDir(int dirFd) {
 // The keeper of a member's port has gone (killed, or ended with the node that started
 // it): the port is kept by a new one, which another node may have started already;
 // else this node starts it on the socket it holds, which every node of the port shares.
-void ReplaceKeeper(const std::string& dir, const std::string& name, Membership& m) {
+void ReplaceKeeper(const std::string& dir, const std::string& name, bool web, Membership& m) {
     std::string error;
     int errNo = 0;
     UniqueFd dirFd = OpenDir(dir, error, errNo);
@@ -259,7 +259,8 @@ void ReplaceKeeper(const std::string& dir, const std::string& name, Membership& 
     Membership renewed;
     m.link.Reset();  // the old link is of no use, whatever comes
     if (Join(dir, dirFd.Get(), name, renewed) ||
-        (StartKeeper(dir, dirFd.Get(), m.listener.Get(), name, error, errNo) && Join(dir, dirFd.Get(), name, renewed))) {
+        (StartKeeper(dir, dirFd.Get(), m.listener.Get(), name, web, error, errNo) &&
+         Join(dir, dirFd.Get(), name, renewed))) {
         // The socket handed over is the one this node holds; the node goes on with
         // its own descriptor of it.
         m.link = std::move(renewed.link);
@@ -311,7 +312,7 @@ int SharedListener(const std::string& dir, const Endpoint& ep, std::string& erro
         if (!ok) {
             error.clear();
             UniqueFd listener = BindListener(ep, false, error, errNo);
-            ok = listener && StartKeeper(dir, dirFd.Get(), listener.Get(), name, error, errNo) &&
+            ok = listener && StartKeeper(dir, dirFd.Get(), listener.Get(), name, ep.web, error, errNo) &&
                  Join(dir, dirFd.Get(), name, m);
         }
         ::flock(dirFd.Get(), LOCK_UN);
@@ -334,7 +335,7 @@ int WatchSharedListener(const std::string& dir, const Endpoint& ep, bool& renewe
     if (it == g_members.end()) return -1;
     Membership& m = it->second;
     if (!m.link || KeeperGone(m.link.Get())) {
-        ReplaceKeeper(dir, SocketName(ep), m);
+        ReplaceKeeper(dir, SocketName(ep), ep.web, m);
         renewed = true;
     }
     return m.link ? m.link.Get() : -1;

@@ -14,7 +14,14 @@ std::size_t Pump::FromConn() {
         if (n > 0) {
             took += static_cast<std::size_t>(n);
             std::span<const std::uint8_t> in{buf.data(), static_cast<std::size_t>(n)};
-            if (telnet) telnet->Decode(in, toProg.Back(), toConn.Back(), TelnetCodec::CrFold::Rfc);
+            if (web) {
+                if (!web->Decode(in, toProg.Back(), toConn.Back())) {
+                    // The caller closed the call: the answer goes out, then the line is gone.
+                    ToConn();
+                    LineGone();
+                    return took;
+                }
+            } else if (telnet) telnet->Decode(in, toProg.Back(), toConn.Back(), TelnetCodec::CrFold::Rfc);
             else toProg.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
             if (static_cast<std::size_t>(n) < buf.size()) return took;  // drained: the next poll tells
             continue;
@@ -44,7 +51,8 @@ std::size_t Pump::FromProg() {
             took += static_cast<std::size_t>(n);
             if (lost) continue;
             std::span<const std::uint8_t> out{buf.data(), static_cast<std::size_t>(n)};
-            if (telnet) TelnetCodec::Encode(out, toConn.Back());
+            if (web) web::WsCodec::Encode(out, toConn.Back());
+            else if (telnet) TelnetCodec::Encode(out, toConn.Back());
             else toConn.Back().append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
             if (static_cast<std::size_t>(n) < buf.size()) return took;
             continue;

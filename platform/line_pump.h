@@ -1,6 +1,7 @@
 // The pump between a program run on the caller's line and the line itself: it moves
 // bytes both ways between the program's end (a socket pair or a pseudo-terminal master)
-// and the connection, through the telnet coder when the line is a telnet connection.
+// and the connection, through the telnet coder when the line is a telnet connection
+// (the WebSocket's for a browser's call).
 #pragma once
 #include <cerrno>
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "platform/fd.h"
 #include "platform/telnet.h"
+#include "platform/web_socket.h"
 
 namespace plat {
 
@@ -51,6 +53,7 @@ struct Pump {
     UniqueFd prog;
     int conn = -1;
     TelnetCodec* telnet = nullptr;
+    web::WsCodec* web = nullptr;
     ByteQueue toProg, toConn;
     bool progEof = false;
     bool lost = false;

@@ -16,6 +16,9 @@ std::unique_ptr<Line> MakeLine(int comPort, const std::string& ioDevice, std::ui
         options.ShareDir = board.ShareDir;
         options.HostKeyFile = board.HostKeyFile;
         options.LoginWaitMs = board.LoginWaitMs;
+        options.PageDir = board.PageDir;
+        options.BoardName = board.BoardName;
+        options.TrustProxy = board.TrustProxy;
         return MakeVirtualModemLine(ioDevice, initBaud, options);
     }
     if (ioDevice.front() != '/') return nullptr;

@@ -1,5 +1,5 @@
 // The names a virtual modem line is made for and the numbers it dials:
-// "telnet:PORT", "tcp:HOST:PORT", "ssh:PORT", "host:port", "[::1]:port".
+// "telnet:PORT", "tcp:HOST:PORT", "ssh:PORT", "web:PORT", "host:port", "[::1]:port".
 #include "platform/modem_core.h"
 
 namespace plat::modem {
@@ -52,6 +52,10 @@ bool ParseDevice(std::string_view dev, Endpoint& ep) {
     } else if (StartsWithWord(dev, "ssh:")) {
         ep.telnet = false;
         ep.ssh = true;
+        rest = dev.substr(4);
+    } else if (StartsWithWord(dev, "web:")) {
+        ep.telnet = false;
+        ep.web = true;
         rest = dev.substr(4);
     } else {
         return false;

@@ -16,6 +16,7 @@
 #include "platform/line.h"
 #include "platform/telnet.h"
 #include "platform/virtual_modem.h"
+#include "platform/web_socket.h"
 
 namespace plat::modem {
 
@@ -39,6 +40,7 @@ inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c 
 struct Endpoint {
     bool telnet = false;
     bool ssh = false;  // SSH callers, through a bridge (ssh_bridge.h)
+    bool web = false;  // browser callers, through a bridge (web_bridge.h)
     std::string host;  // empty: every address of the machine
     std::string port;
 };
@@ -47,7 +49,7 @@ struct Endpoint {
 bool StartsWithWord(std::string_view s, std::string_view word);
 // "PORT", "HOST:PORT" or "[ADDR]:PORT"; the host is optional only when allowed.
 bool ParseHostPort(std::string_view s, bool hostRequired, std::string& host, std::string& port);
-// "telnet:...", "tcp:..." or "ssh:..." with the host and port of ParseHostPort.
+// "telnet:...", "tcp:...", "ssh:..." or "web:..." with the host and port of ParseHostPort.
 bool ParseDevice(std::string_view dev, Endpoint& ep);
 
 // A TCP socket listening on the endpoint (non-blocking); with reusePort, other sockets
@@ -77,10 +79,15 @@ std::string PeerOf(int fd);
 // zombie, named for ps, default signals (SIGPIPE ignored), /dev/null as its standard
 // handles, and of the node's descriptors only keep, as 3, 4 and 5.
 void BecomeHelper(const char* name, const int (&keep)[3]);
-// Tells a caller that the node is busy and closes the connection.
-void TurnAway(int fd);
+// Sends all of bytes on fd, waiting while it is full; false when the send fails or
+// the other side takes nothing for stallMs.
+bool SendWithin(int fd, std::string_view bytes, Ms stallMs);
+// Tells a caller that the node is busy and closes the connection; a browser (web)
+// is told so in an HTTP answer, 503.
+void TurnAway(int fd, bool web = false);
 
-// Securing: an SSH caller's bridge has his connection; he rings once he is in.
+// Securing: an SSH caller's bridge has his connection; he rings once he is in.  A
+// browser's bridge has it the same way until his page opens its WebSocket.
 enum class CallState { Idle, Securing, Ringing, Connected, Dialing };
 
 // The modem itself.  Handles (below) reach it; a call that is up outlives its handle.
@@ -136,6 +143,12 @@ private:
     void ServiceDialing(Ms now);
     // The SSH caller's bridge: started on his connection, and its notes read.
     bool StartSecureCall(int fd, Ms now);
+    // The browser caller's bridge, the same way (web_call.cpp).
+    bool StartWebCall(int fd, Ms now);
+    bool ReadWebNotes();
+    // Once the bridge has opened the WebSocket: the call's frames are read here; false
+    // when what the page sent first already ended it.
+    bool TakeWebCall();
     void ServiceSecuring(Ms now);
     // False when the bridge has ended.
     bool ReadNotes();
@@ -191,6 +204,7 @@ private:
     CallState state_ = CallState::Idle;
     UniqueFd epoll_, timer_, listen_, conn_;
     std::unique_ptr<TelnetCodec> codec_;
+    std::unique_ptr<web::WsCodec> ws_;  // a browser's call, once its WebSocket is open
     std::string inbox_;  // what the node reads: modem results, echo, the caller's data
     std::size_t inboxHead_ = 0;
     std::string answers_;  // telnet answers not sent yet
@@ -198,6 +212,8 @@ private:
     std::string peer_;  // the caller's address
     UniqueFd notes_;    // an SSH call: the bridge's notes
     Ms secureDeadline_ = 0;
+    bool webIn_ = false;  // a browser caller's page has opened its call
+    std::string webEarly_;  // what his page sent right after its request
     CallerLogin login_;
     WindowSize window_;
 };

@@ -138,13 +138,13 @@ bool SetUpOutput(const ProgramRun& run, ChildHandles& h, OutputSink& sink) {
 }
 
 // The caller's line as the program's handles: a serial line or a plain TCP connection
-// as it is; a telnet connection through the pump, over a socket pair for a transfer and
+// as it is; a telnet connection or a browser's WebSocket through the pump, over a socket pair for a transfer and
 // a pseudo-terminal for a door.
 bool SetUpLine(const ProgramRun& run, ChildHandles& h, Pump& pump) {
     const LineHandover line = (run.Use != LineUse::None && run.TheLine) ? run.TheLine->Handover() : LineHandover{};
     if (line.Fd < 0) return true;
     const bool tty = ::isatty(line.Fd) != 0;
-    if (!line.Telnet && (tty || run.Use == LineUse::Transfer)) {
+    if (!line.Telnet && !line.Web && (tty || run.Use == LineUse::Transfer)) {
         h.directFd = line.Fd;
         h.directFlags = ::fcntl(h.directFd, F_GETFL);
         SetNonBlocking(h.directFd, false);
@@ -175,6 +175,7 @@ bool SetUpLine(const ProgramRun& run, ChildHandles& h, Pump& pump) {
     SetNonBlocking(pump.prog.Get(), true);
     pump.conn = line.Fd;
     pump.telnet = line.Telnet;
+    pump.web = line.Web;
     h.in = h.out = h.childEnd.Get();
     if (h.pty) h.err = h.childEnd.Get();
     return true;

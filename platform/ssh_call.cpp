@@ -35,13 +35,21 @@ bool ModemCore::StartSecureCall(int fd, Ms now) {
 }
 
 void ModemCore::ServiceSecuring(Ms now) {
-    if (!ReadNotes() || now >= secureDeadline_) {
+    const bool bridgeOn = ReadNotes();
+    if (webIn_) {
+        // A browser's bridge has done its part: the call is this line's from now on.
+        if (!TakeWebCall()) {
+            EndCall();
+            UpdateListener(now);
+            return;
+        }
+    } else if (!bridgeOn || now >= secureDeadline_) {
         // The caller did not get in: the next one is taken at once.
         EndCall();
         UpdateListener(now);
         return;
     }
-    if (!login_.Given) return;
+    if (!login_.Given && !webIn_) return;
     state_ = CallState::Ringing;
     Watch(conn_.Get(), kCallEvents);
     rings_ = 0;
@@ -56,6 +64,7 @@ void ModemCore::TakeNotes() {
 }
 
 bool ModemCore::ReadNotes() {
+    if (ep_.web) return ReadWebNotes();
     std::uint8_t buf[600];
     for (;;) {
         ssize_t n = ::recv(notes_.Get(), buf, sizeof buf, MSG_DONTWAIT);

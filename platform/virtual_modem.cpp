@@ -25,6 +25,7 @@
 
 #include "platform/modem_core.h"
 #include "platform/ssh_bridge.h"
+#include "platform/web_socket.h"
 
 namespace plat {
 namespace modem {
@@ -124,7 +125,8 @@ long ModemCore::Write(std::span<const std::uint8_t> bytes) {
     if (state_ == CallState::Connected) {
         std::string out;
         out.swap(answers_);
-        if (codec_) TelnetCodec::Encode(bytes, out);
+        if (ws_) web::WsCodec::Encode(bytes, out);
+        else if (codec_) TelnetCodec::Encode(bytes, out);
         else out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!SendAll(out)) {
             lastError_ = "the caller is gone";
@@ -163,7 +165,7 @@ bool ModemCore::WaitInput(std::uint32_t ms) {
 LineHandover ModemCore::Handover() {
     if (state_ != CallState::Connected) return {};
     FlushAnswers();
-    return {conn_.Get(), codec_.get()};
+    return {conn_.Get(), codec_.get(), ws_.get()};
 }
 
 void ModemCore::Service() {
@@ -321,13 +323,21 @@ bool ModemCore::StartListening() {
     return true;
 }
 
-void TurnAway(int fd) {
+void TurnAway(int fd, bool web) {
     // Read what the caller already sent, so that closing does not reset the connection
     // before the text arrives.
     char junk[512];
     while (::recv(fd, junk, sizeof junk, MSG_DONTWAIT) > 0) {
     }
-    ::send(fd, kVirtualModemBusyText.data(), kVirtualModemBusyText.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    // No memory is taken here: the port's keeper (a copy of the node) calls it too.
+    static constexpr std::string_view kBusyBody = kVirtualModemBusyText.substr(2);
+    static constexpr std::string_view kBusyHttp =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 60\r\n"
+        "Retry-After: 60\r\nConnection: close\r\n\r\n";
+    static_assert(kBusyBody.size() == 60, "the Content-Length above is the busy text's");
+    if (web) ::send(fd, kBusyHttp.data(), kBusyHttp.size(), MSG_DONTWAIT | MSG_NOSIGNAL | MSG_MORE);
+    const std::string_view text = web ? kBusyBody : kVirtualModemBusyText;
+    ::send(fd, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }
@@ -339,7 +349,7 @@ void ModemCore::StopListening() {
     for (; opt_.ShareDir.empty();) {
         int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) break;
-        TurnAway(fd);
+        TurnAway(fd, ep_.web);
     }
     Unwatch(listen_.Get());
     listen_.Reset();
@@ -373,13 +383,20 @@ void ModemCore::StartCall(int fd, TelnetCodec::Role role, bool telnet) {
 void ModemCore::EndCall() {
     if (conn_) {
         Unwatch(conn_.Get());
+        // A browser's call ends with the WebSocket's close.
+        if (ws_) {
+            answers_ += ws_->Closing();
+            FlushAnswers();
+        }
         conn_.Reset();
     }
+    ws_.reset();
     if (notes_) {
         Unwatch(notes_.Get());
         notes_.Reset();
     }
     login_ = CallerLogin{};
+    webIn_ = false;
     window_ = WindowSize{};
     codec_.reset();
     answers_.clear();
@@ -388,7 +405,11 @@ void ModemCore::EndCall() {
 }
 
 void ModemCore::TurnAwayCaller() {
-    if (conn_) {
+    if (conn_ && ws_) {
+        // A browser hears that the board is busy as the WebSocket's close, "try again later".
+        answers_ += ws_->Closing(1013);
+        FlushAnswers();
+    } else if (conn_) {
         Unwatch(conn_.Get());
         TurnAway(conn_.Release());
     }
@@ -398,8 +419,8 @@ void ModemCore::TurnAwayCaller() {
 void ModemCore::AcceptCaller(Ms now) {
     int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (ep_.ssh) {
-        if (StartSecureCall(fd, now)) StopListening();
+    if (ep_.ssh || ep_.web) {
+        if (ep_.ssh ? StartSecureCall(fd, now) : StartWebCall(fd, now)) StopListening();
         return;
     }
     StartCall(fd, TelnetCodec::Role::Server, ep_.telnet);
@@ -418,10 +439,12 @@ void ModemCore::ServiceRinging(Ms now) {
     for (;;) {
         ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
-            if (codec_) {
-                std::string data;
-                codec_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_, TelnetCodec::CrFold::Line);
+            std::string data;
+            if (ws_ && !ws_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_)) {
+                EndCall();  // the browser closed the call before the node answered
+                return;
             }
+            if (codec_) codec_->Decode({buf, static_cast<std::size_t>(n)}, data, answers_, TelnetCodec::CrFold::Line);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -444,7 +467,13 @@ void ModemCore::ServiceConnected(bool mayRead) {
         ssize_t n = ::recv(conn_.Get(), buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
             std::span<const std::uint8_t> in{buf, static_cast<std::size_t>(n)};
-            if (codec_) codec_->Decode(in, inbox_, answers_, TelnetCodec::CrFold::Line);
+            if (ws_) {
+                if (!ws_->Decode(in, inbox_, answers_)) {
+                    FlushAnswers();
+                    Hangup(true);  // the browser closed the call, or broke its rules
+                    return;
+                }
+            } else if (codec_) codec_->Decode(in, inbox_, answers_, TelnetCodec::CrFold::Line);
             else inbox_.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
             // A short read took all that waited; more wakes the line again.  A caller
             // who has gone is read to the end, which ends the call.
@@ -489,17 +518,17 @@ void ModemCore::PushInbox(std::string_view bytes) {
 }
 
 void ModemCore::FlushAnswers() {
-    if (answers_.empty() || !conn_ || state_ == CallState::Dialing) return;
+    if (answers_.empty() || !conn_ || state_ == CallState::Dialing || state_ == CallState::Securing) return;
     ssize_t n = ::send(conn_.Get(), answers_.data(), answers_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) answers_.erase(0, static_cast<std::size_t>(n));
     // A caller that floods requests without reading the answers loses the surplus.
     if (answers_.size() > kAnswerCap) answers_.resize(kAnswerCap - kAnswerCap % 3);
 }
 
-bool ModemCore::SendAll(std::string_view bytes) {
+bool SendWithin(int fd, std::string_view bytes, Ms stallMs) {
     Ms lastProgress = Now();
     while (!bytes.empty()) {
-        ssize_t n = ::send(conn_.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
             lastProgress = Now();
@@ -508,15 +537,17 @@ bool ModemCore::SendAll(std::string_view bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             Ms waited = Now() - lastProgress;
-            if (waited >= opt_.WriteStallMs) return false;
-            pollfd p{conn_.Get(), POLLOUT, 0};
-            ::poll(&p, 1, static_cast<int>(std::min<Ms>(opt_.WriteStallMs - waited, 1000)));
+            if (waited >= stallMs) return false;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<Ms>(stallMs - waited, 1000)));
             continue;
         }
         return false;
     }
     return true;
 }
+
+bool ModemCore::SendAll(std::string_view bytes) { return SendWithin(conn_.Get(), bytes, opt_.WriteStallMs); }
 
 void ModemCore::Rearm() {
     // The timer makes PollFd() readable when the node has something to read that no
@@ -601,7 +632,7 @@ private:
 
 bool IsVirtualModemName(std::string_view ioDevice) {
     return modem::StartsWithWord(ioDevice, "telnet:") || modem::StartsWithWord(ioDevice, "tcp:") ||
-           modem::StartsWithWord(ioDevice, "ssh:");
+           modem::StartsWithWord(ioDevice, "ssh:") || modem::StartsWithWord(ioDevice, "web:");
 }
 
 void LeaveVirtualModemPort(const std::string& ioDevice, const std::string& shareDir) {
@@ -617,7 +648,7 @@ std::unique_ptr<Line> MakeVirtualModemLine(const std::string& ioDevice, std::uin
                                            const VirtualModemOptions& options) {
     modem::Endpoint ep;
     if (!modem::ParseDevice(ioDevice, ep)) return nullptr;
-    std::string key = (ep.ssh ? "ssh:" : ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
+    std::string key = (ep.ssh ? "ssh:" : ep.web ? "web:" : ep.telnet ? "telnet:" : "tcp:") + ep.host + ":" + ep.port;
     auto core = modem::Unpark(key);
     if (!core) core = std::make_shared<modem::ModemCore>(std::move(ep), initBaud, options);
     return std::make_unique<modem::ModemHandle>(std::move(key), std::move(core));

@@ -18,6 +18,9 @@
 //   ATDT host:port       dials out: "CONNECT <InitBaud>", "BUSY" (refused) or "NO CARRIER"
 //                        (a plain TCP call, on an "ssh:" line too)
 //   an SSH caller        rings once he is in (ssh_bridge.h); until then he is no call
+//   a browser caller     rings once his page has opened its WebSocket (web_bridge.h);
+//                        a request for a file of the page is answered meanwhile and
+//                        the line goes back to waiting
 //
 // Close() without dropping DTR keeps the call, as a modem does while a door runs,
 // even when the line object is dropped: the next line made for the same device name
@@ -45,6 +48,11 @@ struct VirtualModemOptions {
     std::string HostKeyFile;
     std::uint32_t LoginWaitMs = 180000;
     std::uint32_t KeyExchangeMs = 10000;
+    // For "web:" lines: the folder of the board's page, the board's name for its
+    // title (UTF-8), and whether a proxy in front tells the caller's address.
+    std::string PageDir;
+    std::string BoardName;
+    bool TrustProxy = false;
 };
 
 
@@ -52,9 +60,10 @@ struct VirtualModemOptions {
 inline constexpr std::string_view kVirtualModemBusyText =
     "\r\nAll lines are busy at the moment, please call again later.\r\n";
 
-// "telnet:PORT", "tcp:PORT", "ssh:PORT", "telnet:HOST:PORT", "tcp:HOST:PORT" or
-// "ssh:HOST:PORT", the prefix in any case.  An "ssh:" line serves SSH callers
-// (ssh_bridge.h) and carries their bytes as a "tcp:" line does.  HOST is what the
+// "telnet:PORT", "tcp:PORT", "ssh:PORT", "web:PORT", or one of them as
+// "PREFIX:HOST:PORT", the prefix in any case.  An "ssh:" line serves SSH callers
+// (ssh_bridge.h), a "web:" line browsers (web_bridge.h); both carry their callers'
+// bytes as a "tcp:" line does.  HOST is what the
 // system resolver knows (a name from /etc/hosts, an address,
 // also a short IPv4 form such as "127.1", an IPv6 address in brackets); the line
 // listens on its first address.  A host that does not resolve fails at Open(), with

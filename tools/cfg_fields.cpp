@@ -54,6 +54,7 @@ std::vector<Field> MainFields() {
         Number("InactivityTime", AT(MainCfg, InactivityTime), 30, 65535),
         Number("IdentifyWait", AT(MainCfg, IdentifyWait), 1, 255),
         Number("NetUnpackLimit", AT(MainCfg, NetUnpackLimit), 0, 65535),
+        Number("WebTrustProxy", AT(MainCfg, WebTrustProxy), 0, 1),
     };
     f[3].Secret = true;  // SystemPassword
     for (int k = 0; k < MAINCFG_EVENTS; ++k) {
@@ -239,7 +240,7 @@ std::string ShownValue(const Field& f, std::span<const std::uint8_t> rec) {
 bool UsableIoDevice(std::string_view text, std::string& why) {
     const auto fail = [&] {
         why = "a node cannot open " + Quoted(text) +
-              ": IODevice takes telnet:PORT, tcp:PORT, ssh:PORT, or one of them as PREFIX:HOST:PORT (PORT 1 to 65535), COM1 to COM4 "
+              ": IODevice takes telnet:PORT, tcp:PORT, ssh:PORT, web:PORT, or one of them as PREFIX:HOST:PORT (PORT 1 to 65535), COM1 to COM4 "
               "or a device path such as /dev/ttyS0";
         return false;
     };
@@ -248,7 +249,7 @@ bool UsableIoDevice(std::string_view text, std::string& why) {
         text[3] >= '1' && text[3] <= '4')
         return true;
     std::string_view rest;
-    for (const std::string_view prefix : {"telnet:", "tcp:", "ssh:"}) {
+    for (const std::string_view prefix : {"telnet:", "tcp:", "ssh:", "web:"}) {
         if (text.size() > prefix.size() &&
             std::equal(prefix.begin(), prefix.end(), text.begin(),
                        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))

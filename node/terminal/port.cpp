@@ -10,6 +10,7 @@
 #include "node/terminal/terminal_hooks.h"
 #include "node/terminal/terminal_state.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/virtual_modem.h"
 #include "platform/wait.h"
 
@@ -68,6 +69,10 @@ std::unique_ptr<plat::Line> MakePortLine(std::string_view device, std::uint32_t 
     board.ShareDir = SystemPaths.WorkDir.str();
     board.HostKeyFile = SshHostKeyFile();
     board.LoginWaitMs = std::max<std::uint32_t>(30, MainCfg.InactivityTime) * 1000u;
+    // A browser caller gets the board's page from its WEB folder, titled with its name.
+    board.PageDir = SystemDir + "/WEB";
+    for (char c : MainCfg.BoardName.view()) plat::AppendUtf8(board.BoardName, static_cast<std::uint8_t>(c));
+    board.TrustProxy = MainCfg.WebTrustProxy == 1;
     return plat::MakeLine(5, name, baud, board);
 }
 
@@ -105,7 +110,7 @@ bool PortOpen(std::string_view device, std::uint32_t baud) {
         if (plat::IsVirtualModemName(device)) {
             if (!g_line)
                 TermLog("Error: \"" + std::string(device) +
-                        "\" is no network line: telnet:PORT, tcp:PORT, telnet:HOST:PORT or tcp:HOST:PORT");
+                        "\" is no network line: telnet:PORT, tcp:PORT, ssh:PORT, web:PORT or PREFIX:HOST:PORT");
             else if (!g_line->LastError().empty())
                 TermLog("Error: " + g_line->LastError());
         }

@@ -4,10 +4,11 @@
 //
 //   modem_node --line telnet:127.0.0.1:2323 [--name A] [--baud 38400] [--rings 1]
 //              [--ring-ms 3000] [--limit-ms 60000] [--dir DIR] [--log FILE] [--calls N]
-//              [--login-ms 180000] [--kex-ms 10000]
+//              [--login-ms 180000] [--kex-ms 10000] [--page-dir DIR] [--trust-proxy 1]
 //
 // On an "ssh:" line the host key is DIR/HOST.KEY; --login-ms and --kex-ms are the
-// SSH caller's limits.
+// SSH caller's limits.  On a "web:" line the page's files are served from --page-dir,
+// and with --trust-proxy 1 the caller's address is taken from X-Forwarded-For.
 // Caller commands (a line ended by Enter): "bye" hangs up (DTR drop), "sz FILE..."
 // sends files, "rz" receives into DIR, "door" runs a program on a pseudo-terminal,
 // "hexin" shows the bytes of the next line in hex, "hexout" prints bytes 0xFF 0xFE 0xFF,
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
         else if (k == "--calls") o.calls = std::atoi(v.c_str());
         else if (k == "--login-ms") g_modemOptions.LoginWaitMs = static_cast<std::uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
         else if (k == "--kex-ms") g_modemOptions.KeyExchangeMs = static_cast<std::uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
+        else if (k == "--page-dir") g_modemOptions.PageDir = v;
+        else if (k == "--trust-proxy") g_modemOptions.TrustProxy = v == "1";
     }
     if (!o.log.empty()) {
         g_log = std::fopen(o.log.c_str(), "a");
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
     g_modemOptions.RingIntervalMs = o.ringMs;
     g_modemOptions.ShareDir = o.dir;  // the nodes of the test board share their port
     g_modemOptions.HostKeyFile = o.dir + "/HOST.KEY";
+    g_modemOptions.BoardName = "Modem Test Board";
     auto line = MakeNodeLine(o);
     if (!line) {
         Log("ERROR: not a virtual modem line: " + o.line);

@@ -179,6 +179,8 @@ TEST_F(TarnCfgTest, RefusesWhatDoesNotFitWithTheReasonAndWritesNothing) {
         {{"node", "1", "set", "IODevice=tcp:host:"}, 1, "a node cannot open"},
         {{"node", "1", "set", "IODevice=telnet::23"}, 1, "a node cannot open"},
         {{"node", "1", "set", "IODevice=ssh:0"}, 1, "a node cannot open \"ssh:0\""},
+        {{"node", "1", "set", "IODevice=web:70000"}, 1, "a node cannot open \"web:70000\""},
+        {{"main", "set", "WebTrustProxy=2"}, 1, "WebTrustProxy takes a number from 0 to 1"},
         {{"node", "1", "add"}, 1, "node 1 exists already"},
         {{"node", "3", "add"}, 1, "the next new node is node 2, not 3"},
         {{"node", "x", "show"}, 2, "\"x\" is no node number"},
@@ -271,7 +273,7 @@ TEST_F(TarnCfgTest, ShowsFieldsAsLinesOrJsonAndGetsOneValue) {
     EXPECT_EQ(json.find("SECRET"), std::string::npos);
     EXPECT_NE(json.find("\"SystemPassword\":\"********\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"Location\":\"Say \\\"hi\\\"\\\\\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"InactivityTime\":180,\"IdentifyWait\":15,\"NetUnpackLimit\":0,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"InactivityTime\":180,\"IdentifyWait\":15,\"NetUnpackLimit\":0,\"WebTrustProxy\":0,\"Events\":[{\"Hour\":0,\"Minute\":0,"), std::string::npos) << json;
     EXPECT_NE(json.find("\"LastRunDay\":0}],\"ArcPath\":"), std::string::npos) << json;
     EXPECT_NE(json.find(",\"CdromDrives\":[0,0,0,0,0,0,0,0],\"QwkId\":\"\"}\n"), std::string::npos) << json;
     // The version's code page byte appears as its byte value.
@@ -309,6 +311,11 @@ TEST_F(TarnCfgTest, AddsTheNextNodeAsACopyOfTheLast) {
     const RunResult ssh = Cfg({"node", "3", "set", "IODevice=ssh:127.1:2222"});
     EXPECT_EQ(ssh.ExitCode, 0) << ssh.Output;
     EXPECT_EQ(Cfg({"node", "3", "get", "IODevice"}).Output, "ssh:127.1:2222\n");
+    // So is a web line, and the trust in its proxy is a setting of the board.
+    EXPECT_EQ(Cfg({"node", "3", "set", "IODevice=web:127.1:8080"}).ExitCode, 0);
+    EXPECT_EQ(Cfg({"node", "3", "get", "IODevice"}).Output, "web:127.1:8080\n");
+    EXPECT_EQ(Cfg({"main", "set", "WebTrustProxy=1"}).ExitCode, 0);
+    EXPECT_EQ(Cfg({"main", "get", "WebTrustProxy"}).Output, "1\n");
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ TEST_F(VirtualModem, DeviceNames) {
         {"telnet:0", false},         {"telnet:65536", false},     {"telnet:23a", false},
         {"/dev/ttyS0", false},       {"telnet:host:", false},     {"ssh:22", true},
         {"SSH:127.0.0.1:2222", true}, {"ssh:", false},            {"sftp:22", false},
+        {"web:8080", true},          {"WEB:127.1:8080", true},    {"web:", false},
+        {"webs:8080", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::MakeVirtualModemLine(c.name, 38400) != nullptr, c.ok) << c.name;
