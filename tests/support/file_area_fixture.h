@@ -57,7 +57,8 @@ protected:
         ProtocolCfg p{};
         p.Letter = 'Z';
         p.Name = "ZModem";
-        p.Path = std::string(BINARY_DIR) + "/tarn-xfer";
+        const std::filesystem::path xfer = std::filesystem::path(BINARY_DIR) / "tarn-xfer";
+        p.Path = xfer.string();
         p.Upload = "/P&h /L&s /Rz &u";
         p.Download = "/P&h /L&s /Sz &l";
         p.Type = 5;
