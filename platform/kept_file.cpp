@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace plat {
 namespace {
 
@@ -16,25 +18,25 @@ int Flock(int fd, int op) {
     return rc;
 }
 
+// A mapping reaches past the file's end by this much, or by the file's own size when
+// that is more, so a growing file is mapped again only now and then.  Bytes past the
+// end are never touched: readers go no further than the size found under the lock.
+constexpr std::int64_t kMapSlack = std::int64_t{1} << 20;
+
 }  // namespace
 
-OpenStatus KeptFile::Lock(const std::string& name) {
-    Unlock();
-    // A handle opened before a fork is shared with the parent, and so is its lock:
-    // the child opens its own.
-    if (file_.IsOpen() && (owner_ != ::getpid() || name != name_)) Close();
-    if (file_.IsOpen()) {
-        if (Flock(file_.Handle(), LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
-        struct stat named {};
-        if (::stat(name.c_str(), &named) == 0 && named.st_ino == ino_ && named.st_dev == dev_) {
-            locked_ = true;
-            return OpenStatus::Opened;
-        }
-        Close();  // replaced (or gone) since the last use
-    }
-    // The open takes the lock and checks the name itself.
-    const OpenStatus status = file_.Open(name, FileAccess::Read, FileShare::DenyWrite, FileDisposition::OpenExisting);
+OpenStatus KeptFile::Open(const std::string& name, FileShare share, bool create) {
+    Close();
+    // A writer's handle reads and writes; a reader's reads, and writes too when the
+    // file lets it, so that a later write need not open it again.
+    const FileDisposition disposition = create ? FileDisposition::OpenOrCreate : FileDisposition::OpenExisting;
+    OpenStatus status = file_.Open(name, FileAccess::ReadWrite, share, disposition);
+    writable_ = status == OpenStatus::Opened;
+    if (status == OpenStatus::Failed && share != FileShare::DenyAll &&
+        (file_.LastError() == EACCES || file_.LastError() == EROFS || file_.LastError() == EPERM))
+        status = file_.Open(name, FileAccess::Read, share, disposition);
     if (status != OpenStatus::Opened) return status;
+    // The open took the lock and checked the name itself.
     struct stat mine {};
     if (::fstat(file_.Handle(), &mine) != 0) {
         file_.Close();
@@ -43,9 +45,30 @@ OpenStatus KeptFile::Lock(const std::string& name) {
     name_ = name;
     dev_ = mine.st_dev;
     ino_ = mine.st_ino;
+    heldSize_ = mine.st_size;
     owner_ = ::getpid();
     locked_ = true;
     return OpenStatus::Opened;
+}
+
+OpenStatus KeptFile::Lock(const std::string& name, FileShare share, bool create) {
+    Unlock();
+    // A handle opened before a fork is shared with the parent, and so is its lock:
+    // the child opens its own.
+    if (file_.IsOpen() && (owner_ != ::getpid() || name != name_ || (share == FileShare::DenyAll && !writable_)))
+        Close();
+    if (!file_.IsOpen()) return Open(name, share, create);
+    const int op = (share == FileShare::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (share != FileShare::DenyNone && Flock(file_.Handle(), op) != 0)
+        return errno == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
+    struct stat named {};
+    if (::stat(name.c_str(), &named) == 0 && named.st_ino == ino_ && named.st_dev == dev_) {
+        heldSize_ = named.st_size;
+        locked_ = true;
+        return OpenStatus::Opened;
+    }
+    Close();  // replaced (or gone) since the last use
+    return Open(name, share, create);
 }
 
 void KeptFile::Unlock() {
@@ -57,20 +80,27 @@ std::int64_t KeptFile::Size() { return file_.Size(); }
 
 std::span<const std::byte> KeptFile::Bytes(std::int64_t size) {
     if (size <= 0) return {};
-    // The mapping only grows: bytes past the file's end are never touched, as the
-    // callers read no further than the size they found under the lock.
     if (size > mapped_) {
         mapped_ = 0;
-        if (!view_.Map(file_, size)) return {};
-        mapped_ = size;
+        const std::int64_t length = size + std::max(size, kMapSlack);
+        if (!view_.Map(file_, length)) return {};
+        mapped_ = length;
     }
     return view_.Bytes().first(static_cast<std::size_t>(size));
+}
+
+bool KeptFile::WriteAt(std::int64_t offset, std::span<const std::byte> bytes) {
+    if (!locked_ || file_.WriteAt(offset, bytes) != static_cast<std::int64_t>(bytes.size())) return false;
+    heldSize_ = std::max<std::int64_t>(heldSize_, offset + static_cast<std::int64_t>(bytes.size()));
+    return true;
 }
 
 void KeptFile::Close() {
     // Closing without unlocking first: a handle shared with the parent process must
     // not take the parent's lock away (the lock goes with the last descriptor).
     locked_ = false;
+    writable_ = false;
+    heldSize_ = -1;
     view_.Unmap();
     mapped_ = 0;
     file_.Close();

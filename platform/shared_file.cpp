@@ -145,6 +145,26 @@ std::int64_t SharedFile::Write(std::span<const std::byte> buffer) {
     return static_cast<std::int64_t>(done);
 }
 
+std::int64_t SharedFile::WriteAt(std::int64_t offset, std::span<const std::byte> buffer) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n =
+            ::pwrite(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    lastError_ = 0;
+    return static_cast<std::int64_t>(done);
+}
+
 bool SharedFile::Seek(std::int64_t offset) {
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
         lastError_ = errno;

@@ -48,6 +48,9 @@ public:
     std::int64_t ReadAt(std::int64_t offset, std::span<std::byte> buffer);
     // Writes the whole buffer; bytes written, or -1 on an error.
     std::int64_t Write(std::span<const std::byte> buffer);
+    // Writes the whole buffer at offset without moving the position; bytes written,
+    // or -1 on an error.
+    std::int64_t WriteAt(std::int64_t offset, std::span<const std::byte> buffer);
     bool Seek(std::int64_t offset);  // from the start; past the end is allowed
     std::int64_t Position();         // -1 on an error
     std::int64_t Size();             // -1 on an error
