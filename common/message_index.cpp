@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
 
 namespace luma {
 namespace {
@@ -85,22 +84,6 @@ std::int32_t SearchIndex(std::span<const MsgIndex> index, std::int32_t msgNo, In
     }
     if (best < 0 || !Matches(bestValue, msgNo, how)) return -1;
     return best;
-}
-
-std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
-    const std::int32_t count = mix.RecCount();
-    if (count <= 0) return -1;
-    plat::FileView view;
-    if (mix.ViewRecs(view, count))
-        return SearchIndex(std::span(reinterpret_cast<const MsgIndex*>(view.Bytes().data()),
-                                     static_cast<std::size_t>(count)),
-                           msgNo, how);
-    // Cannot be mapped: the whole index read in.
-    auto all = std::make_unique_for_overwrite<MsgIndex[]>(static_cast<std::size_t>(count));
-    std::int32_t got = count;
-    mix.SeekRec(0);
-    if (!ReadBlock(mix, all.get(), got) || got <= 0) return -1;
-    return SearchIndex(std::span<const MsgIndex>(all.get(), static_cast<std::size_t>(got)), msgNo, how);
 }
 
 bool ReadHeaderAt(std::span<const std::byte> headers, std::int32_t recNo, MsgHeader& hdr) {

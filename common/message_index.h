@@ -17,7 +17,6 @@ enum class IndexMatch {
 
 // Record number of the first index entry that matches msgNo, or -1 when none does.
 std::int32_t SearchIndex(std::span<const MsgIndex> index, std::int32_t msgNo, IndexMatch how);
-std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how);
 
 // Reads header recNo when it exists and sets its RecNo; false leaves hdr alone.
 bool ReadHeaderAt(RecordFile& mhd, std::int32_t recNo, MsgHeader& hdr);
