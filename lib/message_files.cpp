@@ -47,10 +47,12 @@ void KeptMsgFile::Name(std::string name) {
 
 bool KeptMsgFile::Hold(plat::FileShare share, bool create) {
     // Another process holding the file is waited for as long as it takes (as the
-    // library's opens always have); a missing file or another failure only briefly.
+    // library's opens always have), in the system's lock queue, so the file passes
+    // from writer to writer as soon as each lets go; a missing file or another failure
+    // is retried only briefly.
     const std::uint32_t start = plat::NowMs();
     for (;;) {
-        const plat::OpenStatus status = file_.Lock(name_, share, create);
+        const plat::OpenStatus status = file_.Lock(name_, share, create, true);
         if (status == plat::OpenStatus::Opened) return true;
         if (status != plat::OpenStatus::Busy && plat::ElapsedMs(start) > kMissingFileWaitMs) return false;
         plat::SleepMs(kRetryPauseMs);

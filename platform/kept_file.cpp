@@ -25,18 +25,18 @@ constexpr std::int64_t kMapSlack = std::int64_t{1} << 20;
 
 }  // namespace
 
-OpenStatus KeptFile::Open(const std::string& name, FileShare share, bool create) {
+OpenStatus KeptFile::Open(const std::string& name, bool exclusive, bool create) {
     Close();
     // A writer's handle reads and writes; a reader's reads, and writes too when the
-    // file lets it, so that a later write need not open it again.
+    // file lets it, so that a later write need not open it again.  The lock is taken
+    // after the open, as for a kept handle.
     const FileDisposition disposition = create ? FileDisposition::OpenOrCreate : FileDisposition::OpenExisting;
-    OpenStatus status = file_.Open(name, FileAccess::ReadWrite, share, disposition);
+    OpenStatus status = file_.Open(name, FileAccess::ReadWrite, FileShare::DenyNone, disposition);
     writable_ = status == OpenStatus::Opened;
-    if (status == OpenStatus::Failed && share != FileShare::DenyAll &&
+    if (status == OpenStatus::Failed && !exclusive &&
         (file_.LastError() == EACCES || file_.LastError() == EROFS || file_.LastError() == EPERM))
-        status = file_.Open(name, FileAccess::Read, share, disposition);
+        status = file_.Open(name, FileAccess::Read, FileShare::DenyNone, disposition);
     if (status != OpenStatus::Opened) return status;
-    // The open took the lock and checked the name itself.
     struct stat mine {};
     if (::fstat(file_.Handle(), &mine) != 0) {
         file_.Close();
@@ -45,30 +45,34 @@ OpenStatus KeptFile::Open(const std::string& name, FileShare share, bool create)
     name_ = name;
     dev_ = mine.st_dev;
     ino_ = mine.st_ino;
-    heldSize_ = mine.st_size;
     owner_ = ::getpid();
-    locked_ = true;
     return OpenStatus::Opened;
 }
 
-OpenStatus KeptFile::Lock(const std::string& name, FileShare share, bool create) {
+OpenStatus KeptFile::Lock(const std::string& name, FileShare share, bool create, bool wait) {
     Unlock();
+    const bool exclusive = share == FileShare::DenyAll;
     // A handle opened before a fork is shared with the parent, and so is its lock:
     // the child opens its own.
-    if (file_.IsOpen() && (owner_ != ::getpid() || name != name_ || (share == FileShare::DenyAll && !writable_)))
+    if (file_.IsOpen() && (owner_ != ::getpid() || name != name_ || (exclusive && !writable_))) Close();
+    for (;;) {
+        if (!file_.IsOpen()) {
+            const OpenStatus status = Open(name, exclusive, create);
+            if (status != OpenStatus::Opened) return status;
+        }
+        const int op = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+        if (share != FileShare::DenyNone && Flock(file_.Handle(), op) != 0)
+            return errno == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
+        struct stat named {};
+        if (::stat(name.c_str(), &named) == 0 && named.st_ino == ino_ && named.st_dev == dev_) {
+            heldSize_ = named.st_size;
+            locked_ = true;
+            return OpenStatus::Opened;
+        }
+        // Replaced (or gone) since it was opened: the file now under the name is
+        // opened, or the open tells that there is none.  Closing lets the lock go.
         Close();
-    if (!file_.IsOpen()) return Open(name, share, create);
-    const int op = (share == FileShare::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    if (share != FileShare::DenyNone && Flock(file_.Handle(), op) != 0)
-        return errno == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
-    struct stat named {};
-    if (::stat(name.c_str(), &named) == 0 && named.st_ino == ino_ && named.st_dev == dev_) {
-        heldSize_ = named.st_size;
-        locked_ = true;
-        return OpenStatus::Opened;
     }
-    Close();  // replaced (or gone) since the last use
-    return Open(name, share, create);
 }
 
 void KeptFile::Unlock() {

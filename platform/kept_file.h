@@ -23,10 +23,13 @@ public:
 
     // Takes the lock share asks for (DenyWrite: shared, DenyAll: exclusive) on the
     // file that now stands under `name`, opening it when needed (creating it empty
-    // when create is set and it is missing); never waits.  Opened when it is held,
-    // else what the open reported (Busy while another handle denies it).  An
-    // exclusive lock opens the file for writing too.
-    OpenStatus Lock(const std::string& name, FileShare share = FileShare::DenyWrite, bool create = false);
+    // when create is set and it is missing).  Opened when it is held, else what the
+    // open reported, or Busy while another handle denies it: without wait at once,
+    // with wait only when the lock cannot be had at all (the wait itself is the
+    // system's, which hands the lock on the moment it is let go).  An exclusive lock
+    // opens the file for writing too.
+    OpenStatus Lock(const std::string& name, FileShare share = FileShare::DenyWrite, bool create = false,
+                    bool wait = false);
     // Lets go of the lock; the file stays open.
     void Unlock();
     // The file's size while locked, -1 on an error.
@@ -43,7 +46,7 @@ public:
     void Close();
 
 private:
-    OpenStatus Open(const std::string& name, FileShare share, bool create);
+    OpenStatus Open(const std::string& name, bool exclusive, bool create);
 
     SharedFile file_;
     FileView view_;
