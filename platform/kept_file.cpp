@@ -1,11 +1,13 @@
 #include "platform/kept_file.h"
 
 #include <cerrno>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace plat {
 namespace {
@@ -22,6 +24,17 @@ int Flock(int fd, int op) {
 // that is more, so a growing file is mapped again only now and then.  Bytes past the
 // end are never touched: readers go no further than the size found under the lock.
 constexpr std::int64_t kMapSlack = std::int64_t{1} << 20;
+
+// This process's id, asked of the system once and again in a child after fork (the
+// kept handles ask for it on every use).
+std::atomic<pid_t> g_pid{0};
+[[maybe_unused]] const int g_forkWatch = ::pthread_atfork(nullptr, nullptr, [] { g_pid.store(0); });
+
+pid_t OwnPid() {
+    pid_t pid = g_pid.load(std::memory_order_relaxed);
+    if (pid == 0) g_pid.store(pid = ::getpid(), std::memory_order_relaxed);
+    return pid;
+}
 
 }  // namespace
 
@@ -45,7 +58,7 @@ OpenStatus KeptFile::Open(const std::string& name, bool exclusive, bool create) 
     name_ = name;
     dev_ = mine.st_dev;
     ino_ = mine.st_ino;
-    owner_ = ::getpid();
+    owner_ = OwnPid();
     return OpenStatus::Opened;
 }
 
@@ -54,7 +67,7 @@ OpenStatus KeptFile::Lock(const std::string& name, FileShare share, bool create,
     const bool exclusive = share == FileShare::DenyAll;
     // A handle opened before a fork is shared with the parent, and so is its lock:
     // the child opens its own.
-    if (file_.IsOpen() && (owner_ != ::getpid() || name != name_ || (exclusive && !writable_))) Close();
+    if (file_.IsOpen() && (owner_ != OwnPid() || name != name_ || (exclusive && !writable_))) Close();
     for (;;) {
         if (!file_.IsOpen()) {
             const OpenStatus status = Open(name, exclusive, create);
