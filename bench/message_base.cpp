@@ -1,5 +1,6 @@
 // Speed of the message base: finds by number and next message in an area of a million
-// messages, writing 2 KB messages, and the unread status of a user with 1,000 unread.
+// messages, writing 2 KB messages (alone, and eight writer processes at once), and the
+// unread status of a user with 1,000 unread.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
 
 #include "luma16.h"
 
@@ -142,6 +148,69 @@ void BM_WriteMsg_2KB(benchmark::State& state) {
     for (const char* ext : {".MHD", ".MIX", ".MTX"}) fs::remove(TheBoard().File(code.c_str(), ext));
 }
 
+// Eight processes each write 2,000 2 KB messages into one area at once.  Counters: the
+// longest any single write took (the longest a writer waited for the others), and the
+// numbers lost or given twice (both must be 0).
+void BM_EightWriters_2KB(benchmark::State& state) {
+    constexpr int kWriters = 8, kEach = 2000;
+    double longestMs = 0;
+    std::int64_t lost = 0, doubled = 0;
+    for (auto _ : state) {
+        static int run = 0;
+        const std::string code = "E" + std::to_string(100 + run++ % 900);
+        for (const char* ext : {".MHD", ".MIX", ".MTX"})
+            std::ofstream(TheBoard().File(code.c_str(), ext), std::ios::binary);
+        AreaCfg area = TheBoard().Area(code.c_str());
+        int report[2];
+        if (::pipe(report) != 0) return;
+        std::vector<pid_t> kids;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::string text(2048, 'a' + w);
+                double longest = 0;
+                for (int i = 0; i < kEach; ++i) {
+                    MsgHeader h{};
+                    h.FromUser = w;
+                    h.ToUser = MSG_TO_ALL;
+                    h.AddrFlags = MSGADDR_FROM_LOCAL;
+                    h.MsgStatus = MSGSTAT_PUBLIC;
+                    h.RecNo = -1;
+                    h.TextLen = static_cast<std::int32_t>(text.size());
+                    const auto start = std::chrono::steady_clock::now();
+                    FIOWRITEMSG(&h, &area, reinterpret_cast<const unsigned char*>(text.data()));
+                    longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                                    std::chrono::steady_clock::now() - start)
+                                                    .count());
+                }
+                (void)!::write(report[1], &longest, sizeof longest);
+                ::_exit(0);
+            }
+            kids.push_back(pid);
+        }
+        for (pid_t pid : kids) ::waitpid(pid, nullptr, 0);
+        for (int w = 0; w < kWriters; ++w) {
+            double longest = 0;
+            if (::read(report[0], &longest, sizeof longest) == sizeof longest) longestMs = std::max(longestMs, longest);
+        }
+        ::close(report[0]);
+        ::close(report[1]);
+        std::ifstream mhd(TheBoard().File(code.c_str(), ".MHD"), std::ios::binary);
+        std::set<std::int32_t> seen;
+        MsgHeader h{};
+        while (mhd.read(reinterpret_cast<char*>(&h), sizeof h))
+            if (!seen.insert(h.MsgNo).second) ++doubled;
+        for (std::int32_t no = 1; no <= kWriters * kEach; ++no) lost += seen.count(no) == 0 ? 1 : 0;
+        for (const char* ext : {".MHD", ".MIX", ".MTX"}) fs::remove(TheBoard().File(code.c_str(), ext));
+    }
+    state.counters["longest_wait_ms"] = longestMs;
+    state.counters["lost"] = static_cast<double>(lost);
+    state.counters["doubled"] = static_cast<double>(doubled);
+    state.counters["msgs_per_s"] =
+        benchmark::Counter(static_cast<double>(kWriters * kEach) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
 void BM_ReadMsgStatus_1000Unread(benchmark::State& state) {
     AreaCfg& area = Dense();
     LumaLong high = 0, fresh = 0, toUser = 0;
@@ -158,6 +227,7 @@ BENCHMARK(BM_FindNextMsg_Million);
 BENCHMARK(BM_FindMsgNo_MillionWithGaps);
 BENCHMARK(BM_FindNextMsg_MillionWithGaps);
 BENCHMARK(BM_WriteMsg_2KB)->Iterations(100000);
+BENCHMARK(BM_EightWriters_2KB)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMsgStatus_1000Unread);
 
 }  // namespace

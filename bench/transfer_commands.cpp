@@ -184,7 +184,7 @@ double Upload(Caller& c, int fd, const std::string& name) {
             c.Send(std::string("Bench upload") + Enter);
             step = 1;
         }
-        if (step == 1 && after.find("-20", name_at) != std::string_view::npos) {
+        if (step == 1 && after.find("Description, line 2:", name_at) != std::string_view::npos) {
             c.Send(Enter);
             step = 2;
         }

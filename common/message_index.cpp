@@ -1,49 +1,42 @@
 // The index holds the message numbers of the headers in record order, and they only
 // grow, so a search reads a small window where the number should be (numbers usually
 // run 1, 2, 3 from record 0) and narrows the range from there instead of reading the
-// whole index.  Entries of 0 are records whose writer stopped before filling them;
-// they are never a match and are stepped over.  Where a whole window is such holes
-// the search falls back to reading the index from the start.
+// whole index; it is searched where it lies, in a mapping of the file.  Entries of 0
+// are records whose writer stopped before filling them; they are never a match and
+// are stepped over.  Where a whole window is such holes the search falls back to
+// going through the index from the start.
 #include "message_index.h"
 #include "record_blocks.h"
 
 #include <algorithm>
-#include <memory>
+#include <climits>
+#include <cstring>
 
 namespace luma {
 namespace {
 
 constexpr std::int32_t kWindow = 64;
-constexpr std::int32_t kScanBlock = 16376;  // entries one scan read delivers
 
 bool Matches(std::int32_t entry, std::int32_t msgNo, IndexMatch how) {
     return how == IndexMatch::Equal ? entry == msgNo : entry > msgNo;
 }
 
-std::int32_t ScanIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
-    auto block = std::make_unique_for_overwrite<std::int32_t[]>(kScanBlock);
-    mix.SeekRec(0);
-    std::int32_t base = 0;
-    for (;;) {
-        std::int32_t got = kScanBlock;
-        if (!ReadBlock(mix, block.get(), got) || got <= 0) return -1;
-        for (std::int32_t i = 0; i < got; ++i)
-            if (Matches(block[i], msgNo, how)) return base + i;
-        base += got;
-    }
+std::int32_t ScanIndex(std::span<const MsgIndex> index, std::int32_t msgNo, IndexMatch how) {
+    for (std::size_t i = 0; i < index.size(); ++i)
+        if (Matches(index[i], msgNo, how)) return static_cast<std::int32_t>(i);
+    return -1;
 }
 
 }  // namespace
 
-std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
-    const std::int32_t count = mix.RecCount();
+std::int32_t SearchIndex(std::span<const MsgIndex> index, std::int32_t msgNo, IndexMatch how) {
+    const std::int32_t count = static_cast<std::int32_t>(std::min<std::size_t>(index.size(), INT32_MAX));
     if (count <= 0) return -1;
     if (how == IndexMatch::Equal && msgNo <= 0) return -1;  // never a stored number
     if (how == IndexMatch::Greater && msgNo < 0) return 0;  // every entry is above it
 
     // A positive entry "holds" when it is at or above msgNo (Equal) or above it (Greater).
     auto holds = [&](std::int32_t v) { return how == IndexMatch::Equal ? v >= msgNo : v > msgNo; };
-    std::int32_t window[kWindow];
     std::int32_t lo = 0, hi = count;  // the first holding entry lies in [lo, hi) or is best
     std::int32_t best = -1, bestValue = 0;
     // The number searched for, and the entries seen just below and above it: the next
@@ -54,9 +47,8 @@ std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
     std::int64_t start = target - 1 - kWindow / 2;
     for (int probe = 1; lo < hi; ++probe) {
         start = std::clamp<std::int64_t>(start, lo, hi - 1);
-        std::int32_t got = static_cast<std::int32_t>(std::min<std::int64_t>(kWindow, hi - start));
-        mix.SeekRec(static_cast<std::int32_t>(start));
-        if (!ReadBlock(mix, window, got) || got <= 0) return ScanIndex(mix, msgNo, how);
+        const std::int32_t got = static_cast<std::int32_t>(std::min<std::int64_t>(kWindow, hi - start));
+        const MsgIndex* window = index.data() + start;
         bool sawFailing = false, sawHolding = false;
         for (std::int32_t i = 0; i < got; ++i) {
             if (window[i] <= 0) continue;
@@ -70,7 +62,7 @@ std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
             belowPos = start + i;
             belowValue = window[i];
         }
-        if (!sawFailing && !sawHolding) return ScanIndex(mix, msgNo, how);
+        if (!sawFailing && !sawHolding) return ScanIndex(index, msgNo, how);
         if (sawHolding && sawFailing) break;  // the step from below to above is in the window
         if (sawHolding) {
             hi = static_cast<std::int32_t>(start);
@@ -92,6 +84,13 @@ std::int32_t SearchIndex(RecordFile& mix, std::int32_t msgNo, IndexMatch how) {
     }
     if (best < 0 || !Matches(bestValue, msgNo, how)) return -1;
     return best;
+}
+
+bool ReadHeaderAt(std::span<const std::byte> headers, std::int32_t recNo, MsgHeader& hdr) {
+    if (recNo < 0 || static_cast<std::size_t>(recNo) >= headers.size() / MSGHEADER_SIZE) return false;
+    std::memcpy(&hdr, headers.data() + static_cast<std::size_t>(recNo) * MSGHEADER_SIZE, MSGHEADER_SIZE);
+    hdr.RecNo = recNo;
+    return true;
 }
 
 bool ReadHeaderAt(RecordFile& mhd, std::int32_t recNo, MsgHeader& hdr) {

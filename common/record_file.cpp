@@ -35,7 +35,6 @@ std::int32_t ToRecords(std::int64_t bytes, std::uint16_t recSize) {
 
 void RecordFile::Assign(std::string fileName, OpenMode mode, std::uint16_t recSize, std::int32_t timeOut) {
     file_.Close();
-    heldSize_ = -1;
     fileName_ = std::move(fileName);
     mode_ = mode;
     recSize_ = recSize == 0 ? 1 : recSize;
@@ -122,39 +121,7 @@ std::int32_t RecordFile::RecPos() {
     return pos < 0 ? 0 : ToRecords(pos, recSize_);
 }
 
-bool RecordFile::Hold() {
-    Release();
-    const std::uint32_t start = plat::NowMs();
-    const std::uint32_t timeOut = timeOut_ < 0 ? 0u : static_cast<std::uint32_t>(timeOut_);
-    for (;;) {
-        if (!file_.IsOpen() && !OpenShared()) return false;
-        const plat::OpenStatus status = file_.Lock(plat::FileShare::DenyWrite);
-        Note(file_.LastError());
-        if (status == plat::OpenStatus::Opened) {
-            std::int64_t size = -1;
-            if (file_.StillNamed(fileName_, size)) {
-                heldSize_ = size;
-                return true;
-            }
-            // Replaced or gone: the next attempt opens what the name holds now.
-            file_.Unlock();
-            file_.Close();
-            continue;
-        }
-        if (status != plat::OpenStatus::Busy) return false;
-        plat::SleepMs(kRetryPauseMs);
-        if (plat::ElapsedMs(start) > timeOut) return false;
-    }
-}
-
-void RecordFile::Release() {
-    if (heldSize_ < 0) return;
-    heldSize_ = -1;
-    file_.Unlock();
-}
-
 std::int32_t RecordFile::RecCount() {
-    if (heldSize_ >= 0) return ToRecords(heldSize_, recSize_);
     const std::int64_t raw = file_.Position();
     Note(file_.LastError());
     const std::int32_t pos = raw < 0 ? 0 : ToRecords(raw, recSize_);
@@ -178,7 +145,6 @@ void RecordFile::Truncate() {
 }
 
 void RecordFile::Close() {
-    heldSize_ = -1;
     if (!file_.IsOpen()) {
         lastResult_ = 0;
         return;

@@ -86,15 +86,6 @@ public:
     // Closes and deletes the file.
     void Erase();
 
-    // A handle kept open between uses: assigned ReadDenyNone, it takes the deny-write
-    // lock for each use (Hold) and gives it back (Release), so writers go on between
-    // uses and every use sees what they committed.  A file renamed over or deleted
-    // under its name is opened anew.  False when the file cannot be opened, or another
-    // process holds it beyond TimeOut.  While held, the record count is the one taken
-    // with the lock (nobody changes it then).
-    bool Hold();
-    void Release();
-
     // Reads record recNo without moving the position; false when there is none.
     bool ReadRecAt(std::int32_t recNo, std::span<std::byte> buffer) {
         if (recNo < 0 || buffer.size() < recSize_) return false;
@@ -106,12 +97,6 @@ public:
         requires std::is_trivially_copyable_v<T>
     bool ReadRecAt(std::int32_t recNo, T& rec) {
         return ReadRecAt(recNo, std::as_writable_bytes(std::span(&rec, 1)));
-    }
-
-    // Maps the file's first count records read-only into view (see plat::FileView);
-    // false when that cannot be done, and the records are then read the usual way.
-    bool ViewRecs(plat::FileView& view, std::int32_t count) const {
-        return count >= 0 && view.Map(file_, static_cast<std::int64_t>(count) * recSize_);
     }
 
     std::uint16_t LastResult() const { return lastResult_; }
@@ -135,7 +120,6 @@ private:
     std::uint16_t recSize_ = 1;
     std::int32_t timeOut_ = 0;
     std::uint16_t lastResult_ = 0;
-    std::int64_t heldSize_ = -1;  // the length while held, -1 otherwise
 };
 
 // True when a file (not a directory) of that name exists.

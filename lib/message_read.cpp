@@ -1,22 +1,33 @@
 // Reading the message base: headers by record and by number, the next message, texts.
+// Each read holds the file it reads under the shared lock for its own reads only.
 #define LUMA16_BUILD
 #include "luma16.h"
 #include "message_files.h"
 #include "message_index.h"
-#include "record_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace luma {
 namespace {
 
-// Record number of the message the index search finds, or -1.
-std::int32_t FindRecord(const AreaCfg& area, std::int32_t msgNo, IndexMatch how) {
-    RecordFile mix;
-    if (!OpenMsgFile(mix, area, MsgFile::Index, OpenMode::ReadDenyWrite)) return -1;
-    const std::int32_t rec = SearchIndex(mix, msgNo, how);
-    mix.Close();
-    return rec;
+using plat::FileShare;
+
+bool ReadHeader(KeptArea& area, std::int32_t recNo, MsgHeader& hdr) {
+    const HeldMsgFile held(area.Mhd, FileShare::DenyWrite);
+    return held && ReadHeaderAt(HeaderBytes(area.Mhd), recNo, hdr);
+}
+
+// The header of the message the index search finds; false when there is none.
+bool FindHeader(const AreaCfg& cfg, std::int32_t msgNo, IndexMatch how, MsgHeader& hdr) {
+    AreaFiles area(cfg);
+    std::int32_t rec = -1;
+    {
+        const HeldMsgFile held(area->Mix, FileShare::DenyWrite);
+        if (!held) return false;
+        rec = SearchIndex(IndexEntries(area->Mix), msgNo, how);
+    }
+    return rec >= 0 && ReadHeader(*area, rec, hdr);
 }
 
 }  // namespace
@@ -25,40 +36,37 @@ std::int32_t FindRecord(const AreaCfg& area, std::int32_t msgNo, IndexMatch how)
 extern "C" {
 
 LumaBool FIOREADMSGHEADER(MsgHeader* hdr, AreaCfg* area, LumaLong recNo) {
-    luma::RecordFile mhd;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::ReadDenyWrite)) return 0;
-    const bool ok = luma::ReadHeaderAt(mhd, recNo, *hdr);
-    mhd.Close();
-    return ok ? 1 : 0;
+    luma::AreaFiles files(*area);
+    return luma::ReadHeader(*files, recNo, *hdr) ? 1 : 0;
 }
 
 LumaBool FIOFINDMSGNO(MsgHeader* hdr, AreaCfg* area, LumaLong msgNo) {
-    const std::int32_t rec = luma::FindRecord(*area, msgNo, luma::IndexMatch::Equal);
-    return rec >= 0 ? FIOREADMSGHEADER(hdr, area, rec) : 0;
+    return luma::FindHeader(*area, msgNo, luma::IndexMatch::Equal, *hdr) ? 1 : 0;
 }
 
 LumaBool FIOFINDNEXTMSG(MsgHeader* hdr, AreaCfg* area) {
-    const std::int32_t rec = luma::FindRecord(*area, hdr->MsgNo, luma::IndexMatch::Greater);
-    return rec >= 0 ? FIOREADMSGHEADER(hdr, area, rec) : 0;
+    return luma::FindHeader(*area, hdr->MsgNo, luma::IndexMatch::Greater, *hdr) ? 1 : 0;
 }
 
 void FIOREADMSGBUF(MsgHeader* hdr, AreaCfg* area, unsigned char* buffer) {
     // A header without text, or with a length no transfer can carry, reads no more
     // than one transfer into the caller's buffer.
     std::int32_t want = luma::TransferLength(hdr->TextLen);
-    if (hdr->TextPos < 0) want = 0;
-    luma::RecordFile mtx;
-    if (!luma::OpenMsgFile(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadDenyWrite)) {
+    const std::int32_t pos = hdr->TextPos;
+    if (pos < 0) want = 0;
+    luma::AreaFiles files(*area);
+    const luma::HeldMsgFile held(files->Mtx, plat::FileShare::DenyWrite);
+    if (!held) {
         hdr->TextLen = 0;
         return;
     }
-    std::int32_t got = want;
-    if (want > 0) {
-        mtx.SeekRec(hdr->TextPos);
-        if (!ReadBlock(mtx, buffer, got)) got = 0;
+    const std::span<const std::byte> text = files->Mtx.Bytes();
+    std::int32_t got = 0;
+    if (want > 0 && static_cast<std::size_t>(pos) < text.size()) {
+        got = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(want), text.size() - pos));
+        std::memcpy(buffer, text.data() + pos, static_cast<std::size_t>(got));
     }
     hdr->TextLen = got;
-    mtx.Close();
 }
 
 }  // extern "C"

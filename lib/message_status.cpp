@@ -2,26 +2,19 @@
 // user may read, and those addressed to the user.
 //
 // Every header from the first unread one to the end is looked at (killed messages
-// count too), so a caller who has read little makes this read most of the .MHD.  A
-// long run is looked at through a read-only view of the file's pages rather than
-// copied out in blocks: only the few bytes of each header that decide the counts are
-// touched.  The .MHD stays open (writers denied) while the view is used, so no header
-// changes and the file is not cut under it.
+// count too), so a caller who has read little makes this read most of the .MHD.  The
+// headers are looked at where they lie, in the kept file's mapping: only the few
+// bytes of each header that decide the counts are touched.  The .MHD is held
+// (writers denied) while they are counted, so no header changes meanwhile.
 #define LUMA16_BUILD
 #include "luma16.h"
 #include "message_files.h"
 #include "message_index.h"
-#include "record_blocks.h"
 
-#include <memory>
 #include <span>
 
 namespace luma {
 namespace {
-
-constexpr std::int32_t kHeaderBlock = 65520 / MSGHEADER_SIZE;
-// Below this many unread headers a few block reads cost less than setting up a view.
-constexpr std::int32_t kViewFrom = 4 * kHeaderBlock;
 
 struct Tally {
     std::int32_t fresh = 0, toUser = 0, high = 0;
@@ -37,50 +30,31 @@ void Count(std::span<const MsgHeader> headers, std::int32_t user, Tally& t) {
     if (!headers.empty()) t.high = headers.back().MsgNo;
 }
 
-// Headers first .. count - 1 through a view of the file; false when it cannot be mapped.
-bool CountInView(RecordFile& mhd, std::int32_t first, std::int32_t count, std::int32_t user, Tally& t) {
-    plat::FileView view;
-    if (!mhd.ViewRecs(view, count)) return false;
-    const std::span<const MsgHeader> all(reinterpret_cast<const MsgHeader*>(view.Bytes().data()),
-                                         static_cast<std::size_t>(count));
-    Count(all.subspan(static_cast<std::size_t>(first)), user, t);
-    return true;
-}
-
-// The same read in blocks, up to wherever the file ends.
-void CountInBlocks(RecordFile& mhd, std::int32_t first, std::int32_t user, Tally& t) {
-    auto block = std::make_unique_for_overwrite<MsgHeader[]>(kHeaderBlock);
-    mhd.SeekRec(first);
-    for (;;) {
-        std::int32_t got = kHeaderBlock;
-        if (!ReadBlock(mhd, block.get(), got) || got <= 0) break;
-        Count(std::span<const MsgHeader>(block.get(), static_cast<std::size_t>(got)), user, t);
-    }
-}
-
 }  // namespace
 }  // namespace luma
 
 extern "C" void FIOREADMSGSTATUS(AreaCfg* area, LumaLong* lastRead, LumaLong userRecNo, LumaLong* highMsg,
                                  LumaLong* newCount, LumaLong* toUserCount) {
     *highMsg = *newCount = *toUserCount = 0;
+    luma::AreaFiles files(*area);
     std::int32_t first = -1;
     {
-        luma::RecordFile mix;
-        if (luma::OpenMsgFile(mix, *area, luma::MsgFile::Index, luma::OpenMode::ReadDenyWrite))
-            first = luma::SearchIndex(mix, *lastRead, luma::IndexMatch::Greater);
+        const luma::HeldMsgFile mix(files->Mix, plat::FileShare::DenyWrite);
+        if (mix) first = luma::SearchIndex(luma::IndexEntries(files->Mix), *lastRead, luma::IndexMatch::Greater);
     }
-    luma::RecordFile mhd;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::ReadDenyWrite)) return;
-    const std::int32_t count = mhd.RecCount();
+    const luma::HeldMsgFile mhd(files->Mhd, plat::FileShare::DenyWrite);
+    if (!mhd) return;
+    const std::span<const std::byte> bytes = luma::HeaderBytes(files->Mhd);
+    // A mapping starts on a page, so the headers are aligned.
+    const std::span<const MsgHeader> headers(reinterpret_cast<const MsgHeader*>(bytes.data()),
+                                             bytes.size() / MSGHEADER_SIZE);
+    const auto count = static_cast<std::int32_t>(headers.size());
     if (first < 0 || first >= count) {
-        MsgHeader last;
-        if (luma::ReadHeaderAt(mhd, count - 1, last)) *highMsg = last.MsgNo;
+        if (count > 0) *highMsg = headers.back().MsgNo;
         return;
     }
     luma::Tally t;
-    if (count - first < luma::kViewFrom || !luma::CountInView(mhd, first, count, userRecNo, t))
-        luma::CountInBlocks(mhd, first, userRecNo, t);
+    luma::Count(headers.subspan(static_cast<std::size_t>(first)), userRecNo, t);
     *highMsg = t.high;
     *newCount = t.fresh;
     *toUserCount = t.toUser;

@@ -8,71 +8,83 @@
 // A new message's writer takes .MTX first and keeps it until its header is stored, so
 // that a rewrite of the area (the sysop's purge, which takes .MTX, .MHD and .MIX in
 // that order) never comes between the text and the header that points at it.
+// The files stay open between calls (message_files.h); a write holds each under the
+// exclusive lock and writes text, header and index entry in that order, each with
+// one write at its place, so a writer stopped at any point leaves at most an
+// unreferenced text or a header whose index entry the next writer fills in.
 #define LUMA16_BUILD
 #include "luma16.h"
 #include "common/message_stamp.h"
 #include "library_log.h"
 #include "message_files.h"
 #include "message_index.h"
-#include "record_blocks.h"
 
 #include <algorithm>
+#include <climits>
+#include <span>
 #include <string>
 #include <unordered_set>
 
 namespace luma {
 namespace {
 
+using plat::FileShare;
+
 // How far back a new message looks for the newest stamp written on this board.
 constexpr std::int32_t kStampLookBack = 16;
 
-bool WriteHeaderAt(RecordFile& mhd, const MsgHeader& hdr) {
-    mhd.SeekRec(hdr.RecNo);
-    std::int32_t n = 1;
-    return WriteBlock(mhd, &hdr, n) && n == 1;
+template <class T>
+std::span<const std::byte> BytesOf(const T& rec) {
+    return std::as_bytes(std::span(&rec, 1));
 }
 
-void WriteIndexAt(RecordFile& mix, std::int32_t recNo, MsgIndex msgNo) {
-    mix.SeekRec(recNo);
-    std::int32_t n = 1;
-    WriteBlock(mix, &msgNo, n);
+std::int32_t HeaderCount(KeptMsgFile& mhd) { return static_cast<std::int32_t>(HeaderBytes(mhd).size() / MSGHEADER_SIZE); }
+
+bool WriteHeaderAt(KeptMsgFile& mhd, const MsgHeader& hdr) {
+    const std::int32_t recNo = hdr.RecNo;
+    return recNo >= 0 && mhd.WriteAt(std::int64_t{recNo} * MSGHEADER_SIZE, BytesOf(hdr));
+}
+
+void WriteIndexAt(KeptMsgFile& mix, std::int32_t recNo, MsgIndex msgNo) {
+    mix.WriteAt(std::int64_t{recNo} * static_cast<std::int64_t>(sizeof(MsgIndex)), BytesOf(msgNo));
 }
 
 // Gives a new message the number after the last header and, when it is written by a
 // local user, a stamp above the newest local stamp of the area.
-void NumberNewMessage(RecordFile& mhd, std::int32_t count, MsgHeader& hdr) {
-    MsgHeader tail[kStampLookBack];
-    std::int32_t got = 0;
-    if (count > 0) {
-        got = std::min(count, kStampLookBack);
-        mhd.SeekRec(count - got);
-        if (!ReadBlock(mhd, tail, got)) got = 0;
-    }
+void NumberNewMessage(KeptMsgFile& mhd, std::int32_t count, MsgHeader& hdr) {
+    const std::span<const std::byte> headers = HeaderBytes(mhd);
+    const std::int32_t got = std::min(count, kStampLookBack);
     std::int32_t lastLocal = 0;
-    for (std::int32_t i = got - 1; i >= 0; --i)
-        if (tail[i].AddrFlags & MSGADDR_FROM_LOCAL) {
-            lastLocal = tail[i].Stamp;
+    MsgHeader h{};
+    for (std::int32_t r = count - 1; r >= count - got; --r) {
+        ReadHeaderAt(headers, r, h);
+        if (h.AddrFlags & MSGADDR_FROM_LOCAL) {
+            lastLocal = h.Stamp;
             break;
         }
-    hdr.MsgNo = got > 0 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(tail[got - 1].MsgNo) + 1u) : 1;
+    }
+    MsgHeader last{};
+    const bool any = got > 0 && ReadHeaderAt(headers, count - 1, last);
+    hdr.MsgNo = any ? static_cast<std::int32_t>(static_cast<std::uint32_t>(last.MsgNo) + 1u) : 1;
     if (hdr.AddrFlags & MSGADDR_FROM_LOCAL) hdr.Stamp = NextStamp(StampOf(plat::LocalNow()), lastLocal);
 }
 
 // The index entry of recNo, with .MHD held.  When the index is short because a writer
 // stopped between its header and its index entry, the missing entries are filled
 // from their headers first.
-void WriteIndexEntry(RecordFile& mhd, RecordFile& mix, std::int32_t recNo, std::int32_t msgNo) {
-    for (std::int32_t r = mix.RecCount(); r < recNo; ++r) {
+void WriteIndexEntry(KeptMsgFile& mhd, KeptMsgFile& mix, std::int32_t recNo, std::int32_t msgNo) {
+    const auto entries = static_cast<std::int32_t>(mix.Size() / static_cast<std::int64_t>(sizeof(MsgIndex)));
+    for (std::int32_t r = entries; r < recNo; ++r) {
         MsgHeader h{};
-        WriteIndexAt(mix, r, ReadHeaderAt(mhd, r, h) ? h.MsgNo : 0);
+        WriteIndexAt(mix, r, ReadHeaderAt(HeaderBytes(mhd), r, h) ? h.MsgNo : 0);
     }
     WriteIndexAt(mix, recNo, msgNo);
 }
 
 // Writes hdr as a new message or over its own record, with .MHD and .MIX held; false
 // when the header could not be written.
-bool WriteHeaderHeld(RecordFile& mhd, RecordFile& mix, MsgHeader& hdr, std::int32_t& recNo) {
-    const std::int32_t count = mhd.RecCount();
+bool WriteHeaderHeld(KeptMsgFile& mhd, KeptMsgFile& mix, MsgHeader& hdr, std::int32_t& recNo) {
+    const std::int32_t count = HeaderCount(mhd);
     std::int32_t pos = recNo;
     if (hdr.MsgNo < 1 || recNo < 0 || recNo >= count) {
         NumberNewMessage(mhd, count, hdr);
@@ -86,9 +98,11 @@ bool WriteHeaderHeld(RecordFile& mhd, RecordFile& mix, MsgHeader& hdr, std::int3
 }
 
 // The header of message msgNo, with .MHD and .MIX held; false when it is gone.
-bool FindHeld(RecordFile& mhd, RecordFile& mix, std::int32_t msgNo, MsgHeader& out) {
+bool FindHeld(KeptMsgFile& mhd, KeptMsgFile& mix, std::int32_t msgNo, MsgHeader& out) {
     MsgHeader h;
-    if (!ReadHeaderAt(mhd, SearchIndex(mix, msgNo, IndexMatch::Equal), h) || h.MsgNo != msgNo) return false;
+    if (!ReadHeaderAt(HeaderBytes(mhd), SearchIndex(IndexEntries(mix), msgNo, IndexMatch::Equal), h) ||
+        h.MsgNo != msgNo)
+        return false;
     out = h;
     return true;
 }
@@ -97,7 +111,7 @@ bool FindHeld(RecordFile& mhd, RecordFile& mix, std::int32_t msgNo, MsgHeader& o
 // message's FirstReply, then NextReply from reply to reply.  A chain whose first
 // reply is gone starts again with this reply; a chain that runs into a missing
 // message or back into itself (damaged) gets this reply where it breaks off.
-void LinkReply(RecordFile& mhd, RecordFile& mix, const MsgHeader& reply) {
+void LinkReply(KeptMsgFile& mhd, KeptMsgFile& mix, const MsgHeader& reply) {
     const std::int32_t no = reply.MsgNo;
     if (reply.ReplyTo <= 0 || reply.ReplyTo == no) return;
     MsgHeader answered;
@@ -109,7 +123,7 @@ void LinkReply(RecordFile& mhd, RecordFile& mix, const MsgHeader& reply) {
         WriteHeaderAt(mhd, answered);
         return;
     }
-    const std::int32_t limit = mhd.RecCount();
+    const std::int32_t limit = HeaderCount(mhd);
     std::unordered_set<std::int32_t> seen{r.MsgNo};
     for (std::int32_t steps = 0; r.NextReply != 0 && r.NextReply != no; ++steps) {
         const std::int32_t nextNo = r.NextReply;
@@ -123,25 +137,26 @@ void LinkReply(RecordFile& mhd, RecordFile& mix, const MsgHeader& reply) {
     WriteHeaderAt(mhd, r);
 }
 
-// Opens .MHD and .MIX of the area for reading and writing, denying all, in that order;
-// a new area's missing files are created.
-bool OpenForWriting(const AreaCfg& area, RecordFile& mhd, RecordFile& mix) {
-    return OpenMsgFileToWrite(mhd, area, MsgFile::Headers, OpenMode::ReadWriteDenyAll) &&
-           OpenMsgFileToWrite(mix, area, MsgFile::Index, OpenMode::ReadWriteDenyAll);
-}
-
-// Of the two files a header write needs, the one that failed.
-const RecordFile& FailedFile(const RecordFile& mhd, const RecordFile& mix) {
-    return mhd.IsOpen() && !mix.IsOpen() ? mix : mhd;
-}
-
 // The failure answer of a message write: no number and no record, and the reason in
 // the sysop log.
-void NotStored(const char* operation, MsgHeader& hdr, const AreaCfg& area, const RecordFile& file) {
+void NotStored(const char* operation, MsgHeader& hdr, const AreaCfg& area, const KeptMsgFile& file) {
     LogFailure(std::string(operation) + ": message not stored in area " + std::string(area.AreaCode.view()) +
-               ", cannot write " + file.FileName());
+               ", cannot write " + file.Name());
     hdr.MsgNo = 0;
     hdr.RecNo = -1;
+}
+
+// Holds .MHD and then .MIX to write, and writes the header; false (with the failure
+// logged) when a file cannot be held or the header not written.
+bool StoreHeader(const char* operation, KeptArea& files, const AreaCfg& area, MsgHeader& hdr, std::int32_t& recNo,
+                 HeldMsgFile& mhd, HeldMsgFile& mix) {
+    const bool create = CreatesMsgFiles(area);
+    const bool held = mhd.Take(files.Mhd, FileShare::DenyAll, create) && mix.Take(files.Mix, FileShare::DenyAll, create);
+    if (!held || !WriteHeaderHeld(files.Mhd, files.Mix, hdr, recNo)) {
+        NotStored(operation, hdr, area, mhd ? files.Mix : files.Mhd);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -150,13 +165,11 @@ void NotStored(const char* operation, MsgHeader& hdr, const AreaCfg& area, const
 extern "C" {
 
 void FIOWRITEMSGHEADER(MsgHeader* hdr, AreaCfg* area, LumaLong* recNo) {
-    luma::RecordFile mhd, mix;
-    if (!luma::OpenForWriting(*area, mhd, mix) || !luma::WriteHeaderHeld(mhd, mix, *hdr, *recNo)) {
-        luma::NotStored("FIOWRITEMSGHEADER", *hdr, *area, luma::FailedFile(mhd, mix));
-        *recNo = -1;
-    }
-    mix.Close();
-    mhd.Close();
+    luma::AreaFiles files(*area);
+    luma::HeldMsgFile mhd, mix;
+    std::int32_t rec = *recNo;
+    if (luma::StoreHeader("FIOWRITEMSGHEADER", *files, *area, *hdr, rec, mhd, mix)) *recNo = rec;
+    else *recNo = -1;
 }
 
 void FIOUPDATEMSGHEADER(MsgHeader* hdr, AreaCfg* area) {
@@ -164,48 +177,43 @@ void FIOUPDATEMSGHEADER(MsgHeader* hdr, AreaCfg* area) {
     // When the area was rewritten since the header was read (a purge moves messages to
     // other records), the message is found again by its number; a message that is gone
     // is not written back over another one.
-    luma::RecordFile mhd, mix;
-    if (!luma::OpenMsgFile(mhd, *area, luma::MsgFile::Headers, luma::OpenMode::ReadWriteDenyAll)) return;
+    luma::AreaFiles files(*area);
+    const luma::HeldMsgFile mhd(files->Mhd, plat::FileShare::DenyAll);
+    if (!mhd) return;
     MsgHeader stored{};
     const std::int32_t msgNo = hdr->MsgNo;
-    if (!luma::ReadHeaderAt(mhd, hdr->RecNo, stored) || stored.MsgNo != msgNo) {
+    if (!luma::ReadHeaderAt(luma::HeaderBytes(files->Mhd), hdr->RecNo, stored) || stored.MsgNo != msgNo) {
         stored.MsgNo = 0;
-        if (msgNo > 0 && luma::OpenMsgFile(mix, *area, luma::MsgFile::Index, luma::OpenMode::ReadDenyWrite) &&
-            luma::FindHeld(mhd, mix, msgNo, stored))
-            hdr->RecNo = stored.RecNo;
-        mix.Close();
+        if (msgNo > 0) {
+            const luma::HeldMsgFile mix(files->Mix, plat::FileShare::DenyWrite);
+            if (mix && luma::FindHeld(files->Mhd, files->Mix, msgNo, stored)) hdr->RecNo = stored.RecNo;
+        }
     }
-    if (stored.MsgNo == msgNo && msgNo > 0 && hdr->RecNo >= 0 && hdr->RecNo < mhd.RecCount())
-        luma::WriteHeaderAt(mhd, *hdr);
-    mhd.Close();
+    if (stored.MsgNo == msgNo && msgNo > 0 && hdr->RecNo >= 0 && hdr->RecNo < luma::HeaderCount(files->Mhd))
+        luma::WriteHeaderAt(files->Mhd, *hdr);
 }
 
 void FIOWRITEMSG(MsgHeader* hdr, AreaCfg* area, const unsigned char* text) {
     std::int32_t len = luma::TransferLength(hdr->TextLen);
     if (text == nullptr) len = 0;
-    luma::RecordFile mtx;
-    if (!luma::OpenMsgFileToWrite(mtx, *area, luma::MsgFile::Text, luma::OpenMode::ReadWriteDenyAll)) {
-        luma::NotStored("FIOWRITEMSG", *hdr, *area, mtx);
+    luma::AreaFiles files(*area);
+    const luma::HeldMsgFile mtx(files->Mtx, plat::FileShare::DenyAll, luma::CreatesMsgFiles(*area), false);
+    if (!mtx) {
+        luma::NotStored("FIOWRITEMSG", *hdr, *area, files->Mtx);
         return;
     }
-    mtx.SeekEnd();
-    hdr->TextPos = mtx.RecPos();
+    const std::int64_t end = files->Mtx.Size();
+    hdr->TextPos = static_cast<std::int32_t>(std::min<std::int64_t>(end, INT32_MAX));
     std::int32_t written = len;
-    if (len > 0 && !WriteBlock(mtx, text, written)) written = 0;
+    if (len > 0 && !files->Mtx.WriteAt(end, std::as_bytes(std::span(text, static_cast<std::size_t>(len)))))
+        written = 0;
     hdr->TextLen = written;
     hdr->MsgStatus |= MSGSTAT_ALIVE;
-    luma::RecordFile mhd, mix;
+    luma::HeldMsgFile mhd, mix;
     std::int32_t recNo = hdr->RecNo;
-    if (luma::OpenForWriting(*area, mhd, mix) && luma::WriteHeaderHeld(mhd, mix, *hdr, recNo)) {
-        luma::LinkReply(mhd, mix, *hdr);
-    } else {
-        // The text written above stays in the file unreferenced, as a rewritten
-        // message's old text does.
-        luma::NotStored("FIOWRITEMSG", *hdr, *area, luma::FailedFile(mhd, mix));
-    }
-    mix.Close();
-    mhd.Close();
-    mtx.Close();
+    // A text whose header cannot be stored stays in the file unreferenced, as a
+    // rewritten message's old text does.
+    if (luma::StoreHeader("FIOWRITEMSG", *files, *area, *hdr, recNo, mhd, mix)) luma::LinkReply(files->Mhd, files->Mix, *hdr);
 }
 
 }  // extern "C"

@@ -14,18 +14,13 @@ namespace plat {
 SharedFile::~SharedFile() { Close(); }
 
 SharedFile::SharedFile(SharedFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      lastError_(other.lastError_),
-      dev_(std::exchange(other.dev_, 0)),
-      ino_(std::exchange(other.ino_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)), lastError_(other.lastError_) {}
 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         lastError_ = other.lastError_;
-        dev_ = std::exchange(other.dev_, 0);
-        ino_ = std::exchange(other.ino_, 0);
     }
     return *this;
 }
@@ -145,6 +140,26 @@ std::int64_t SharedFile::Write(std::span<const std::byte> buffer) {
     return static_cast<std::int64_t>(done);
 }
 
+std::int64_t SharedFile::WriteAt(std::int64_t offset, std::span<const std::byte> buffer) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n =
+            ::pwrite(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    lastError_ = 0;
+    return static_cast<std::int64_t>(done);
+}
+
 bool SharedFile::Seek(std::int64_t offset) {
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
         lastError_ = errno;
@@ -179,51 +194,7 @@ bool SharedFile::Resize(std::int64_t size) {
     return rc == 0;
 }
 
-OpenStatus SharedFile::Lock(FileShare share) {
-    if (fd_ < 0) {
-        lastError_ = EBADF;
-        return OpenStatus::Failed;
-    }
-    if (share == FileShare::DenyNone) return OpenStatus::Opened;
-    const int op = (share == FileShare::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    int rc;
-    do {
-        rc = ::flock(fd_, op);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        lastError_ = errno;
-        return lastError_ == EWOULDBLOCK ? OpenStatus::Busy : OpenStatus::Failed;
-    }
-    lastError_ = 0;
-    return OpenStatus::Opened;
-}
-
-void SharedFile::Unlock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
-}
-
-bool SharedFile::StillNamed(const std::string& name, std::int64_t& size) {
-    if (fd_ < 0) return false;
-    if (ino_ == 0) {
-        struct stat mine {};
-        if (::fstat(fd_, &mine) != 0) {
-            lastError_ = errno;
-            return false;
-        }
-        dev_ = mine.st_dev;
-        ino_ = mine.st_ino;
-    }
-    struct stat named {};
-    if (::stat(name.c_str(), &named) != 0) {
-        lastError_ = errno;
-        return false;
-    }
-    size = named.st_size;
-    return named.st_ino == ino_ && named.st_dev == dev_;
-}
-
 bool SharedFile::Close() {
-    dev_ = ino_ = 0;
     if (fd_ < 0) return true;
     // The descriptor is gone whatever close reports (retrying could close another's).
     const int rc = ::close(std::exchange(fd_, -1));

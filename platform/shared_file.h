@@ -48,26 +48,18 @@ public:
     std::int64_t ReadAt(std::int64_t offset, std::span<std::byte> buffer);
     // Writes the whole buffer; bytes written, or -1 on an error.
     std::int64_t Write(std::span<const std::byte> buffer);
+    // Writes the whole buffer at offset without moving the position; bytes written,
+    // or -1 on an error.
+    std::int64_t WriteAt(std::int64_t offset, std::span<const std::byte> buffer);
     bool Seek(std::int64_t offset);  // from the start; past the end is allowed
     std::int64_t Position();         // -1 on an error
     std::int64_t Size();             // -1 on an error
     bool Resize(std::int64_t size);
     bool Close();
 
-    // For a handle kept open between uses (opened DenyNone): takes the denial an open
-    // with share would hold, without waiting (Busy when another handle denies it), and
-    // gives it back.  While a denial is held no writer changes the file.
-    OpenStatus Lock(FileShare share);
-    void Unlock();
-    // Whether the open file still goes by name: no rewrite renamed another file over
-    // it and it was not deleted.  size: its length then.
-    bool StillNamed(const std::string& name, std::int64_t& size);
-
 private:
     int fd_ = -1;
     int lastError_ = 0;
-    // The open file's identity, once StillNamed has asked for it (0: not yet).
-    std::uint64_t dev_ = 0, ino_ = 0;
 };
 
 // A read-only view of an open file's bytes from its start, as they stand on disk

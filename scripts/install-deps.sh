@@ -7,7 +7,9 @@ build_pkgs=(build-essential cmake ninja-build libsodium-dev libssh-dev libssl-de
 test_pkgs=(chromium chromium-driver python3-selenium libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev telnet socat pkg-config systemd jlha-utils openssh-client sshpass python3-paramiko multimail tmux)
 
 want=("${build_pkgs[@]}")
-if [[ "${1:-}" == "--test" ]]; then want+=("${test_pkgs[@]}"); fi
+# The message base benchmark is measured against SQLite.
+bench_pkgs=(libsqlite3-dev)
+if [[ "${1:-}" == "--test" ]]; then want+=("${test_pkgs[@]}" "${bench_pkgs[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

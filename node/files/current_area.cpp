@@ -6,7 +6,6 @@
 #include "node/control/node_state.h"
 #include "node/files/area_files.h"
 #include "node/files/area_scan.h"
-#include "node/files/message_reader.h"
 
 namespace node {
 
@@ -107,7 +106,6 @@ void OpenCurrentArea() {
 void CloseCurrentArea() {
     SaveAreaReg();
     CurrentArea.RegUser = -1;
-    CloseMessageReader();  // the message base kept open for reading goes with it
 }
 
 }  // namespace node

@@ -1,11 +1,9 @@
-// The current area's message base kept open while the caller reads it.  Reading
-// message after message through the library opens, locks and closes the index, the
-// headers and the texts for every message; here the three stay open (sharing
-// nothing out) and each read takes the deny-write lock only for its own reads, so
-// other nodes write between reads as ever and every read sees what they committed.
-// A file renamed over or deleted under its name is opened anew; another area's
-// files replace the held ones.  The answers are the library's (FIOFINDMSGNO,
-// FIOREADMSGBUF) for the current area.
+// The current area's message base while the caller reads it.  The library keeps an
+// area's index, headers and texts open between calls (each read takes the deny-write
+// lock only for its own reads, so other nodes write between reads as ever and every
+// read sees what they committed; a file renamed over or deleted under its name is
+// opened anew); these are its answers (FIOFINDMSGNO, FIOREADMSGBUF) for the current
+// area, checked for what a reader on needs.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -20,7 +18,5 @@ bool FindCurrentAreaMsg(::MsgHeader& hdr, std::int32_t msgNo);
 // The text of hdr (a header of the current area) into buffer, at most its size;
 // hdr.TextLen becomes the count read (0 when there is none or it cannot be read).
 void ReadCurrentAreaText(::MsgHeader& hdr, std::span<std::uint8_t> buffer);
-// Lets the files go (the caller leaves, or the area's files are to be rebuilt).
-void CloseMessageReader();
 
 }  // namespace node

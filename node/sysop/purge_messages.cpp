@@ -9,7 +9,6 @@
 #include "node/control/node_state.h"
 #include "node/files/area_purge.h"
 #include "node/files/current_area.h"
-#include "node/files/message_reader.h"
 #include "node/files/user_access.h"
 #include "node/global/message_numbers.h"
 #include "node/global/trace.h"
@@ -53,8 +52,6 @@ void PurgeMessages() {
         else ComPrintln(", deleted!");
         LineCount = 0;
     };
-    // This node's own held handles on the old files are let go first.
-    CloseMessageReader();
     if (!PurgeArea(SystemPaths.AreaFileBase.str() + code, rules)) ComPrintln("MakeFile failed!");
     ComPrintLF();
     CurrentArea.High = LastMessage();

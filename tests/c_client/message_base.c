@@ -1,5 +1,6 @@
 /* An outside program that writes and reads an area's messages and a directory group
- * through the library alone. */
+ * through the library alone.  With "--peer ROOT" it is the outside program beside a
+ * node instead: see peer(). */
 #include "client_support.h"
 #include "luma16.h"
 
@@ -19,7 +20,45 @@ static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned c
     return h;
 }
 
-int main(void) {
+/* Works on area MAIN of the board at board_root, one line of standard input at a time,
+ * each answered on standard output at once: "W text" stores text as a new message and
+ * answers its number; "R n" answers the text of message n, or "-" when there is none.
+ * Anything else ends it. */
+static int peer(const char* board_root) {
+    unsigned char path[256];
+    memset(path, 0, sizeof path);
+    if (strlen(board_root) > 255) return 2;
+    pset(path, board_root);
+    APIINITDLL(path);
+    AreaCfg area;
+    memset(&area, 0, sizeof area);
+    pset(area.AreaCode, "MAIN");
+    pset(area.FileCode, "MAIN");
+    static unsigned char text[MSG_TEXT_MAX];
+    char line[1024];
+    while (fgets(line, sizeof line, stdin)) {
+        line[strcspn(line, "\n")] = 0;
+        if (line[0] == 'W' && line[1] == ' ') {
+            MsgHeader h = write_msg(&area, 1, MSG_TO_ALL, MSGADDR_FROM_LOCAL, MSGSTAT_PUBLIC, line + 2, 0);
+            printf("%ld\n", (long)h.MsgNo);
+        } else if (line[0] == 'R' && line[1] == ' ') {
+            MsgHeader h;
+            if (FIOFINDMSGNO(&h, &area, atol(line + 2))) {
+                FIOREADMSGBUF(&h, &area, text);
+                printf("%.*s\n", (int)h.TextLen, (const char*)text);
+            } else {
+                printf("-\n");
+            }
+        } else {
+            break;
+        }
+        fflush(stdout);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "--peer") == 0) return peer(argv[2]);
     if (!make_board_root("msg")) return 2;
     touch("MAIN/AREA/AREAMAIN.MHD");
     touch("MAIN/AREA/AREAMAIN.MIX");

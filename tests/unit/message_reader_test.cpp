@@ -70,7 +70,6 @@ TEST_F(MessageReader, ReadsWhatOthersWriteLaterAndHoldsNoLockBetweenReads) {
                       plat::OpenStatus::Opened)
                 << ext;
         }
-        node::CloseMessageReader();
     }));
 }
 
@@ -95,7 +94,6 @@ TEST_F(MessageReader, ReadsABaseRenamedOverTheOldOneAnew) {
         for (const char* ext : {".MIX", ".MHD", ".MTX"})
             std::rename((base + ext + ".NEW").c_str(), (base + ext).c_str());
         EXPECT_EQ(TextOf(1), "new one");
-        node::CloseMessageReader();
     }));
 }
 
@@ -123,7 +121,6 @@ TEST_F(MessageReader, WaitsForAWriterThatHoldsTheFiles) {
         ::waitpid(writer, nullptr, 0);
         ::close(ready[0]);
         ::close(ready[1]);
-        node::CloseMessageReader();
     }));
 }
 
