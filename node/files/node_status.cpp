@@ -56,7 +56,9 @@ NodeStat BuildStat(std::uint16_t status) {
 // A record whose node process is gone reads as a node that is down; one that names
 // no process (written before records carried it) is taken as it stands.
 void DownWhenProcessGone(NodeStat& rec) {
-    if (rec.Status != 0 && rec.ProcessId != 0 && !plat::ProcessLives(rec.ProcessId, rec.ProcessStart)) rec.Status = 0;
+    // A node hands an event to its command file by ending: "running an event" outlives
+    // the process that wrote it, and the node taken up again after the event reads it.
+    if (rec.Status > StatusEvent && rec.ProcessId != 0 && !plat::ProcessLives(rec.ProcessId, rec.ProcessStart)) rec.Status = 0;
 }
 
 }  // namespace

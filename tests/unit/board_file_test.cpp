@@ -8,6 +8,7 @@
 #include "node/files/node_status.h"
 #include "node/support/file_routines.h"
 #include "platform/clock.h"
+#include "platform/process_life.h"
 #include "platform/shared_file.h"
 #include "support/child_process.h"
 #include "support/node_board.h"
@@ -108,6 +109,31 @@ TEST(NodeStatus, ReadStatFindsOnlyRecordsThatExist) {
     EXPECT_EQ(+got.Status, 2);
     EXPECT_FALSE(node::ReadStat(got, 2));
     EXPECT_EQ(+got.Status, 2);
+}
+
+// A record whose node process has ended reads as a node that is down, except the event
+// a node handed to its command file by ending: the node taken up after it must see it.
+TEST(NodeStatus, AnEndedNodeReadsAsDownUnlessItLeftForAnEvent) {
+    testsupport::NodeBoard board(1);
+    const int pid = testsupport::StartChild([] { return 0; });
+    const std::uint64_t started = plat::ProcessStartTime(static_cast<std::uint32_t>(pid));
+    ASSERT_EQ(testsupport::WaitChild(pid), 0);
+    NodeStat recs[3]{};
+    const std::uint16_t statuses[3] = {10, node::StatusEvent, 6};
+    for (int i = 0; i < 3; ++i) {
+        recs[i].NodeNo = static_cast<std::uint8_t>(i);
+        recs[i].Status = statuses[i];
+        recs[i].ProcessId = static_cast<std::uint32_t>(pid);
+        recs[i].ProcessStart = started;
+    }
+    testsupport::WriteWholeFile(board.File("MAIN/NODESTAT"), std::string(reinterpret_cast<const char*>(recs), sizeof recs));
+    NodeStat got{};
+    ASSERT_TRUE(node::ReadStat(got, 0));
+    EXPECT_EQ(+got.Status, 0);
+    ASSERT_TRUE(node::ReadStat(got, 1));
+    EXPECT_EQ(+got.Status, node::StatusEvent);
+    ASSERT_TRUE(node::ReadStat(got, 2));
+    EXPECT_EQ(+got.Status, 0);
 }
 
 }  // namespace
