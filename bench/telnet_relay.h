@@ -150,6 +150,7 @@ struct RelayResult {
     int ExitCode = -1;
     double ProgramCpu = 0, ClientCpu = 0;
     std::string After;  // what the node sent after the program's end
+    Clock::time_point Ended;  // when the program had ended
 };
 inline RelayResult RelayProgram(int sock, const std::vector<std::string>& args, const fs::path& workDir,
                                 const std::function<bool(std::string_view)>& atEnd) {
@@ -222,6 +223,7 @@ inline RelayResult RelayProgram(int sock, const std::vector<std::string>& args, 
         pause = std::abs(streak) >= 2 && fromNet + fromProg > 0 && fromNet + fromProg < 128 * 1024;
     }
     result.ExitCode = WaitProgram(program, &result.ProgramCpu);
+    result.Ended = Clock::now();
     ::close(ended);
     ::fcntl(sock, F_SETFL, 0);
     if (netAt < toNet.size()) ::send(sock, toNet.data() + netAt, toNet.size() - netAt, MSG_NOSIGNAL);

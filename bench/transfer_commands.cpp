@@ -8,7 +8,9 @@
 // selection, the send list, the hand-over of the line, the booking; the receive
 // directory, the description, the move into the upload directory) besides the pump.
 // Each round runs the plain transfer right before the command it is set against.
-// Target: the node reaches at least 90% of the plain rate both ways.
+// Target: the node reaches at least 90% of the plain rate both ways.  Each command is
+// also reported up to the end of the caller's program, without the half second of
+// quiet the node waits for after a transfer before it speaks again.
 //
 //   bench_transfer_commands [--size-mb N] [--rounds N]
 #include <algorithm>
@@ -117,6 +119,7 @@ bool SameAsPayload(const fs::path& p) {
 
 struct Pair {
     double Plain = 0, Node = 0;
+    double ToProgramEnd = 0;  // the command up to the end of the caller's rz or sz
 };
 
 // Plain sz to rz of the payload; seconds, 0 when it failed.
@@ -147,7 +150,7 @@ int NodeActivity() {
 // command: the next prompt, or (when rz took the node's last words as protocol bytes
 // while it was closing) the node's status back from the transfer; the next command is
 // then typed ahead.
-double Download(Caller& c, int fd) {
+double Download(Caller& c, int fd, double& toProgramEnd) {
     const fs::path in = g_root / "downloaded";
     fs::remove_all(in, g_fsError);
     fs::create_directories(in, g_fsError);
@@ -166,13 +169,14 @@ double Download(Caller& c, int fd) {
     const bool ok = r.ExitCode == 0 && end > start &&
                     CountIn(g_root / "MAIN/USAGELOG.001", "File(s) downloaded from ") == booked + 1 &&
                     SameAsPayload(in / "BIG.BIN");
+    toProgramEnd = Seconds(start, r.Ended);
     if (!ok) std::fprintf(stderr, "download failed: rz %d, the node said after it:\n%s\n", r.ExitCode, r.After.c_str());
     fs::remove_all(in, g_fsError);
     return ok ? Seconds(start, end) : 0;
 }
 
 // "Up", sz at the caller, a description typed at once, up to the next prompt.
-double Upload(Caller& c, int fd, const std::string& name) {
+double Upload(Caller& c, int fd, const std::string& name, double& toProgramEnd) {
     const auto start = Clock::now();
     c.Send(std::string("Up") + Enter);
     if (!c.WaitFor("Start your upload with ZModem.", 30000)) return Failed("no upload announcement");
@@ -193,13 +197,14 @@ double Upload(Caller& c, int fd, const std::string& name) {
         return true;
     });
     const bool ok = r.ExitCode == 0 && end > start && SameAsPayload(g_root / "UPLOADS" / name);
+    toProgramEnd = Seconds(start, r.Ended);
     if (!ok) std::fprintf(stderr, "upload failed: sz %d, the node said after it:\n%s\n", r.ExitCode, r.After.c_str());
     fs::remove(g_root / "UPLOADS" / name, g_fsError);
     return ok ? Seconds(start, end) : 0;
 }
 
 void Report(const char* what, const std::vector<Pair>& runs) {
-    double plain = 0, node = 0, bestPlain = 1e9, bestNode = 1e9;
+    double plain = 0, node = 0, toEnd = 0, bestPlain = 1e9, bestNode = 1e9;
     const double mb = static_cast<double>(g_sizeMb);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Pair& p = runs[i];
@@ -207,6 +212,7 @@ void Report(const char* what, const std::vector<Pair>& runs) {
                     mb / p.Node, 100.0 * p.Plain / p.Node);
         plain += p.Plain;
         node += p.Node;
+        toEnd += p.ToProgramEnd;
         bestPlain = std::min(bestPlain, p.Plain);
         bestNode = std::min(bestNode, p.Node);
     }
@@ -214,6 +220,8 @@ void Report(const char* what, const std::vector<Pair>& runs) {
                 what, g_sizeMb, runs.size(), mb * static_cast<double>(runs.size()) / plain,
                 mb * static_cast<double>(runs.size()) / node, 100.0 * plain / node, mb / bestPlain, mb / bestNode,
                 100.0 * bestPlain / bestNode);
+    std::printf("%s up to the end of the caller's program: node %.1f MB/s: %.1f%% of plain\n", what,
+                mb * static_cast<double>(runs.size()) / toEnd, 100.0 * plain / toEnd);
 }
 
 }  // namespace
@@ -248,12 +256,12 @@ int main(int argc, char** argv) {
             for (int i = 0; ok && i < rounds; ++i) {
                 Pair d;
                 d.Plain = Plain(g_root, "payload.bin");
-                d.Node = Download(c, fd);
+                d.Node = Download(c, fd, d.ToProgramEnd);
                 const std::string name = "UP" + std::to_string(i + 1) + ".BIN";
                 fs::create_hard_link(g_root / "payload.bin", g_root / "caller" / name, g_fsError);
                 Pair u;
                 u.Plain = Plain(g_root / "caller", name);
-                u.Node = Upload(c, fd, name);
+                u.Node = Upload(c, fd, name, u.ToProgramEnd);
                 ok = d.Plain > 0 && d.Node > 0 && u.Plain > 0 && u.Node > 0;
                 downloads.push_back(d);
                 uploads.push_back(u);
