@@ -19,6 +19,7 @@
 #include <chrono>
 #include <set>
 
+#include "bench/library_board.h"
 #include "luma16.h"
 
 namespace {
@@ -26,29 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kBig = 1000000;
 
-struct Board {
-    std::string root;
-    Board() {
-        root = (fs::temp_directory_path() / ("tarn-bench-" + std::to_string(::getpid()))).string();
-        fs::create_directories(fs::path(root) / "MAIN" / "AREA");
-        unsigned char path[256] = {};
-        path[0] = static_cast<unsigned char>(root.size());
-        std::memcpy(path + 1, root.data(), root.size());
-        APIINITDLL(path);
-    }
-    ~Board() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string File(const char* code, const char* ext) const {
-        return root + "/MAIN/AREA/AREA" + code + ext;
-    }
-    AreaCfg Area(const char* code) const {
-        AreaCfg a{};
-        a.AreaCode.assign(code);
-        a.FileCode.assign(code);
-        return a;
-    }
+struct Board : benchboard::LibraryBoard {
+    Board() : LibraryBoard("tarn-bench-") {}
     // An area of kBig messages written straight into its files; every step-th number
     // is used (step 1: numbers 1, 2, 3 ...).
     AreaCfg Craft(const char* code, std::int32_t step) const {

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "bench/library_board.h"
 #include "luma16.h"
 
 namespace {
@@ -24,31 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kMessages = 200000;
 
-struct Board {
-    std::string root;
-    Board() {
-        root = (fs::temp_directory_path() / ("tarn-bench-sql-" + std::to_string(::getpid()))).string();
-        fs::create_directories(fs::path(root) / "MAIN" / "AREA");
-        unsigned char path[256] = {};
-        path[0] = static_cast<unsigned char>(root.size());
-        std::memcpy(path + 1, root.data(), root.size());
-        APIINITDLL(path);
-    }
-    ~Board() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string File(const std::string& code, const char* ext) const { return root + "/MAIN/AREA/AREA" + code + ext; }
-    AreaCfg Area(const std::string& code) const {
-        AreaCfg a{};
-        a.AreaCode.assign(code.c_str());
-        a.FileCode.assign(code.c_str());
-        return a;
-    }
-};
+using Board = benchboard::LibraryBoard;
 
 Board& TheBoard() {
-    static Board board;
+    static Board board("tarn-bench-sql-");
     return board;
 }
 
