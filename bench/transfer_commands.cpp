@@ -9,8 +9,8 @@
 // directory, the description, the move into the upload directory) besides the pump.
 // Each round runs the plain transfer right before the command it is set against.
 // Target: the node reaches at least 90% of the plain rate both ways.  Each command is
-// also reported up to the end of the caller's program, without the half second of
-// quiet the node waits for after a transfer before it speaks again.
+// also reported up to the end of the caller's program, without the quiet the node
+// waits for after a transfer before it speaks again (on loopback some 25 ms).
 //
 //   bench_transfer_commands [--size-mb N] [--rounds N]
 #include <algorithm>

@@ -83,6 +83,10 @@ public:
     virtual CallerLogin TakeCallerLogin() { return {}; }
     // The caller's window as his program last told it.
     virtual WindowSize Window() const { return {}; }
+    // How long a byte takes to the caller and back on a network call, as the connection
+    // has measured it (its smoothed round trip and four times its variation), in
+    // microseconds; 0 when the line cannot tell (a serial line, no call up).
+    virtual std::uint32_t RoundTripUs() const { return 0; }
 
     const std::string& LastError() const { return lastError_; }
     // The system error number of the last failure (0 when there is none).

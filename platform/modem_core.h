@@ -119,6 +119,7 @@ public:
     std::string PeerAddress() const override { return peer_; }
     CallerLogin TakeCallerLogin() override { return std::exchange(login_, CallerLogin{}); }
     WindowSize Window() const override { return window_; }
+    std::uint32_t RoundTripUs() const override;
     // DTR is up and a caller connected: closing the port does not end this call.
     bool HoldsCall() const { return state_ == CallState::Connected && dtr_; }
     // The call has ended and the node has not reset the modem yet: a line made anew

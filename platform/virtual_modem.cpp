@@ -367,6 +367,18 @@ std::string PeerOf(int fd) {
     return text;
 }
 
+std::uint32_t ModemCore::RoundTripUs() const {
+    if (state_ != CallState::Connected || !conn_) return 0;
+    // Behind a proxy the connection is the proxy's, and says nothing of the caller's.
+    if (ep_.web && opt_.TrustProxy) return 0;
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    // An SSH call's descriptor leads to its bridge, not over TCP: it cannot tell.
+    if (::getsockopt(conn_.Get(), IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || info.tcpi_rtt == 0) return 0;
+    const std::uint64_t us = std::uint64_t{info.tcpi_rtt} + 4 * std::uint64_t{info.tcpi_rttvar};
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(us, UINT32_MAX));
+}
+
 void ModemCore::StartCall(int fd, TelnetCodec::Role role, bool telnet) {
     conn_.Reset(fd);
     peer_ = PeerOf(fd);
@@ -615,6 +627,7 @@ public:
     std::string PeerAddress() const override { return core_->PeerAddress(); }
     CallerLogin TakeCallerLogin() override { return core_->TakeCallerLogin(); }
     WindowSize Window() const override { return core_->Window(); }
+    std::uint32_t RoundTripUs() const override { return core_->RoundTripUs(); }
 
 private:
     template <typename T>

@@ -44,15 +44,32 @@ std::string ReplaceAll(std::string text, std::string_view macro, std::string_vie
 
 // The caller's own transfer program ends a moment after ours, and may repeat its
 // last frames (a ZModem sender its ZFIN) while it does.  Until the line has been quiet
-// for half a second (at most three seconds) the node says nothing and throws away what
+// for a while (at most three seconds in all) the node says nothing and throws away what
 // arrives: words sent at once would reach the caller's program in one read with its
 // last packet and be lost with it, and the protocol's bytes must never reach the next
 // prompt as typed text.
+//
+// How long is quiet enough: what the caller still sends answers what our program sent
+// last, so it comes within a round trip; and his program needs a moment to take our
+// last bytes and end.  A network call that knows its round trip waits that long and
+// the moment; a line that cannot tell (a modem, which buffers and corrects on its own)
+// waits half a second.
+constexpr std::uint32_t kQuietUnknownMs = 500;
+constexpr std::uint32_t kProgramEndsMs = 25;
+constexpr std::uint32_t kSettleMostMs = 3000;
+
+std::uint32_t QuietAfterTransferMs() {
+    const std::uint32_t roundTripUs = ComRoundTripUs();
+    if (roundTripUs == 0) return kQuietUnknownMs;
+    return std::min(kQuietUnknownMs, kProgramEndsMs + (roundTripUs + 999) / 1000);
+}
+
 void SettleAfterTransfer() {
     if (!ComFlagSet(RemoteOn)) return;
+    const std::uint32_t quietMs = QuietAfterTransferMs();
     const std::uint32_t start = plat::NowMs();
     std::uint8_t b = 0;
-    while (plat::ElapsedMs(start) < 3000 && ComCarrier() && ComWaitByte(500, b)) {
+    while (plat::ElapsedMs(start) < kSettleMostMs && ComCarrier() && ComWaitByte(quietMs, b)) {
     }
 }
 

@@ -109,6 +109,11 @@ bool ComWaitByte(std::uint32_t limitMs, std::uint8_t& b) {
     }
 }
 
+std::uint32_t ComRoundTripUs() {
+    const plat::Line* line = PortLine();
+    return line ? line->RoundTripUs() : 0;
+}
+
 std::string ComReadAll() {
     std::string s;
     std::uint8_t b = 0;

@@ -22,6 +22,8 @@ bool ComCarrier();
 bool ComReadByte(std::uint8_t& b);
 bool ComWaitByte(std::uint32_t limitMs, std::uint8_t& b);
 std::string ComReadAll();
+// A network call's round trip with its variation, in microseconds (0: the line cannot tell).
+std::uint32_t ComRoundTripUs();
 
 // Milliseconds to sleep between two polls (MainCfg ResponseTime, at least 10).
 std::uint32_t PollPause();

@@ -95,6 +95,33 @@ TEST_F(FileAreaCall, OneFileByNameThenThreeByMaskAndNothingOutsideTheDirectory) 
 
 // The lists: all files, by mask, by keyword and since a date, each with its words typed
 // with the command.
+// The caller's receiver ends at once, and may still send its session's end as it goes
+// (a ZFIN repeated, "OO"): none of it reaches the next prompt as typed text, and the
+// node's first words after the transfer all reach the caller, not his ended program.
+TEST_F(FileAreaCall, WhatTheCallersProgramSendsAsItEndsIsNoInput) {
+    ASSERT_TRUE(StartNode(1));
+    TestCaller c;
+    ASSERT_TRUE(c.Connect(port));
+    Register(c, "Enid Ender", "pw");
+    ASSERT_TRUE(c.WaitFor(MainPrompt)) << c.Transcript();
+    c.TypeLine("F");
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.TypeLine("D one");
+    ASSERT_TRUE(c.WaitFor(SelectPrompt)) << c.Transcript();
+    c.TypeLine("");
+    ASSERT_TRUE(c.WaitFor("Start your ZModem-download now.")) << c.Transcript();
+    ASSERT_EQ(c.RunLocal({"rz", "-q", "-y"}, callerDir.string(), 30000), 0) << c.Transcript();
+    c.Type("OO**\x18" "B0800000000022d\r\x8a" "OO");
+    ASSERT_TRUE(c.WaitFor("Download complete. Thank you!", 30000)) << c.Transcript();
+    ASSERT_TRUE(c.WaitFor(FilesPrompt)) << c.Transcript();
+    c.Pump(500);
+    // Only the prompt's empty input field follows: no echo of the session's end.
+    EXPECT_EQ(c.ScreenAfterCursor().find_first_of("OB*"), std::string::npos) << c.Transcript();
+    EXPECT_TRUE(SameFile(OnBoard("ONE.BIN"), AtCaller("ONE.BIN")));
+    c.TypeLine("G");
+    EXPECT_TRUE(c.WaitFor("Do you really want to log off?")) << c.Transcript();
+}
+
 TEST_F(FileAreaCall, FileListsByMaskKeywordAndDate) {
     ASSERT_TRUE(StartNode(1));
     TestCaller c;

@@ -317,8 +317,12 @@ TEST_F(VirtualModem, TcpLineIsAPlainByteStream) {
     ASSERT_TRUE(node.line->Open());
     ASSERT_TRUE(caller.Connect(port, 2000, false));
     ASSERT_TRUE(node.Until("RING"));
+    EXPECT_EQ(node.line->RoundTripUs(), 0u);  // no call up yet
     node.Send("ATA\r\n");
     ASSERT_TRUE(node.Until("CONNECT 38400\r\n"));
+    // A call over TCP knows how far its caller is: on this machine well under a second.
+    EXPECT_GT(node.line->RoundTripUs(), 0u);
+    EXPECT_LT(node.line->RoundTripUs(), 1'000'000u);
     caller.SendRaw(std::string("\xFF\xFB\x01\r\n\r\0", 7));
     node.Drain(200);
     EXPECT_EQ(node.Rest(), std::string("\xFF\xFB\x01\r\n\r\0", 7));
