@@ -121,7 +121,17 @@ bool PurgeArea(const std::string& base, const PurgeRules& rules) {
         ::MsgHeader hdr{};
         if (!luma::ReadHeaderAt(old.Mhd, rec, hdr)) break;
         const bool keep = !Dropped(hdr, rules, lastNo);
-        if (keep && !CopyMessage(old, work, hdr, text)) {
+        // The area's last message is never taken away whole: the next message written
+        // would get its number again, which callers' read marks, replies and the network
+        // links' export marks already point past.  Its header stays, killed, without
+        // subject or text.
+        const bool keepNumber = !keep && rec == count - 1 && lastNo > 0 && hdr.MsgNo == lastNo;
+        if (keepNumber) {
+            hdr.MsgStatus = static_cast<std::uint8_t>(hdr.MsgStatus & ~MSGSTAT_ALIVE);
+            hdr.Subject.assign("");
+            hdr.TextLen = 0;
+        }
+        if ((keep || keepNumber) && !CopyMessage(old, work, hdr, text)) {
             CloseAll(work);
             RemoveWork(base);
             return false;

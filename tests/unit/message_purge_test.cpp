@@ -71,8 +71,11 @@ std::vector<Msg> LoadArea(const std::string& base) {
         EXPECT_EQ(+h.RecNo, static_cast<std::int32_t>(i));
         EXPECT_EQ(indexed, +h.MsgNo);
         const std::size_t pos = static_cast<std::size_t>(+h.TextPos), len = static_cast<std::size_t>(+h.TextLen);
-        EXPECT_TRUE(pos + len <= mtx.size() && mtx.compare(pos, len, TextOf(h.FromUser, h.ToUser)) == 0)
-            << "text of message " << +h.MsgNo;
+        if (len > 0 || (h.MsgStatus & MSGSTAT_ALIVE))
+            EXPECT_TRUE(pos + len <= mtx.size() && mtx.compare(pos, len, TextOf(h.FromUser, h.ToUser)) == 0)
+                << "text of message " << +h.MsgNo;
+        else
+            EXPECT_EQ(h.Subject.str(), "") << "killed message " << +h.MsgNo << " kept only for its number";
         out.push_back({h.MsgNo, h.FromUser, h.ToUser, (h.MsgStatus & MSGSTAT_ALIVE) != 0});
     }
     return out;
@@ -105,6 +108,46 @@ protected:
     testsupport::LibraryBoard board;
     std::string Base(const char* code) const { return board.File(std::string("MAIN/AREA/AREA") + code); }
 };
+
+// A purge that takes the area's last messages away leaves the last one's number taken:
+// the next message is numbered above every number the area ever gave.
+TEST_F(MessagePurge, TheLastNumberIsNeverGivenAgain) {
+    struct Case {
+        const char* code;
+        std::int32_t below;  // "delete messages up to"
+        std::vector<Msg> left;
+    };
+    const std::vector<Case> cases = {
+        {"PG03", 1, {{1, 1, 0, true}, {3, 1, 2, true}, {5, 1, 4, false}}},  // the last two killed
+        {"PG04", 100, {{5, 1, 4, false}}},                                  // every number asked for
+    };
+    EXPECT_TRUE(board.Run([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            AreaCfg area = testsupport::FreshMessageArea(board, c.code);
+            for (int i = 0; i < 5; ++i) ASSERT_EQ(WriteOne(area, 1, i), i + 1);
+            for (std::int32_t no : {2, 4, 5}) {
+                MsgHeader h{};
+                ASSERT_TRUE(FIOFINDMSGNO(&h, &area, no));
+                h.MsgStatus = static_cast<std::uint8_t>(h.MsgStatus & ~MSGSTAT_ALIVE);
+                FIOUPDATEMSGHEADER(&h, &area);
+            }
+            node::PurgeRules rules;
+            rules.BelowNumber = c.below;
+            ASSERT_TRUE(node::PurgeArea(Base(c.code), rules));
+            EXPECT_EQ(LoadArea(Base(c.code)), c.left);
+            ASSERT_TRUE(node::PurgeArea(Base(c.code), rules));  // a second purge keeps it so
+            EXPECT_EQ(LoadArea(Base(c.code)), c.left);
+            EXPECT_EQ(WriteOne(area, 2, 0), 6);
+            ASSERT_TRUE(node::PurgeArea(Base(c.code), node::PurgeRules{}));  // no longer the last: it goes
+            std::vector<Msg> left;
+            for (const Msg& m : c.left)
+                if (m.Alive) left.push_back(m);
+            left.push_back({6, 2, 0, true});
+            EXPECT_EQ(LoadArea(Base(c.code)), left);
+        }
+    }, 60));
+}
 
 TEST_F(MessagePurge, AMessageWrittenWhileThePurgeRunsIsNeverLost) {
     EXPECT_TRUE(board.Run([&] {
