@@ -130,6 +130,7 @@ bool PurgeArea(const std::string& base, const PurgeRules& rules) {
             hdr.MsgStatus = static_cast<std::uint8_t>(hdr.MsgStatus & ~MSGSTAT_ALIVE);
             hdr.Subject.assign("");
             hdr.TextLen = 0;
+            hdr.Lines = 0;
         }
         if ((keep || keepNumber) && !CopyMessage(old, work, hdr, text)) {
             CloseAll(work);
