@@ -75,7 +75,7 @@ std::vector<Msg> LoadArea(const std::string& base) {
             EXPECT_TRUE(pos + len <= mtx.size() && mtx.compare(pos, len, TextOf(h.FromUser, h.ToUser)) == 0)
                 << "text of message " << +h.MsgNo;
         else
-            EXPECT_EQ(h.Subject.str(), "") << "killed message " << +h.MsgNo << " kept only for its number";
+            EXPECT_TRUE(h.Subject.str().empty() && h.Lines == 0) << "killed message " << +h.MsgNo << " kept only for its number";
         out.push_back({h.MsgNo, h.FromUser, h.ToUser, (h.MsgStatus & MSGSTAT_ALIVE) != 0});
     }
     return out;
