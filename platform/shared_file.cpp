@@ -81,83 +81,55 @@ OpenStatus SharedFile::Open(const std::string& name, FileAccess access, FileShar
     return OpenStatus::Opened;
 }
 
-std::int64_t SharedFile::Read(std::span<std::byte> buffer) {
-    if (fd_ < 0) {
-        lastError_ = EBADF;
+namespace {
+
+// Moves the whole of a buffer of size bytes by repeated steps (step(done) reads or
+// writes what is left, at the file position or at an offset), again when a signal
+// cut a step short; it stops early only at the end of the file.  The count moved, or
+// -1 with the error in lastError.
+template <typename Step>
+std::int64_t MoveAll(int fd, std::size_t size, int& lastError, Step step) {
+    if (fd < 0) {
+        lastError = EBADF;
         return -1;
     }
     std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            lastError_ = errno;
+            lastError = errno;
             return -1;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    lastError_ = 0;
+    lastError = 0;
     return static_cast<std::int64_t>(done);
+}
+
+}  // namespace
+
+std::int64_t SharedFile::Read(std::span<std::byte> buffer) {
+    return MoveAll(fd_, buffer.size(), lastError_,
+                   [&](std::size_t done) { return ::read(fd_, buffer.data() + done, buffer.size() - done); });
 }
 
 std::int64_t SharedFile::ReadAt(std::int64_t offset, std::span<std::byte> buffer) {
-    if (fd_ < 0) {
-        lastError_ = EBADF;
-        return -1;
-    }
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            lastError_ = errno;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    lastError_ = 0;
-    return static_cast<std::int64_t>(done);
+    return MoveAll(fd_, buffer.size(), lastError_, [&](std::size_t done) {
+        return ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+    });
 }
 
 std::int64_t SharedFile::Write(std::span<const std::byte> buffer) {
-    if (fd_ < 0) {
-        lastError_ = EBADF;
-        return -1;
-    }
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::write(fd_, buffer.data() + done, buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            lastError_ = errno;
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    lastError_ = 0;
-    return static_cast<std::int64_t>(done);
+    return MoveAll(fd_, buffer.size(), lastError_,
+                   [&](std::size_t done) { return ::write(fd_, buffer.data() + done, buffer.size() - done); });
 }
 
 std::int64_t SharedFile::WriteAt(std::int64_t offset, std::span<const std::byte> buffer) {
-    if (fd_ < 0) {
-        lastError_ = EBADF;
-        return -1;
-    }
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n =
-            ::pwrite(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            lastError_ = errno;
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    lastError_ = 0;
-    return static_cast<std::int64_t>(done);
+    return MoveAll(fd_, buffer.size(), lastError_, [&](std::size_t done) {
+        return ::pwrite(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+    });
 }
 
 bool SharedFile::Seek(std::int64_t offset) {

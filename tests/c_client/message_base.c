@@ -20,20 +20,27 @@ static MsgHeader write_msg(AreaCfg* area, LumaLong from, LumaLong to, unsigned c
     return h;
 }
 
+/* Starts the library on the board at board_root and gives its area MAIN. */
+static AreaCfg open_main_area(const char* board_root) {
+    unsigned char path[256];
+    memset(path, 0, sizeof path);
+    pset(path, board_root);
+    APIINITDLL(path);
+    AreaCfg area;
+    memset(&area, 0, sizeof area);
+    pset(area.Name, "Main Board");
+    pset(area.AreaCode, "MAIN");
+    pset(area.FileCode, "MAIN");
+    return area;
+}
+
 /* Works on area MAIN of the board at board_root, one line of standard input at a time,
  * each answered on standard output at once: "W text" stores text as a new message and
  * answers its number; "R n" answers the text of message n, or "-" when there is none.
  * Anything else ends it. */
 static int peer(const char* board_root) {
-    unsigned char path[256];
-    memset(path, 0, sizeof path);
     if (strlen(board_root) > 255) return 2;
-    pset(path, board_root);
-    APIINITDLL(path);
-    AreaCfg area;
-    memset(&area, 0, sizeof area);
-    pset(area.AreaCode, "MAIN");
-    pset(area.FileCode, "MAIN");
+    AreaCfg area = open_main_area(board_root);
     static unsigned char text[MSG_TEXT_MAX];
     char line[1024];
     while (fgets(line, sizeof line, stdin)) {
@@ -64,15 +71,7 @@ int main(int argc, char** argv) {
     touch("MAIN/AREA/AREAMAIN.MIX");
     touch("MAIN/AREA/AREAMAIN.MTX");
 
-    unsigned char path[256];
-    pset(path, root);
-    APIINITDLL(path);
-
-    AreaCfg area;
-    memset(&area, 0, sizeof area);
-    pset(area.Name, "Main Board");
-    pset(area.AreaCode, "MAIN");
-    pset(area.FileCode, "MAIN");
+    AreaCfg area = open_main_area(root);
 
     MsgHeader first = write_msg(&area, 0, MSG_TO_ALL, MSGADDR_FROM_LOCAL, MSGSTAT_PUBLIC, "Welcome\rto the board", 0);
     CHECK(first.MsgNo == 1 && first.RecNo == 0 && first.TextPos == 0);
